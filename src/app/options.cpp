@@ -1,0 +1,14 @@
+#include "app/options.h"
+
+namespace bq {
+
+std::string ValidateOptions(const Options& o) {
+  if (o.levels && *o.levels < 1) return "--levels must be at least 1";
+  if (o.frames && *o.frames < 1) return "--frames must be at least 1";
+  if (o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384)
+    return "--size must be WxH with each side between 64 and 16384";
+  if (o.testLevel && *o.testLevel < 0) return "--test-level must not be negative";
+  return {};
+}
+
+}  // namespace bq

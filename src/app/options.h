@@ -1,0 +1,25 @@
+#pragma once
+// The program's command-line options, as parsed by main().
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace bq {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  std::optional<int> levels;
+  std::optional<int64_t> frames;
+  std::string dataDir;  // empty: the default data folder
+  std::string screenshot;
+  int width = 540, height = 960;
+  uint64_t seed = 0;
+  bool clearSave = false;
+  std::optional<int> testLevel;
+};
+
+// Checks values the parser cannot; returns an error message, or empty.
+std::string ValidateOptions(const Options& o);
+
+}  // namespace bq

@@ -1,0 +1,359 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/routine_scheduler.h"
+#include "platform/tween.h"
+
+namespace bq {
+
+namespace {
+Engine* g_current = nullptr;
+
+// Clock comparisons allow for the error of summing many small steps.
+constexpr double kStepEpsilon = 1e-9;
+
+template <class F>
+void Guarded(const char* what, Component& c, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& ex) {
+    Log::Error(std::string(what) + " of '" + c.gameObject().name + "' threw: " + ex.what());
+  }
+}
+}  // namespace
+
+Engine::Engine()
+    : routines_(std::make_unique<RoutineScheduler>()), tweens_(std::make_unique<TweenManager>()) {
+  previous_ = g_current;
+  g_current = this;
+}
+
+Engine::~Engine() {
+  Engine* self = this;
+  g_current = self;
+  tweens_->Clear();
+  routines_->Clear();
+  for (auto& l : lists_) l.items.clear();
+  // Children before parents, in reverse creation order.
+  while (!roots_.empty()) roots_.pop_back();
+  assets_.clear();
+  g_current = previous_;
+}
+
+Engine& Engine::current() {
+  assert(g_current && "no engine: create a bq::Engine first");
+  return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+size_t Engine::objectCount() const {
+  size_t n = 0;
+  std::vector<const GameObject*> stack;
+  for (auto& r : roots_) stack.push_back(r.get());
+  while (!stack.empty()) {
+    const GameObject* g = stack.back();
+    stack.pop_back();
+    ++n;
+    for (int i = 0; i < g->transform().childCount(); ++i) stack.push_back(&g->transform().GetChild(i).gameObject());
+  }
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+void Engine::ComponentActivated(Component& c) {
+  if (c.destroyQueued_) return;
+  if (!c.awoken_) {
+    if (building_) return;  // woken after the build, in hierarchy order
+    c.awoken_ = true;
+    Guarded("Awake", c, [&] { c.Awake(); });
+  }
+  if (!c.enabled_ || c.live_ || !c.owner_->activeInHierarchy() || c.destroyQueued_) return;
+  c.live_ = true;
+  if (c.callbacks_ & detail::kFixedUpdate) ListAdd(kFixed, c);
+  if (c.callbacks_ & detail::kUpdate) ListAdd(kUpdate, c);
+  if (c.callbacks_ & detail::kLateUpdate) ListAdd(kLate, c);
+  if (!c.started_ && c.listIndex_[kStart] < 0) ListAdd(kStart, c);
+  Guarded("OnEnable", c, [&] { c.OnEnable(); });
+}
+
+void Engine::ComponentDeactivated(Component& c, bool objectDeactivated) {
+  if (objectDeactivated) routines_->StopAllOf(c);
+  if (!c.live_) return;
+  c.live_ = false;
+  for (int id = 0; id < 4; ++id)
+    if (c.listIndex_[id] >= 0) ListRemove(static_cast<ListId>(id), c);
+  Guarded("OnDisable", c, [&] { c.OnDisable(); });
+  for (EngineSystem* s : systems_) s->OnComponentDisabled(c);
+}
+
+void Engine::ListAdd(ListId id, Component& c) {
+  CallList& l = lists_[id];
+  c.listIndex_[id] = static_cast<int>(l.items.size());
+  l.items.push_back(&c);
+}
+
+void Engine::ListRemove(ListId id, Component& c) {
+  CallList& l = lists_[id];
+  l.items[static_cast<size_t>(c.listIndex_[id])] = nullptr;
+  c.listIndex_[id] = -1;
+  ++l.holes;
+  if (!l.iterating) Compact(id);
+}
+
+void Engine::Compact(ListId id) {
+  CallList& l = lists_[id];
+  if (l.holes == 0 || l.iterating) return;
+  size_t w = 0;
+  for (size_t r = 0; r < l.items.size(); ++r) {
+    if (Component* c = l.items[r]) {
+      c->listIndex_[id] = static_cast<int>(w);
+      l.items[w++] = c;
+    }
+  }
+  l.items.resize(w);
+  l.holes = 0;
+}
+
+template <class F>
+void Engine::RunList(ListId id, F&& call) {
+  CallList& l = lists_[id];
+  ++l.iterating;
+  // Components enabled during the pass join from the next pass on.
+  size_t n = l.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = l.items[i];
+    if (c && c->started_) call(*c);
+  }
+  --l.iterating;
+  Compact(id);
+}
+
+void Engine::RunStarts() {
+  CallList& l = lists_[kStart];
+  // Starts may enable further components; run until none is waiting.
+  while (!l.items.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(l.items);
+    l.holes = 0;
+    for (Component* c : batch)
+      if (c) c->listIndex_[kStart] = -1;
+    for (Component* c : batch) {
+      if (!c || c->started_ || !c->live_) continue;
+      c->started_ = true;
+      Guarded("Start", *c, [&] { c->Start(); });
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Frame loop
+
+void Engine::Frame(double realDt) {
+  FrameBegin(realDt);
+  FrameEnd();
+}
+
+void Engine::FrameBegin(double realDt) {
+  Engine* prev = g_current;
+  g_current = this;
+  ++frameCount;
+  unscaledDeltaTime = realDt;
+  deltaTime = std::min(realDt, settings.maximumDeltaTime) * settings.timeScale;
+  unscaledTime += realDt;
+  time += deltaTime;
+
+  PhysicsSteps();
+
+  for (EngineSystem* s : systems_) s->BeginFrameInput();
+
+  RunStarts();
+  RunList(kUpdate, [](Component& c) { Guarded("Update", c, [&] { c.Update(); }); });
+  tweens_->Update(TweenUpdate::Frame, deltaTime, unscaledDeltaTime);
+  routines_->ResumeFrame();
+  RunList(kLate, [](Component& c) { Guarded("LateUpdate", c, [&] { c.LateUpdate(); }); });
+  g_current = prev;
+}
+
+void Engine::PhysicsSteps() {
+  accumulator_ += deltaTime;
+  const double step = settings.fixedDeltaTime;
+  if (step <= 0) return;
+  double frameDt = deltaTime;
+  while (accumulator_ + kStepEpsilon >= step) {
+    accumulator_ -= step;
+    inPhysicsStep = true;
+    deltaTime = step;
+    ++physicsStepCount;
+    fixedTime += step;
+    RunStarts();
+    RunList(kFixed, [](Component& c) { Guarded("FixedUpdate", c, [&] { c.FixedUpdate(); }); });
+    // Tweens on the physics step advance by the real time the step stands for.
+    double real = settings.timeScale > 0 ? step / settings.timeScale : 0;
+    tweens_->Update(TweenUpdate::Fixed, step, real);
+    for (EngineSystem* s : systems_) s->BeforePhysicsStep();
+    for (EngineSystem* s : systems_) s->PhysicsStep(step);
+    for (EngineSystem* s : systems_) s->AfterPhysicsStep();
+    routines_->ResumeFixedUpdate();
+    inPhysicsStep = false;
+    deltaTime = frameDt;
+  }
+  if (accumulator_ < 0) accumulator_ = 0;
+}
+
+void Engine::FrameEnd() {
+  Engine* prev = g_current;
+  g_current = this;
+  routines_->ResumeEndOfFrame();
+  ProcessDestroys();
+  ProcessSceneLoad();
+  g_current = prev;
+}
+
+// ---------------------------------------------------------------------------
+// Destroy
+
+std::vector<std::unique_ptr<GameObject>>& Engine::SiblingsOf(GameObject& g) {
+  return g.parent_ ? g.parent_->children_ : roots_;
+}
+
+std::unique_ptr<GameObject> Engine::Detach(GameObject& g) {
+  auto& sib = SiblingsOf(g);
+  for (size_t i = 0; i < sib.size(); ++i) {
+    if (sib[i].get() == &g) {
+      std::unique_ptr<GameObject> owned = std::move(sib[i]);
+      sib.erase(sib.begin() + static_cast<long>(i));
+      return owned;
+    }
+  }
+  assert(!"Detach: object not found among its siblings");
+  return nullptr;
+}
+
+static void CallOnDestroy(GameObject& g) {
+  for (size_t i = 0; i < g.components().size(); ++i) {
+    Component& c = *g.components()[i];
+    Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+  }
+  for (int i = 0; i < g.transform().childCount(); ++i) CallOnDestroy(g.transform().GetChild(i).gameObject());
+}
+
+void Engine::ProcessDestroys() {
+  // Handlers may destroy more; loop until the queues are empty.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto components = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (auto& ref : components) {
+      Component* c = ref.get();
+      if (!c) continue;
+      GameObject& owner = c->gameObject();
+      ComponentDeactivated(*c, true);
+      if (c->awoken_) Guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
+      auto& list = owner.components_;
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == c) {
+          list.erase(list.begin() + static_cast<long>(i));
+          break;
+        }
+      }
+    }
+    auto objects = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (auto& ref : objects) {
+      GameObject* g = ref.get();
+      if (!g) continue;
+      if (g->activeInHierarchy_) {
+        g->activeSelf_ = false;
+        g->RefreshActive();
+      }
+      CallOnDestroy(*g);
+      std::unique_ptr<GameObject> owned = Detach(*g);
+      owned.reset();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Scenes
+
+void Engine::RegisterScene(std::string name, std::function<void()> builder) { builders_[std::move(name)] = std::move(builder); }
+
+void Engine::LoadScene(std::string name) {
+  if (!HasScene(name)) {
+    Log::Error("LoadScene: no scene named '" + name + "'");
+    return;
+  }
+  pendingScene_ = std::move(name);
+  hasPendingScene_ = true;
+}
+
+void Engine::ProcessSceneLoad() {
+  if (!hasPendingScene_) return;
+  hasPendingScene_ = false;
+  std::string name = std::move(pendingScene_);
+  LoadSceneImmediately(name);
+}
+
+void Engine::LoadSceneImmediately(const std::string& name) {
+  Engine* prev = g_current;
+  g_current = this;
+  auto it = builders_.find(name);
+  if (it == builders_.end()) {
+    Log::Error("LoadScene: no scene named '" + name + "'");
+    g_current = prev;
+    return;
+  }
+  for (auto& r : roots_)
+    if (r->scene_ == sceneId_) Destroy(r.get());
+  ProcessDestroys();
+  tweens_->DropDead();
+  ++sceneId_;
+  activeScene_ = name;
+  std::function<void()> builder = it->second;
+  BuildAndWake(builder);
+  g_current = prev;
+}
+
+void Engine::BuildAndWake(const std::function<void()>& build) {
+  size_t first = roots_.size();
+  ++building_;
+  build();
+  --building_;
+  if (building_ == 0) WakeRoots(first);
+}
+
+void Engine::WakeRoots(size_t fromRoot) {
+  // Roots made during the build may have been reordered; wake every root
+  // that has components not yet awake, in sibling order.
+  (void)fromRoot;
+  std::vector<Ref<GameObject>> order;
+  for (auto& r : roots_)
+    if (r->scene_ != 0) order.emplace_back(r.get());
+  for (auto& ref : order)
+    if (GameObject* g = ref.get()) Wake(*g);
+}
+
+void Engine::Wake(GameObject& g) {
+  if (!g.activeInHierarchy_) return;
+  for (size_t i = 0; i < g.components_.size(); ++i) ComponentActivated(*g.components_[i]);
+  for (size_t i = 0; i < g.children_.size(); ++i) Wake(*g.children_[i]);
+}
+
+// ---------------------------------------------------------------------------
+
+static double SnapDecimal(double v) { return std::round(v * 1e9) / 1e9; }
+
+void Time::SetFixedDeltaTime(double seconds) { Engine::current().settings.fixedDeltaTime = SnapDecimal(seconds); }
+void Time::SetMaximumDeltaTime(double seconds) { Engine::current().settings.maximumDeltaTime = SnapDecimal(seconds); }
+void Time::SetTimeScale(double scale) { Engine::current().settings.timeScale = std::max(0.0, SnapDecimal(scale)); }
+void Application::SetTargetFrameRate(int fps) { Engine::current().settings.targetFrameRate = fps; }
+int Application::targetFrameRate() { return Engine::current().settings.targetFrameRate; }
+
+}  // namespace bq

@@ -1,0 +1,182 @@
+#pragma once
+// The engine: one per program (tests make one per case). It owns every scene
+// object, the frame loop, the clocks, routines and tweens.
+//
+// Frame(realDt), in this order:
+//  1. unscaledDeltaTime = realDt; deltaTime = min(realDt, maximumDeltaTime) * timeScale
+//  2. physics steps while the accumulator holds a whole fixedDeltaTime: Start of
+//     new components, FixedUpdate, tweens (by fixedDeltaTime / timeScale of real
+//     time), the physics simulation, its trigger and contact callbacks, routines
+//     waiting for the physics step
+//  3. this frame's input becomes visible
+//  4. Start of new components, Update, frame tweens, routines, LateUpdate
+//  5. (the front end renders between Frame and EndFrame, see below)
+//  6. end-of-frame routines, deferred destroys, a pending scene load
+// Frame() runs 1-4 and then 6; a front end that renders calls
+// FrameBegin(realDt), renders, then FrameEnd().
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+namespace bq {
+
+class TweenManager;
+class RoutineScheduler;
+
+// A service plugged into the frame loop (physics, input); null by default.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeforePhysicsStep() {}          // push transform writes into the simulation
+  virtual void PhysicsStep(double dt) { (void)dt; }
+  virtual void AfterPhysicsStep() {}           // write poses back, dispatch events
+  virtual void BeginFrameInput() {}            // step 3
+  virtual void OnComponentDisabled(Component&) {}
+};
+
+struct TimeSettings {
+  double fixedDeltaTime = 0.02;
+  double maximumDeltaTime = 1.0 / 3.0;
+  double timeScale = 1.0;
+  int targetFrameRate = -1;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the running code belongs to.
+  static Engine& current();
+  static bool exists();
+
+  void Frame(double realDt);
+  void FrameBegin(double realDt);
+  void FrameEnd();
+
+  // Clocks, in seconds. `time` and `deltaTime` are scaled; during a physics
+  // step deltaTime is the step length.
+  TimeSettings settings;
+  double time = 0, unscaledTime = 0, fixedTime = 0;
+  double deltaTime = 0, unscaledDeltaTime = 0;
+  int64_t frameCount = 0;
+  int64_t physicsStepCount = 0;
+  bool inPhysicsStep = false;
+
+  RoutineScheduler& routines() { return *routines_; }
+  TweenManager& tweens() { return *tweens_; }
+
+  // Systems are called in the order added; the engine does not own them.
+  void AddSystem(EngineSystem* s) { systems_.push_back(s); }
+  void RemoveSystem(EngineSystem* s);
+
+  // Scenes: named builders, loaded at the end of the frame.
+  void RegisterScene(std::string name, std::function<void()> builder);
+  void LoadScene(std::string name);
+  // Builds and wakes a scene now (start-up; tests). Prefer LoadScene in play.
+  void LoadSceneImmediately(const std::string& name);
+  bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+  const std::string& activeSceneName() const { return activeScene_; }
+  int activeSceneId() const { return sceneId_; }
+
+  // Builds a scene-like group of objects in one go: Awake of everything made
+  // inside `build` runs after it returns, in hierarchy order.
+  void BuildAndWake(const std::function<void()>& build);
+
+  // Data assets that outlive scene loads, made on first use.
+  template <class T, class F>
+  T& Asset(const std::string& key, F&& make) {
+    auto it = assets_.find(key);
+    if (it == assets_.end()) it = assets_.emplace(key, std::shared_ptr<void>(make())).first;
+    return *static_cast<T*>(it->second.get());
+  }
+  void DropAsset(const std::string& key) { assets_.erase(key); }
+
+  // Root objects of every scene, in sibling order.
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  size_t objectCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend GameObject& CreateTemplate(std::string);
+  friend GameObject& Instantiate(const GameObject&, Transform*);
+  friend void Destroy(GameObject*);
+  friend void Destroy(Component*);
+  friend void DontDestroyOnLoad(GameObject&);
+
+  struct CallList {
+    std::vector<Component*> items;
+    int holes = 0;
+    int iterating = 0;
+  };
+  enum ListId { kFixed = 0, kUpdate = 1, kLate = 2, kStart = 3 };
+
+  void ComponentActivated(Component& c);
+  void ComponentDeactivated(Component& c, bool objectDeactivated);
+  void ListAdd(ListId id, Component& c);
+  void ListRemove(ListId id, Component& c);
+  void Compact(ListId id);
+  template <class F> void RunList(ListId id, F&& call);
+  void RunStarts();
+  void PhysicsSteps();
+  void ProcessDestroys();
+  void ProcessSceneLoad();
+  void WakeRoots(size_t fromRoot);
+  void Wake(GameObject& g);
+  std::unique_ptr<GameObject> Detach(GameObject& g);
+  std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& g);
+
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::vector<EngineSystem*> systems_;
+  CallList lists_[4];
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  std::map<std::string, std::function<void()>> builders_;
+  std::map<std::string, std::shared_ptr<void>> assets_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+  int sceneId_ = 2;
+  int building_ = 0;
+  double accumulator_ = 0;
+  Engine* previous_ = nullptr;
+};
+
+// Unity-style static access to the current engine's clocks and settings.
+namespace Time {
+inline float deltaTime() { return static_cast<float>(Engine::current().deltaTime); }
+inline float unscaledDeltaTime() { return static_cast<float>(Engine::current().unscaledDeltaTime); }
+inline float time() { return static_cast<float>(Engine::current().time); }
+inline float unscaledTime() { return static_cast<float>(Engine::current().unscaledTime); }
+inline float fixedDeltaTime() { return static_cast<float>(Engine::current().settings.fixedDeltaTime); }
+inline float timeScale() { return static_cast<float>(Engine::current().settings.timeScale); }
+inline float maximumDeltaTime() { return static_cast<float>(Engine::current().settings.maximumDeltaTime); }
+inline int64_t frameCount() { return Engine::current().frameCount; }
+// Setters snap float noise back to the decimal the caller meant (0.02f is
+// 0.0199999995), so that 160 steps of 0.02 add up to 3.2 exactly.
+void SetFixedDeltaTime(double seconds);
+void SetMaximumDeltaTime(double seconds);
+void SetTimeScale(double scale);
+}  // namespace Time
+
+namespace Application {
+void SetTargetFrameRate(int fps);
+int targetFrameRate();
+}  // namespace Application
+
+namespace SceneManager {
+inline void LoadScene(std::string name) { Engine::current().LoadScene(std::move(name)); }
+}  // namespace SceneManager
+
+}  // namespace bq

@@ -1,0 +1,202 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/log.h"
+
+namespace bq {
+
+namespace {
+
+std::string overridePath;
+std::string defaultPath;
+Files::testing::Fault pendingFault = Files::testing::Fault::None;
+unsigned tempCounter = 0;
+
+FileResult Failure(std::string_view what, const std::string& path, std::string_view reason) {
+  FileResult r;
+  r.ok = false;
+  r.error.append(what).append(" ").append(path).append(": ").append(reason);
+  return r;
+}
+
+FileResult Failure(std::string_view what, const std::string& path, int err) {
+  return Failure(what, path, std::strerror(err));
+}
+
+std::string ComputeDefaultPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // Relative values are to be ignored, as the XDG base directory rules say.
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/bramblequay";
+  const char* home = std::getenv("HOME");
+  if (!home || !home[0]) {
+    const passwd* pw = getpwuid(getuid());
+    home = pw && pw->pw_dir ? pw->pw_dir : ".";
+  }
+  return std::string(home) + "/.local/share/bramblequay";
+}
+
+std::string ParentFolder(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Writes all of data, retrying short writes; false with errno set on failure.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace Files {
+
+void SetPersistentDataPath(std::string dir) {
+  overridePath = std::move(dir);
+  if (overridePath.empty()) defaultPath.clear();
+}
+
+const std::string& persistentDataPath() {
+  if (!overridePath.empty()) return overridePath;
+  // Read from the environment once, then again only after SetPersistentDataPath("").
+  if (defaultPath.empty()) defaultPath = ComputeDefaultPath();
+  return defaultPath;
+}
+
+FileResult EnsureDirectory(const std::string& dir) {
+  if (dir.empty()) return Failure("cannot create folder", "\"\"", "empty path");
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return Failure("cannot create folder", dir, ec.message());
+  if (!std::filesystem::is_directory(dir, ec)) return Failure("cannot create folder", dir, ENOTDIR);
+  return {};
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+FileResult ReadText(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failure("cannot open", path, errno);
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      out.clear();
+      return Failure("cannot read", path, err);
+    }
+    if (n == 0) break;
+    out.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return {};
+}
+
+FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
+  const testing::Fault fault = pendingFault;
+  pendingFault = testing::Fault::None;
+
+  // Same folder as the target so the rename stays on one file system and is atomic.
+  const std::string temp =
+      path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(++tempCounter);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return Failure("cannot write", path, errno);
+
+  auto abandon = [&](int err, std::string_view what) {
+    ::unlink(temp.c_str());
+    return Failure(what, path, err);
+  };
+
+  bool written;
+  if (fault == testing::Fault::FailWrite) {
+    WriteAll(fd, text.substr(0, text.size() / 2));
+    errno = ENOSPC;
+    written = false;
+  } else {
+    written = WriteAll(fd, text);
+  }
+  if (!written || ::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return abandon(err, "cannot write");
+  }
+  // close can report a deferred write error (e.g. on network file systems).
+  if (::close(fd) != 0) return abandon(errno, "cannot write");
+
+  if (fault == testing::Fault::FailBeforeRename) return abandon(EIO, "cannot replace");
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno, "cannot replace");
+
+  // Make the rename itself durable. The new file is already in place, so a failure here is only
+  // a weaker guarantee, not a failed write.
+  const std::string folder = ParentFolder(path);
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    if (::fsync(dirFd) != 0 && errno != EINVAL)
+      Log::Warning("cannot sync folder " + folder + ": " + std::strerror(errno));
+    ::close(dirFd);
+  }
+  return {};
+}
+
+FileResult Delete(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failure("cannot delete", path, errno);
+  return {};
+}
+
+FileResult Move(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return Failure("cannot move", from + " to " + to, errno);
+  return {};
+}
+
+FileResult AppendLine(const std::string& path, std::string_view line) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return Failure("cannot append to", path, errno);
+  std::string record;
+  record.reserve(line.size() + 1);
+  record.append(line).push_back('\n');
+  // Line and newline in one buffer, so one write puts the record out whole beside other appenders.
+  if (!WriteAll(fd, record)) {
+    const int err = errno;
+    ::close(fd);
+    return Failure("cannot append to", path, err);
+  }
+  if (::close(fd) != 0) return Failure("cannot append to", path, errno);
+  return {};
+}
+
+}  // namespace Files
+
+namespace Files::testing {
+void InjectFault(Fault fault) { pendingFault = fault; }
+}  // namespace Files::testing
+
+}  // namespace bq

@@ -1,0 +1,52 @@
+#pragma once
+// Files on the local disk: the persistent data folder and whole-file text access. Paths are plain
+// strings as the OS takes them (relative ones resolve against the working directory). Text is read
+// and written as bytes, with no newline translation. Not thread-safe: one main thread.
+#include <string>
+#include <string_view>
+
+namespace bq {
+
+// Outcome of a file operation. On failure, error names the path and the reason, e.g.
+// "cannot write /home/a/save.json: No space left on device".
+struct FileResult {
+  bool ok = true;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+
+namespace Files {
+// Overrides the persistent data folder; an empty dir restores the default, read afresh.
+void SetPersistentDataPath(std::string dir);
+// The persistent data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
+// $HOME/.local/share/bramblequay. The folder may not exist yet (see EnsureDirectory).
+const std::string& persistentDataPath();
+// Creates dir and any missing parents; succeeds when it already is a folder.
+FileResult EnsureDirectory(const std::string& dir);
+// True when something (file or folder) exists at path.
+bool Exists(const std::string& path);
+// Reads the whole file into out; out is left empty on failure.
+FileResult ReadText(const std::string& path, std::string& out);
+// Replaces path with text so that a crash or full disk leaves either the old or the new file whole:
+// writes a temporary file beside it, syncs it and renames it over path. On failure the old file is
+// untouched and no temporary file is left. The folder must exist.
+FileResult WriteTextAtomic(const std::string& path, std::string_view text);
+// Removes the file; succeeds when there is nothing to remove.
+FileResult Delete(const std::string& path);
+// Renames from to to, replacing to; both must be on the same file system.
+FileResult Move(const std::string& from, const std::string& to);
+// Appends line and a newline, creating the file if needed (one record of a JSON-lines log).
+FileResult AppendLine(const std::string& path, std::string_view line);
+}  // namespace Files
+
+namespace Files::testing {
+enum class Fault {
+  None,
+  FailWrite,         // the write stops short, as on a full disk
+  FailBeforeRename,  // the temporary file is complete but the rename fails
+};
+// Makes the next WriteTextAtomic fail as described; it then resets to None.
+void InjectFault(Fault fault);
+}  // namespace Files::testing
+
+}  // namespace bq

@@ -1,0 +1,52 @@
+#include "platform/log.h"
+
+#include <cassert>
+#include <cstdio>
+
+namespace bq {
+
+namespace {
+LogCapture* innermost = nullptr;
+}
+
+namespace detail {
+void WriteLogLine(std::string_view prefix, std::string_view message) {
+  std::string line;
+  line.reserve(prefix.size() + message.size() + 1);
+  line.append(prefix).append(message);
+  if (innermost) {
+    innermost->lines_.push_back(std::move(line));
+    return;
+  }
+  // One write per line so lines from other processes sharing the terminal don't interleave.
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+}  // namespace detail
+
+namespace Log {
+void Info(std::string_view message) { detail::WriteLogLine("", message); }
+void Warning(std::string_view message) { detail::WriteLogLine("warning: ", message); }
+void Error(std::string_view message) { detail::WriteLogLine("error: ", message); }
+}  // namespace Log
+
+LogCapture::LogCapture() : outer_(innermost) { innermost = this; }
+
+LogCapture::~LogCapture() {
+  assert(innermost == this && "LogCapture ended out of order");
+  if (innermost == this) {
+    innermost = outer_;
+    return;
+  }
+  // Unlink from the middle so no capture is left pointing at this one.
+  for (LogCapture* c = innermost; c; c = c->outer_)
+    if (c->outer_ == this) c->outer_ = outer_;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+  for (const std::string& line : lines_)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace bq

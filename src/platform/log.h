@@ -1,0 +1,40 @@
+#pragma once
+// Diagnostics for people: one line per message on standard error. Tests swap the output for a
+// LogCapture. Single-threaded by design: log from the main thread only.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bq {
+
+namespace Log {
+void Info(std::string_view message);     // writes "message"
+void Warning(std::string_view message);  // writes "warning: message"
+void Error(std::string_view message);    // writes "error: message"
+}  // namespace Log
+
+namespace detail {
+void WriteLogLine(std::string_view prefix, std::string_view message);
+}
+
+// While one exists, log lines are recorded here instead of printed. Captures nest: the innermost
+// records, and the one outside it resumes when it ends. End them in reverse order of creation.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // The recorded lines, with their "warning: " / "error: " prefixes, without newlines.
+  const std::vector<std::string>& lines() const { return lines_; }
+  // True when any recorded line contains text.
+  bool Contains(std::string_view text) const;
+
+ private:
+  friend void detail::WriteLogLine(std::string_view, std::string_view);
+  LogCapture* outer_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace bq

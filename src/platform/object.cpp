@@ -1,0 +1,55 @@
+#include "platform/object.h"
+
+#include <unordered_map>
+
+namespace bq {
+namespace detail {
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+Handle Registry::Reserve() {
+  uint32_t index;
+  if (!freeSlots.empty()) {
+    index = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots.size());
+    slots.push_back(Slot{});
+  }
+  return {index, slots[index].serial};
+}
+
+void Registry::Release(Handle h) {
+  if (h.index == 0 || h.index >= slots.size() || slots[h.index].serial != h.serial) return;
+  Slot& s = slots[h.index];
+  s.ptr = nullptr;
+  ++s.serial;
+  if (s.serial == 0) s.serial = 1;
+  freeSlots.push_back(h.index);
+}
+
+thread_local const RemapTable* activeRemap = nullptr;
+thread_local Handle pendingCopyHandle{};
+
+Handle Remap(Handle h) {
+  auto it = activeRemap->map.find(h.index);
+  if (it != activeRemap->map.end() && registry().slots[h.index].serial == h.serial) return it->second;
+  return h;
+}
+
+}  // namespace detail
+
+Object::Object(const Object&) {
+  if (detail::pendingCopyHandle) {
+    handle_ = detail::pendingCopyHandle;
+    detail::pendingCopyHandle = {};
+  } else {
+    handle_ = detail::registry().Reserve();
+  }
+  detail::registry().Bind(handle_, this);
+}
+
+}  // namespace bq

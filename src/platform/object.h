@@ -1,0 +1,98 @@
+#pragma once
+// Checked references. Every engine object (scene object or component) has a
+// slot in one registry; a Ref holds the slot and its serial and reads as none
+// once the object is gone, like a generation-checked handle. Copying a Ref
+// while a template is being cloned remaps references into the template onto
+// the clone (see Instantiate in scene.h).
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <type_traits>
+#include <vector>
+
+namespace bq {
+
+struct Handle {
+  uint32_t index = 0;   // 0 is never a live slot
+  uint32_t serial = 0;
+  bool operator==(const Handle&) const = default;
+  explicit operator bool() const { return index != 0; }
+};
+
+class Object;
+
+namespace detail {
+struct Slot {
+  Object* ptr = nullptr;
+  uint32_t serial = 1;
+};
+// The registry. Lookups are one indexed load and a compare.
+struct Registry {
+  std::vector<Slot> slots{Slot{}};
+  std::vector<uint32_t> freeSlots;
+  Handle Reserve();
+  void Bind(Handle h, Object* o) { slots[h.index].ptr = o; }
+  void Release(Handle h);
+  Object* Lookup(Handle h) const {
+    if (h.index == 0 || h.index >= slots.size()) return nullptr;
+    const Slot& s = slots[h.index];
+    return s.serial == h.serial ? s.ptr : nullptr;
+  }
+};
+Registry& registry();
+
+// Active only while a template is cloned: maps template slots to clone slots.
+struct RemapTable;
+extern thread_local const RemapTable* activeRemap;
+// The slot the next copied Object takes (reserved ahead so refs can be remapped).
+extern thread_local Handle pendingCopyHandle;
+struct RemapTable {
+  std::unordered_map<uint32_t, Handle> map;
+};
+Handle Remap(Handle h);
+}  // namespace detail
+
+// Base of GameObject and Component: identity and liveness.
+class Object {
+ public:
+  Object() : handle_(detail::registry().Reserve()) { detail::registry().Bind(handle_, this); }
+  // A copy is a new object; used by cloning, where the slot may be reserved.
+  Object(const Object&);
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object() { detail::registry().Release(handle_); }
+  Handle handle() const { return handle_; }
+
+ private:
+  Handle handle_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : h_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}
+  Ref(T& p) : Ref(&p) {}
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+  Ref(const Ref<U>& o) : h_(o.handle()) {}
+  Ref(const Ref& o) : h_(detail::activeRemap ? detail::Remap(o.h_) : o.h_) {}
+  Ref& operator=(const Ref& o) {
+    h_ = detail::activeRemap ? detail::Remap(o.h_) : o.h_;
+    return *this;
+  }
+
+  // The object, or nullptr once it has been destroyed (or for none).
+  T* get() const { return static_cast<T*>(detail::registry().Lookup(h_)); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  Handle handle() const { return h_; }
+  void reset() { h_ = {}; }
+
+ private:
+  Handle h_;
+};
+
+}  // namespace bq

@@ -1,0 +1,374 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/routine_scheduler.h"
+
+namespace bq {
+
+// ---------------------------------------------------------------------------
+// Layers
+
+namespace {
+std::array<std::string, 32>& LayerNames() {
+  static std::array<std::string, 32> names = [] {
+    std::array<std::string, 32> n{};
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+    n[8] = "Ball";
+    n[9] = "Player";
+    n[10] = "Ground";
+    return n;
+  }();
+  return names;
+}
+}  // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+  auto& names = LayerNames();
+  for (int i = 0; i < 32; ++i)
+    if (!names[i].empty() && names[i] == name) return i;
+  return -1;
+}
+
+const std::string& Layers::LayerToName(int layer) {
+  static const std::string none;
+  return layer >= 0 && layer < 32 ? LayerNames()[layer] : none;
+}
+
+int Layers::Define(int index, std::string name) {
+  assert(index >= 0 && index < 32);
+  LayerNames()[index] = std::move(name);
+  return index;
+}
+
+// ---------------------------------------------------------------------------
+// Component
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (!owner_ || !owner_->activeInHierarchy()) return;
+  Engine& e = Engine::current();
+  if (on) e.ComponentActivated(*this);
+  else e.ComponentDeactivated(*this, false);
+}
+
+// ---------------------------------------------------------------------------
+// Transform
+
+Transform* Transform::parent() const {
+  GameObject* p = gameObject().parent_;
+  return p ? &p->transform() : nullptr;
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (Transform* p = t->parent()) t = p;
+  return *t;
+}
+
+Vector3 Transform::position() const {
+  Vector3 p = localPosition_;
+  for (const Transform* t = parent(); t; t = t->parent())
+    p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
+  return p;
+}
+
+Quaternion Transform::rotation() const {
+  Quaternion q = localRotation_;
+  for (const Transform* t = parent(); t; t = t->parent()) q = t->localRotation_ * q;
+  return q;
+}
+
+Vector3 Transform::lossyScale() const {
+  Vector3 s = localScale_;
+  for (const Transform* t = parent(); t; t = t->parent()) s = Vector3::Scale(t->localScale_, s);
+  return s;
+}
+
+static Vector3 SafeDivide(Vector3 v, Vector3 s) {
+  auto d = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; };
+  return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  return SafeDivide(Quaternion::Inverse(rotation()) * (world - position()), lossyScale());
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  return rotation() * Vector3::Scale(lossyScale(), local) + position();
+}
+
+void Transform::SetPosition(Vector3 p) {
+  Transform* par = parent();
+  localPosition_ = par ? par->InverseTransformPoint(p) : p;
+}
+
+void Transform::SetRotation(Quaternion q) {
+  Transform* par = parent();
+  localRotation_ = par ? Quaternion::Normalize(Quaternion::Inverse(par->rotation()) * q) : q;
+}
+
+void Transform::LookAt(Vector3 target, Vector3 worldUp) {
+  Vector3 d = target - position();
+  if (d.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::Rotate(Vector3 eulers) {
+  localRotation_ = Quaternion::Normalize(localRotation_ * Quaternion::Euler(eulers));
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject().children_.size()); }
+
+Transform& Transform::GetChild(int index) const {
+  auto& ch = gameObject().children_;
+  assert(index >= 0 && index < static_cast<int>(ch.size()) && "GetChild: index out of range");
+  return ch[static_cast<size_t>(index)]->transform();
+}
+
+int Transform::GetSiblingIndex() const {
+  auto& sib = Engine::current().SiblingsOf(gameObject());
+  for (size_t i = 0; i < sib.size(); ++i)
+    if (sib[i].get() == &gameObject()) return static_cast<int>(i);
+  return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto& sib = Engine::current().SiblingsOf(gameObject());
+  int from = GetSiblingIndex();
+  if (from < 0) return;
+  int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+  if (from == to) return;
+  auto moving = std::move(sib[static_cast<size_t>(from)]);
+  sib.erase(sib.begin() + from);
+  sib.insert(sib.begin() + to, std::move(moving));
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  for (auto& c : gameObject().children_)
+    if (c->name == name) return &c->transform();
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t == &other) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  GameObject& g = gameObject();
+  GameObject* np = newParent ? &newParent->gameObject() : nullptr;
+  if (np == g.parent_) return;
+  if (newParent && newParent->IsChildOf(*this)) {
+    assert(!"SetParent: a transform cannot become a child of its own descendant");
+    return;
+  }
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  Engine& e = Engine::current();
+  int scene = g.sceneId();
+  std::unique_ptr<GameObject> owned = e.Detach(g);
+  if (np) {
+    g.parent_ = np;
+    np->children_.push_back(std::move(owned));
+  } else {
+    g.parent_ = nullptr;
+    g.scene_ = scene;
+    e.roots_.push_back(std::move(owned));
+  }
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vector3 ps = parent() ? parent()->lossyScale() : Vector3::one();
+    localScale_ = SafeDivide(ws, ps);
+  }
+  g.RefreshActive();
+}
+
+// ---------------------------------------------------------------------------
+// GameObject
+
+GameObject::GameObject() { transform_.owner_ = this; }
+
+GameObject::~GameObject() {
+  // Children first, then components, so nothing sees a half-destroyed parent.
+  children_.clear();
+  components_.clear();
+}
+
+int GameObject::sceneId() const {
+  const GameObject* g = this;
+  while (g->parent_) g = g->parent_;
+  return g->scene_;
+}
+
+GameObject& GameObject::Create(std::string name, Transform* parent) {
+  Engine& e = Engine::current();
+  std::unique_ptr<GameObject> g(new GameObject());
+  g->name = std::move(name);
+  GameObject& ref = *g;
+  if (parent) {
+    g->parent_ = &parent->gameObject();
+    parent->gameObject().children_.push_back(std::move(g));
+  } else {
+    g->scene_ = e.sceneId_;
+    e.roots_.push_back(std::move(g));
+  }
+  ref.RefreshActive();
+  return ref;
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  if (activeInHierarchy_) Engine::current().ComponentActivated(ref);
+  return ref;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+  bool now;
+  if (destroyQueued_ && !activeInHierarchy_) {
+    now = false;
+  } else if (parent_) {
+    now = activeSelf_ && parent_->activeInHierarchy_;
+  } else {
+    now = activeSelf_ && scene_ != 0;  // the template store is never live
+  }
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  Engine& e = Engine::current();
+  // Indexes, not iterators: callbacks may add components or children.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (activeInHierarchy_ != now) return;  // a callback flipped us back
+    Component& c = *components_[i];
+    if (now) e.ComponentActivated(c);
+    else e.ComponentDeactivated(c, true);
+  }
+  for (size_t i = 0; i < children_.size(); ++i) {
+    if (activeInHierarchy_ != now) return;
+    children_[i]->RefreshActive();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Templates and cloning
+
+GameObject& CreateTemplate(std::string name) {
+  Engine& e = Engine::current();
+  std::unique_ptr<GameObject> g(new GameObject());
+  g->name = std::move(name);
+  g->scene_ = 0;
+  GameObject& ref = *g;
+  e.roots_.push_back(std::move(g));
+  return ref;
+}
+
+struct CloneJob {
+  detail::RemapTable table;
+  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+};
+
+// Pass 1: the bare tree (no components), with every handle of the original
+// mapped to its counterpart, components' slots reserved ahead.
+std::unique_ptr<GameObject> CloneStructure(const GameObject& src, GameObject* parent, CloneJob& job) {
+  std::unique_ptr<GameObject> g(new GameObject());
+  g->name = src.name;
+  g->tag = src.tag;
+  g->layer = src.layer;
+  g->activeSelf_ = src.activeSelf_;
+  g->parent_ = parent;
+  Transform& t = g->transform_;
+  t.localPosition_ = src.transform_.localPosition_;
+  t.localRotation_ = src.transform_.localRotation_;
+  t.localScale_ = src.transform_.localScale_;
+  job.table.map[src.handle().index] = g->handle();
+  job.table.map[src.transform_.handle().index] = t.handle();
+  for (auto& c : src.components_)
+    if (c->clone_) job.table.map[c->handle().index] = detail::registry().Reserve();
+  job.pairs.emplace_back(&src, g.get());
+  for (auto& ch : src.children_) g->children_.push_back(CloneStructure(*ch, g.get(), job));
+  return g;
+}
+
+GameObject& Instantiate(const GameObject& original, Transform* parent) {
+  Engine& e = Engine::current();
+  CloneJob job;
+  std::unique_ptr<GameObject> root = CloneStructure(original, nullptr, job);
+  // Pass 2: copy the components with references remapped into the clone.
+  detail::activeRemap = &job.table;
+  for (auto& [src, dst] : job.pairs) {
+    for (auto& c : src->components_) {
+      if (!c->clone_) {
+        Log::Error("Instantiate: a component of '" + src->name + "' cannot be copied");
+        continue;
+      }
+      detail::pendingCopyHandle = job.table.map[c->handle().index];
+      std::unique_ptr<Component> copy = c->clone_(*c);
+      detail::pendingCopyHandle = {};
+      copy->owner_ = dst;
+      copy->callbacks_ = c->callbacks_;
+      copy->clone_ = c->clone_;
+      dst->components_.push_back(std::move(copy));
+    }
+  }
+  detail::activeRemap = nullptr;
+  GameObject& ref = *root;
+  if (parent) {
+    root->parent_ = &parent->gameObject();
+    parent->gameObject().children_.push_back(std::move(root));
+  } else {
+    root->scene_ = e.sceneId_;
+    e.roots_.push_back(std::move(root));
+  }
+  ref.RefreshActive();
+  return ref;
+}
+
+void Destroy(GameObject* object) {
+  if (!object || object->destroyQueued_) return;
+  object->destroyQueued_ = true;
+  Engine::current().destroyObjects_.push_back(object);
+}
+
+void Destroy(Component* component) {
+  if (!component || component->destroyQueued_) return;
+  if (dynamic_cast<Transform*>(component)) {
+    assert(!"Destroy: a Transform goes with its object; destroy the GameObject");
+    return;
+  }
+  component->destroyQueued_ = true;
+  Engine::current().destroyComponents_.push_back(component);
+}
+
+void DontDestroyOnLoad(GameObject& object) {
+  if (object.parent_) {
+    Log::Warning("DontDestroyOnLoad works on root objects only: '" + object.name + "'");
+    return;
+  }
+  object.scene_ = 1;
+}
+
+}  // namespace bq
