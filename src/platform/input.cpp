@@ -1,0 +1,72 @@
+#include "platform/input.h"
+
+#include <memory>
+
+namespace bq {
+
+namespace {
+struct InputHolder {
+  InputSystem system;
+  Engine* engine;
+  explicit InputHolder(Engine& e) : engine(&e) { e.AddSystem(&system); }
+  ~InputHolder() { engine->RemoveSystem(&system); }
+};
+}  // namespace
+
+InputSystem& InputSystem::Get() {
+  Engine& e = Engine::current();
+  return e.Asset<InputHolder>("platform.input", [&] { return new InputHolder(e); }).system;
+}
+
+void InputSystem::Press(Vector2 p) {
+  pending_.pointerDown = true;
+  pending_.pointerHeld = true;
+  pending_.pointerPosition = p;
+}
+
+void InputSystem::Release(Vector2 p) {
+  pending_.pointerUp = true;
+  pending_.pointerHeld = false;
+  pending_.pointerPosition = p;
+}
+
+void InputSystem::MoveTo(Vector2 p) { pending_.pointerPosition = p; }
+
+void InputSystem::SetTouches(std::vector<Touch> touches) {
+  pending_.touches = std::move(touches);
+  touchesReported_ = true;
+}
+
+void InputSystem::BeginFrameInput() {
+  current_ = pending_;
+  if (!touchesReported_) current_.touches.clear();
+  // The held state and the position carry over; the edges do not.
+  pending_.pointerDown = pending_.pointerUp = false;
+  pending_.touches.clear();
+  touchesReported_ = false;
+}
+
+bool Input::GetMouseButtonDown(int b) { return b == 0 && InputSystem::Get().state().pointerDown; }
+bool Input::GetMouseButtonUp(int b) { return b == 0 && InputSystem::Get().state().pointerUp; }
+bool Input::GetMouseButton(int b) { return b == 0 && InputSystem::Get().state().pointerHeld; }
+Vector3 Input::mousePosition() {
+  Vector2 p = InputSystem::Get().state().pointerPosition;
+  return {p.x, p.y, 0};
+}
+int Input::touchCount() { return static_cast<int>(InputSystem::Get().state().touches.size()); }
+Touch Input::GetTouch(int i) {
+  auto& t = InputSystem::Get().state().touches;
+  return i >= 0 && i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : Touch{};
+}
+
+namespace {
+int g_width = 540, g_height = 960;
+}
+int Screen::width() { return g_width; }
+int Screen::height() { return g_height; }
+void Screen::SetSize(int w, int h) {
+  g_width = w;
+  g_height = h;
+}
+
+}  // namespace bq
