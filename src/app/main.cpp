@@ -1,2 +1,59 @@
+// bramblequay: the game. With --headless it runs without a window.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-int main() { std::puts("bramblequay"); return 0; }
+#include <regex>
+
+#include "app/game_runner.h"
+#include "app/options.h"
+
+#ifdef BQ_HAVE_WINDOW
+#include "app/window/window_front_end.h"
+#endif
+
+int main(int argc, char** argv) {
+  bq::Options o;
+  CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
+  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION);
+  std::string size;
+  app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible");
+  app.add_flag("--autoplay", o.autoplay, "the built-in player plays");
+  app.add_option("--levels", o.levels, "exit after N completed levels");
+  app.add_option("--frames", o.frames, "exit after N frames");
+  app.add_option("--data-dir", o.dataDir, "the save folder");
+  app.add_option("--screenshot", o.screenshot, "(window) write the last frame as PNG before exiting");
+  app.add_option("--size", size, "window size, WxH");
+  app.add_option("--seed", o.seed, "seed of the random generator");
+  app.add_flag("--clear-save", o.clearSave, "delete the save file at every start-up");
+  app.add_option("--test-level", o.testLevel, "always build catalogue entry N");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (!size.empty()) {
+    std::smatch m;
+    if (!std::regex_match(size, m, std::regex(R"((\d{1,5})x(\d{1,5}))"))) {
+      std::fprintf(stderr, "bramblequay: --size must look like 540x960\n");
+      return 2;
+    }
+    o.width = std::stoi(m[1]);
+    o.height = std::stoi(m[2]);
+  }
+  if (std::string err = bq::ValidateOptions(o); !err.empty()) {
+    std::fprintf(stderr, "bramblequay: %s\n", err.c_str());
+    return 2;
+  }
+  if (o.headless) {
+    bq::FrontEnd headless;
+    return bq::RunGame(o, headless).exitCode;
+  }
+#ifdef BQ_HAVE_WINDOW
+  return bq::RunWindowed(o);
+#else
+  std::fprintf(stderr, "bramblequay: this build has no window; running headless (use --headless to say so)\n");
+  bq::FrontEnd headless;
+  return bq::RunGame(o, headless).exitCode;
+#endif
+}

@@ -31,8 +31,8 @@ void Registry::Release(Handle h) {
   freeSlots.push_back(h.index);
 }
 
-thread_local const RemapTable* activeRemap = nullptr;
-thread_local Handle pendingCopyHandle{};
+const RemapTable* activeRemap = nullptr;
+Handle pendingCopyHandle{};
 
 Handle Remap(Handle h) {
   auto it = activeRemap->map.find(h.index);

@@ -43,9 +43,9 @@ Registry& registry();
 
 // Active only while a template is cloned: maps template slots to clone slots.
 struct RemapTable;
-extern thread_local const RemapTable* activeRemap;
+extern const RemapTable* activeRemap;
 // The slot the next copied Object takes (reserved ahead so refs can be remapped).
-extern thread_local Handle pendingCopyHandle;
+extern Handle pendingCopyHandle;
 struct RemapTable {
   std::unordered_map<uint32_t, Handle> map;
 };

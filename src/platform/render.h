@@ -32,13 +32,18 @@ class Camera : public Component {
   float farClipPlane = 1000;
   Color backgroundColor = Color::FromBytes(164, 214, 236);
 
-  // The enabled camera tagged "MainCamera" in an active object, or none.
+  // The enabled camera tagged "MainCamera" in an active object, or none; the
+  // earliest woken when there are several.
   static Camera* main();
-  // World point to screen pixels (y up); z is the distance along forward.
+  // World point to screen pixels (y up, origin bottom left); z is the distance
+  // along forward, negative behind the camera. Scale of the transform is ignored.
   Vector3 WorldToScreenPoint(Vector3 world) const;
-  // Screen pixels plus a distance along forward to a world point.
+  // Screen pixels plus a distance along forward (z) to a world point.
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  // Screen width over height (Screen::width() / Screen::height()).
   float aspect() const;
+
+  void Awake() override;  // registers the camera for main()
 };
 
 // A polyline in world space.

@@ -119,7 +119,7 @@ void Transform::SetPosition(Vector3 p) {
 
 void Transform::SetRotation(Quaternion q) {
   Transform* par = parent();
-  localRotation_ = par ? Quaternion::Normalize(Quaternion::Inverse(par->rotation()) * q) : q;
+  localRotation_ = Quaternion::Normalize(par ? Quaternion::Inverse(par->rotation()) * q : q);
 }
 
 void Transform::LookAt(Vector3 target, Vector3 worldUp) {

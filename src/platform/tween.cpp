@@ -154,6 +154,7 @@ void TweenManager::Update(TweenUpdate kind, double scaledDt, double realDt) {
   if (active_.empty() && pending_.empty()) return;
   updating_ = true;
   for (size_t i = 0; i < active_.size(); ++i) {
+    if (!active_[i]) continue;  // adopted by a sequence during this pass
     Tween& t = *active_[i];
     if (t.killed_ || t.completed_ || t.update_ != kind) continue;
     if (!t.TargetAlive()) {
@@ -170,7 +171,8 @@ void TweenManager::Update(TweenUpdate kind, double scaledDt, double realDt) {
   updating_ = false;
   active_.erase(std::remove_if(active_.begin(), active_.end(), [](auto& t) { return !t || t->killed_ || t->completed_; }),
                 active_.end());
-  for (auto& p : pending_) active_.push_back(std::move(p));
+  for (auto& p : pending_)
+    if (p) active_.push_back(std::move(p));
   pending_.clear();
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+// The built-in player. It plays only through the input a person has: a
+// pointer press, a drag of the on-screen stick, a release, and taps on the
+// screen's buttons. It reads the world only to choose where to go next.
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+namespace bq {
+
+class Bot {
+ public:
+  // Called once before every engine frame: reports this frame's input.
+  void Tick();
+  // Counters of the level being played, for the per-level report.
+  int trips() const { return trips_; }
+  // True once the level-complete screen shows and every coin was counted:
+  // the next Tick presses "next".
+  bool readyForNext() const { return readyForNext_; }
+  // Starts counting afresh (a new level was built).
+  void Reset();
+
+ private:
+  enum class Goal { None, Collect, Deliver, Recycle };
+  void Walk(Vector3 target);
+  void Stop();
+  bool AtTarget() const;
+
+  Goal goal_ = Goal::None;
+  std::optional<Vector3> target_;
+  bool pressed_ = false;
+  Vector2 pressAt_{};
+  int waitFrames_ = 0;
+  int trips_ = 0;
+  int completeFrames_ = 0;
+  int idleFrames_ = 0;
+  bool readyForNext_ = false;
+  bool tappedMenu_ = false;
+  bool expectRoutine_ = false;
+  int lastLevelSeen_ = -1;
+};
+
+}  // namespace bq

@@ -1,0 +1,11 @@
+#pragma once
+// Where the game's asset files are: the source tree's assets/ by default,
+// overridden by the environment variable BQ_ASSETS_DIR or SetAssetsDir.
+#include <string>
+
+namespace bq::Assets {
+
+const std::string& Dir();
+void SetDir(std::string dir);
+
+}  // namespace bq::Assets

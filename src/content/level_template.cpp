@@ -1,0 +1,113 @@
+#include "content/level_template.h"
+
+#include <algorithm>
+
+#include "content/assets.h"
+#include "content/layout.h"
+#include "picture/level.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace bq {
+
+namespace {
+// The picture fits this area of the ground (world units), beads 1 apart at most.
+constexpr float kPictureWidth = 14.0f;
+constexpr float kPictureDepth = 13.0f;
+
+struct SharedTemplates {
+  Ref<GameObject> label, coin;
+};
+SharedTemplates& Shared() { return Engine::current().Asset<SharedTemplates>("content.templates", [] { return new SharedTemplates(); }); }
+}  // namespace
+
+GameObject& NumberLabelTemplate() {
+  SharedTemplates& s = Shared();
+  if (s.label) return *s.label;
+  GameObject& root = CreateTemplate("NumberLabel");
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.renderMode = RenderMode::WorldSpace;
+  root.layer = Layers::UI;
+  // Level.Init puts the label 0.8 below the bead's centre with a fixed turn
+  // and scale; its parts are offset back up so they sit just over the bead.
+  Quaternion labelTurn = Quaternion::Euler(0, -124.194f, -90);
+  const float labelScale = 0.5236114f;
+  Vector3 lift = Quaternion::Inverse(labelTurn) * (Vector3{0, 0, 0.35f} - Vector3{0, 0, -0.8f}) / labelScale;
+  GameObject& disc = GameObject::Create("Disc", &root.transform());
+  disc.layer = Layers::UI;
+  disc.transform().SetLocalPosition(lift);
+  disc.AddComponent<RectTransform>().sizeDelta = {1.4f, 1.4f};
+  Image& img = disc.AddComponent<Image>();
+  img.sprite = "disc";
+  img.color = Color::FromBytes(191, 191, 191, 255);
+  GameObject& number = GameObject::Create("Number", &root.transform());
+  number.layer = Layers::UI;
+  number.transform().SetLocalPosition(lift);
+  number.AddComponent<RectTransform>().sizeDelta = {1.4f, 1.4f};
+  Text& t = number.AddComponent<Text>();
+  t.text = "0";
+  t.color = Color::FromBytes(40, 40, 48);
+  t.fontSize = 0.9f;
+  s.label = &root;
+  return root;
+}
+
+GameObject& CoinTemplate() {
+  SharedTemplates& s = Shared();
+  if (s.coin) return *s.coin;
+  GameObject& root = CreateTemplate("Coin");
+  root.tag = "Coin";
+  GameObject& disc = GameObject::Create("CoinMesh", &root.transform());
+  disc.transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
+  disc.transform().SetLocalScale({0.45f, 0.45f, 0.08f});
+  MeshRenderer& r = disc.AddComponent<MeshRenderer>();
+  r.mesh = "coin";
+  r.material.color = Color::FromBytes(255, 196, 38);
+  s.coin = &root;
+  return root;
+}
+
+GameObject& BuildLevelTemplate(const LevelDefinition& def) {
+  GameObject& root = CreateTemplate(def.name);
+  root.transform().SetLocalPosition(Layout::kPictureCentre);
+  Level& level = root.AddComponent<Level>();
+  GameObject& beeds = GameObject::Create("Beeds", &root.transform());
+  float spacing = std::min({1.0f, kPictureWidth / static_cast<float>(std::max(def.width, 1)),
+                            kPictureDepth / static_cast<float>(std::max(def.height, 1))});
+  // Lying flat: the picture's up (local z) is world up, its rows run away from the camera.
+  beeds.transform().SetLocalRotation(Quaternion::Euler(-90, 0, 0));
+  beeds.transform().SetLocalScale(Vector3::one() * spacing);
+  std::vector<Transform*> groups;
+  for (auto& g : def.groups) groups.push_back(&GameObject::Create(g.name, &beeds.transform()).transform());
+  const float cx = (static_cast<float>(def.width) - 1) / 2, cy = (static_cast<float>(def.height) - 1) / 2;
+  int index = 0;
+  for (auto& b : def.beads) {
+    GameObject& bead = GameObject::Create("Beed" + std::to_string(index++), groups[static_cast<size_t>(b.group)]);
+    bead.transform().SetLocalPosition({static_cast<float>(b.column) - cx, static_cast<float>(b.row) - cy, 0});
+    MeshRenderer& r = bead.AddComponent<MeshRenderer>();
+    r.mesh = "bead";
+    r.material.color = def.groups[static_cast<size_t>(b.group)].color;
+  }
+  level.beedsRoot = &beeds.transform();
+  level.numberTemplate = &NumberLabelTemplate();
+  level.coinTemplate = &CoinTemplate();
+  return root;
+}
+
+GameObject* LoadLevelTemplate(const std::string& name, std::string& error) {
+  const std::string file = Assets::Dir() + "/Levels/" + name + ".txt";
+  std::string text;
+  if (FileResult r = Files::ReadText(file, text); !r) {
+    error = r.error;
+    return nullptr;
+  }
+  LevelDefinition def;
+  if (!ParseLevel(text, file, def, error)) return nullptr;
+  GameObject& t = BuildLevelTemplate(def);
+  t.name = name;
+  return &t;
+}
+
+}  // namespace bq

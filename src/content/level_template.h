@@ -1,0 +1,24 @@
+#pragma once
+// Level templates built from level files, and the templates every level
+// shares (the bead number label and the coin).
+#include <string>
+
+#include "content/level_file.h"
+#include "platform/scene.h"
+
+namespace bq {
+
+// The root "<name>" with a Level behaviour; under it "Beeds", one child per
+// group (named as the group) and under each group its beads in fill order.
+GameObject& BuildLevelTemplate(const LevelDefinition& def);
+
+// Reads assets/Levels/<name>.txt and builds its template, or returns nullptr
+// with an error naming the file, the line and the reason.
+GameObject* LoadLevelTemplate(const std::string& name, std::string& error);
+
+// Shared, built once per engine: a label (child 0 an image disc, child 1 a
+// text) and a coin (tag "Coin", a gold disc).
+GameObject& NumberLabelTemplate();
+GameObject& CoinTemplate();
+
+}  // namespace bq

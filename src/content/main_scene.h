@@ -1,0 +1,28 @@
+#pragma once
+// The game's content: the "Main" scene and the "Levels/" resources.
+#include <string>
+
+namespace bq {
+
+class BallPoolObject;
+struct BeedMapSortObject;
+
+// Registers the "Main" scene builder and the level loader with the current
+// engine. Call once after making the engine.
+void RegisterContent();
+
+// The data assets, made on first use and kept across scene loads.
+BallPoolObject& BallPoolAsset();
+// The catalogue read from assets/Levels/catalogue.json; an unreadable
+// catalogue gives an empty one and sets `error` (once).
+const BeedMapSortObject& CatalogueAsset(std::string* error = nullptr);
+
+// Settings the command line gives the game manager at every start-up.
+struct StartupSettings {
+  bool clearAll = false;
+  bool testMode = false;
+  int testLevel = 0;
+};
+StartupSettings& Startup();
+
+}  // namespace bq

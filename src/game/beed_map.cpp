@@ -1,0 +1,45 @@
+#include "game/beed_map.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+#include "platform/json.h"
+
+namespace bq {
+
+void BeedMapSortObject::Init() {
+  std::stable_sort(beedMaps.begin(), beedMaps.end(), [](const BeedMap& a, const BeedMap& b) { return a.order < b.order; });
+}
+
+const BeedMap* BeedMapSortObject::FindLevel(int id) const {
+  if (id < 0 || id >= static_cast<int>(beedMaps.size())) return nullptr;
+  return &beedMaps[static_cast<size_t>(id)];
+}
+
+bool LoadCatalogue(const std::string& path, BeedMapSortObject& out, std::string& error) {
+  std::string text;
+  if (FileResult r = Files::ReadText(path, text); !r) {
+    error = r.error;
+    return false;
+  }
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("beedMaps") || !j["beedMaps"].is_array()) {
+    error = path + ": not a catalogue (expected {\"beedMaps\": [{\"name\": ..., \"order\": ...}]})";
+    return false;
+  }
+  BeedMapSortObject cat;
+  int i = 0;
+  for (auto& e : j["beedMaps"]) {
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+        (e.contains("order") && !e["order"].is_number_integer())) {
+      error = path + ": entry " + std::to_string(i) + " needs a text \"name\" and an integer \"order\"";
+      return false;
+    }
+    cat.beedMaps.push_back({e["name"].get<std::string>(), e.value("order", 0)});
+    ++i;
+  }
+  out = std::move(cat);
+  return true;
+}
+
+}  // namespace bq

@@ -1,0 +1,194 @@
+#include "game/game_manager.h"
+
+#include "analytics/ga.h"
+#include "motion/racer_camera.h"
+#include "picture/box.h"
+#include "picture/group.h"
+#include "picture/level.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/resources.h"
+#include "platform/tween.h"
+#include "player/ball_pool_object.h"
+#include "player/player.h"
+#include "ui/ui_manager.h"
+
+namespace bq {
+
+GameManager::Status GameManager::status = GameManager::Status::NOT_STARTED;
+Ref<GameManager> GameManager::Instance;
+int GameManager::gameCounter = 0;
+bool GameManager::winner = false;
+std::string GameManager::startupError;
+PlayerData GameManager::playerData_;
+
+Player* GameManager::Player() {
+  if (!Instance || !Instance->player) return nullptr;
+  return Instance->player->GetComponent<class Player>();
+}
+UIManager* GameManager::UI() { return Instance ? Instance->ui.get() : nullptr; }
+PlayerData& GameManager::PlayerData() { return playerData_; }
+RacerCamera* GameManager::RacerCamera() { return Instance ? Instance->racerCamera.get() : nullptr; }
+BallPoolObject* GameManager::BallPoolObject() { return Instance ? Instance->ballPoolObject : nullptr; }
+Level* GameManager::Level() { return Instance ? Instance->level.get() : nullptr; }
+
+Group* GameManager::GetGroup(int groupId) {
+  class Level* l = Level();
+  return l ? l->findGroupById(groupId) : nullptr;
+}
+
+Box* GameManager::FindBox(int groupId) {
+  if (!Instance) return nullptr;
+  for (auto& b : Instance->boxes)
+    if (b && b->id() == groupId) return b.get();
+  return nullptr;
+}
+
+void GameManager::LockAllBoxesButThis(int groupId) {
+  if (!Instance) return;
+  for (auto& b : Instance->boxes)
+    if (b && b->id() != groupId) b->UpdateLock(true);
+}
+
+void GameManager::UnLockBoxes() {
+  if (!Instance) return;
+  for (auto& b : Instance->boxes)
+    if (b) b->UpdateLock(false);
+}
+
+namespace {
+std::string LevelName() {
+  Level* l = GameManager::Level();
+  return l ? l->gameObject().name : std::string();
+}
+
+GA* Analytics() {
+  if (GA* ga = GA::Instance.get()) return ga;
+  Log::Warning("no analytics wrapper in the scene: the level event is not sent");
+  return nullptr;
+}
+}  // namespace
+
+void GameManager::StartGame() {
+  if (status != Status::NOT_STARTED) return;
+  status = Status::STARTED;
+  if (GA* ga = Analytics()) ga->OnStageStart(playerData_.level, LevelName());
+}
+
+void GameManager::GameOver(bool success) {
+  UIManager* ui = UI();
+  if (success) {
+    if (GA* ga = Analytics()) ga->OnStageComple(playerData_.level, LevelName());
+    PlayConfetti();
+    if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
+    playerData_.level += 1;
+    Save();
+  } else {
+    if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
+    if (GA* ga = Analytics()) ga->OnStageFailed(playerData_.level, LevelName());
+  }
+}
+
+void GameManager::PlayConfetti() {
+  if (Instance && Instance->confettiPS) Instance->confettiPS->Play();
+}
+
+std::string GameManager::filePath() { return Files::persistentDataPath() + "/bramblequay.dat"; }
+
+PlayerData& GameManager::Load() {
+  const std::string path = filePath();
+  playerData_ = bq::PlayerData{};
+  if (!Files::Exists(path)) return playerData_;
+  std::string text, why;
+  if (FileResult r = Files::ReadText(path, text); !r) {
+    Log::Warning(r.error + "; starting from a new record");
+    return playerData_;
+  }
+  bq::PlayerData read;
+  if (FromJson(text, read, why)) {
+    playerData_ = std::move(read);
+    return playerData_;
+  }
+  // Keep what the player had: the unreadable file is set aside, not deleted.
+  const std::string aside = path + ".corrupt";
+  FileResult moved = Files::Move(path, aside);
+  Log::Warning(path + " is not a save file (" + why + "); " +
+               (moved ? "moved it to " + aside : "could not move it aside: " + moved.error) +
+               "; starting from a new record");
+  return playerData_;
+}
+
+bool GameManager::Save() {
+  const std::string path = filePath();
+  if (FileResult r = Files::EnsureDirectory(Files::persistentDataPath()); !r) {
+    Log::Error("progress not saved: " + r.error);
+    return false;
+  }
+  if (FileResult r = Files::WriteTextAtomic(path, ToJson(playerData_)); !r) {
+    Log::Error("progress not saved: " + r.error);
+    return false;
+  }
+  return true;
+}
+
+bool GameManager::LoadLevel(int levelId) {
+  int n = testMode ? testLevel : levelId;
+  auto fail = [&](const std::string& why) {
+    startupError = "cannot build level " + std::to_string(n) + ": " + why;
+    Log::Error(startupError);
+    return false;
+  };
+  if (noOfLevels <= 0) return fail("the rotation has no levels (noOfLevels is " + std::to_string(noOfLevels) + ")");
+  int index = n % noOfLevels;
+  const BeedMap* entry = levelSorter ? levelSorter->FindLevel(index) : nullptr;
+  if (!entry) return fail("the catalogue has no entry " + std::to_string(index));
+  const std::string path = "Levels/" + entry->name;
+  std::string why;
+  GameObject* tpl = Resources::Load(path, why);
+  if (!tpl) return fail("template \"" + path + "\": " + why);
+  GameObject& clone = Instantiate(*tpl);
+  level = clone.GetComponent<class Level>();
+  if (!level) {
+    Destroy(&clone);
+    return fail("template \"" + path + "\" has no Level on its root");
+  }
+  return true;
+}
+
+void GameManager::Awake() {
+  Application::SetTargetFrameRate(60);
+  status = Status::NOT_STARTED;
+  winner = false;
+  Instance = this;
+  startupError.clear();
+  Tweens::defaults().update = TweenUpdate::Fixed;
+  Tweens::defaults().ignoreTimeScale = true;
+  if (clearAll && Files::Exists(filePath())) {
+    if (FileResult r = Files::Delete(filePath()); !r) Log::Warning(r.error);
+  }
+  Load();
+  if (UIManager* u = UI()) {
+    u->Init();
+    u->SetLevel(playerData_.level + 1);
+    u->RefreshCoins(playerData_.coins);
+  }
+  if (!LoadLevel(playerData_.level)) return;
+  if (class Player* p = Player()) p->Init();
+  if (ballPoolObject) ballPoolObject->Init();
+  level->Init();
+  int nextId = 1;
+  for (auto& b : boxes) {
+    if (!b) continue;
+    if (Group* g = level->findGroupById(nextId)) {
+      b->Init(*g);
+      ++nextId;
+    } else {
+      b->gameObject().SetActive(false);
+    }
+  }
+  if (UIManager* u = UI()) u->SwitchScreen(UIManager::Screen::MENU_PANEL);
+}
+
+}  // namespace bq

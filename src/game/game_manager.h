@@ -1,0 +1,83 @@
+#pragma once
+// The game manager runs the main scene: the whole start-up in its Awake, the
+// game status, the box registry and binding, the end of a level. Its
+// class-level state (status, Instance, playerData) outlives scene reloads
+// until the next start-up overwrites it.
+#include <string>
+#include <vector>
+
+#include "game/beed_map.h"
+#include "game/player_data.h"
+#include "platform/behaviour.h"
+
+namespace bq {
+
+class Player;
+class UIManager;
+class RacerCamera;
+class BallPoolObject;
+class Level;
+class Group;
+class Box;
+class ParticleSystem;
+
+class GameManager : public Behaviour {
+ public:
+  enum class Status { NOT_STARTED = 0, STARTED = 1, FAILED = 2, COMPLETED = 3 };
+
+  // Class-level state.
+  static Status status;
+  static Ref<GameManager> Instance;
+  static int gameCounter;
+  static bool winner;
+  // Why the last start-up could not build a level; empty when it could.
+  static std::string startupError;
+
+  // Scene content.
+  Ref<GameObject> player;
+  Ref<UIManager> ui;
+  Ref<ParticleSystem> confettiPS;
+  bool clearAll = false;
+  Ref<bq::RacerCamera> racerCamera;
+  bq::BallPoolObject* ballPoolObject = nullptr;  // a data asset: outlives the scene
+  Ref<bq::Level> level;
+  std::vector<Ref<Box>> boxes;
+  bool testMode = false;
+  int testLevel = 0;
+  int noOfLevels = 13;
+  const BeedMapSortObject* levelSorter = nullptr;  // a data asset
+
+  // Class-level accessors (none while there is no game manager).
+  static bq::Player* Player();
+  static UIManager* UI();
+  static bq::PlayerData& PlayerData();
+  static bq::RacerCamera* RacerCamera();
+  static bq::BallPoolObject* BallPoolObject();
+  static bq::Level* Level();
+
+  static Group* GetGroup(int groupId);
+  static Box* FindBox(int groupId);
+  static void LockAllBoxesButThis(int groupId);
+  static void UnLockBoxes();
+  static void StartGame();
+  static void GameOver(bool success);
+  static void PlayConfetti();
+
+  // The save file: the data folder + "/bramblequay.dat".
+  static std::string filePath();
+  // The saved record, or a new one; a file that does not read as a record is
+  // moved aside to "bramblequay.dat.corrupt" first. Never writes the save.
+  static bq::PlayerData& Load();
+  // Writes the record atomically; a failure is logged and play goes on.
+  static bool Save();
+
+  void Awake() override;
+
+ private:
+  // Clones the level template chosen for levelId; false (and startupError)
+  // when none can be built.
+  bool LoadLevel(int levelId);
+  static bq::PlayerData playerData_;
+};
+
+}  // namespace bq

@@ -1,0 +1,99 @@
+#include "game/player_data.h"
+
+#include "platform/json.h"
+
+namespace bq {
+
+namespace {
+// One table drives both directions, so the order and the key spellings of the
+// file cannot drift apart.
+template <class F>
+void ForEachField(PlayerData& d, F&& f) {
+  f("level", d.level);
+  f("coins", d.coins);
+  f("tutorial", d.tutorial);
+  f("powerLevel", d.powerLevel);
+  f("healthLevel", d.healthLevel);
+  f("offlineLevel", d.offlineLevel);
+  f("giftUnlockedPercent", d.giftUnlockedPercent);
+  f("gdprConfirmed", d.gdprConfirmed);
+  f("analyticsOn", d.analyticsOn);
+  f("advertisingOn", d.advertisingOn);
+  f("consentApplied", d.consentApplied);
+  f("removeAds", d.removeAds);
+  f("playerConsent", d.playerConsent);
+  f("watchInter", d.watchInter);
+  f("watchReward", d.watchReward);
+  f("clickInter", d.clickInter);
+  f("clickReward", d.clickReward);
+  f("charactertId", d.charactertId);
+  f("colorIndex", d.colorIndex);
+  f("weaponId", d.weaponId);
+  f("unlockedWeapons", d.unlockedWeapons);
+  f("unlockedCharacters", d.unlockedCharacters);
+}
+
+bool Read(const Json& j, int& v) {
+  if (!j.is_number_integer()) return false;
+  auto x = j.get<int64_t>();
+  if (x < INT32_MIN || x > INT32_MAX) return false;
+  v = static_cast<int>(x);
+  return true;
+}
+bool Read(const Json& j, float& v) {
+  if (!j.is_number()) return false;
+  v = j.get<float>();
+  return true;
+}
+bool Read(const Json& j, bool& v) {
+  if (!j.is_boolean()) return false;
+  v = j.get<bool>();
+  return true;
+}
+bool Read(const Json& j, std::vector<int>& v) {
+  if (!j.is_array()) return false;
+  std::vector<int> out;
+  for (auto& e : j) {
+    int x;
+    if (!Read(e, x)) return false;
+    out.push_back(x);
+  }
+  v = std::move(out);
+  return true;
+}
+}  // namespace
+
+std::string ToJson(const PlayerData& data) {
+  Json j = Json::object();
+  ForEachField(const_cast<PlayerData&>(data), [&](const char* key, auto& value) { j[key] = value; });
+  return j.dump();
+}
+
+bool FromJson(const std::string& text, PlayerData& out, std::string& error) {
+  out = PlayerData{};
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "not valid JSON";
+    return false;
+  }
+  if (!j.is_object()) {
+    error = "not a JSON object";
+    return false;
+  }
+  PlayerData read;
+  bool ok = true;
+  ForEachField(read, [&](const char* key, auto& value) {
+    if (!ok) return;
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!Read(*it, value)) {
+      ok = false;
+      error = std::string("member \"") + key + "\" has the wrong type";
+    }
+  });
+  if (!ok) return false;
+  out = std::move(read);
+  return true;
+}
+
+}  // namespace bq

@@ -1,0 +1,41 @@
+#include "picture/beed.h"
+
+#include "game/game_manager.h"
+#include "platform/render.h"
+#include "platform/tween.h"
+#include "player/player.h"
+
+namespace bq {
+
+void Beed::Start() {
+  if (auto* r = GetComponent<MeshRenderer>()) r->SetEnabled(false);
+}
+
+void Beed::ActivateNumber(bool enable) {
+  if (numberInstance) numberInstance->SetActive(enable);
+  if (auto* r = GetComponent<MeshRenderer>()) r->SetEnabled(!enable);
+}
+
+void Beed::ActivateCoin(bool enable) {
+  if (!coin) return;
+  Ref<GameObject> c = coin;
+  Sequence& seq = Tweens::MakeSequence();
+  seq.SetTarget(*coin);
+  seq.AppendInterval(1)
+      .AppendCallback([c, enable] {
+        if (c) c->SetActive(enable);
+      })
+      .Append(Tweens::LocalRotate(coin->transform(), {360, 90, 0}, 1, RotateMode::FullTurn).SetDelay(0.2f).SetLoops(2))
+      .AppendCallback([c] {
+        if (!c) return;
+        if (Player* p = GameManager::Player()) p->ThrowCoin(c->transform());
+      });
+}
+
+void Beed::Hightlight(bool on) {
+  if (!numberInstance || numberInstance->transform().childCount() < 1) return;
+  auto* img = numberInstance->transform().GetChild(0).gameObject().GetComponent<Image>();
+  if (img) img->color = Color::FromBytes(191, 191, 191, on ? 255 : 70);
+}
+
+}  // namespace bq

@@ -1,0 +1,26 @@
+#pragma once
+// One bead of the picture: hidden (number showing) until a ball lands on it,
+// then its coloured body shows and, 3.2 s later, its coin goes to the character.
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+namespace bq {
+
+class Beed : public Behaviour {
+ public:
+  bool completed = false;
+  Ref<GameObject> numberInstance;  // the number label, a child of the bead
+  Ref<GameObject> coin;            // the coin, a child of the bead, inactive until released
+  Ref<Image> image;
+
+  void Start() override;
+  // Shows the number label when enable is true, the body when it is false.
+  void ActivateNumber(bool enable);
+  // The coin sequence: at 1 s the coin (de)activates, from 1.2 s it spins
+  // twice, at 3.2 s it is handed to the character. Tweens on the physics step.
+  void ActivateCoin(bool enable);
+  // Lit (alpha 255) or dimmed (alpha 70) number disc; the RGB never changes.
+  void Hightlight(bool on);
+};
+
+}  // namespace bq

@@ -1,0 +1,60 @@
+#include "picture/box.h"
+
+#include <string>
+
+#include "game/game_manager.h"
+#include "picture/group.h"
+#include "platform/number_text.h"
+#include "platform/tween.h"
+#include "platform/ui_tweens.h"
+#include "player/ball_pool_object.h"
+
+namespace bq {
+
+void Box::Init(const Group& group) {
+  id_ = group.id;
+  color_ = group.color;
+  count_ = group.totalBeeds();
+  if (skin) skin->material.color = color_;
+  if (border) border->color = color_;
+  if (numberTxt) numberTxt->text = std::to_string(id_);
+  UpdateLock(false);
+}
+
+void Box::UpdateLock(bool locked) {
+  locked_ = locked;
+  if (lockImg) lockImg->gameObject().SetActive(locked);
+}
+
+Vector3 Box::FindNearSpot(Vector3 playerPosition) const {
+  Vector3 p1 = spot1 ? spot1->position() : transform().position();
+  Vector3 p2 = spot2 ? spot2->position() : transform().position();
+  float d1 = Vector3::Distance(p1, playerPosition);
+  float d2 = Vector3::Distance(p2, playerPosition);
+  return d1 < d2 ? p1 : p2;
+}
+
+GameObject* Box::FetchBeed() {
+  BallPoolObject* pool = GameManager::BallPoolObject();
+  if (!pool) return nullptr;
+  GameObject* ball = pool->Take();
+  if (!ball) return nullptr;
+  if (auto* r = ball->GetComponent<MeshRenderer>()) r->material.color = color_;
+  ball->transform().SetParent(nullptr, true);
+  return ball;
+}
+
+void Box::UpdateProgress(int count) {
+  float fraction = static_cast<float>(count) / static_cast<float>(count_);
+  if (percentTxt) percentTxt->text = FormatText("{0}%", FormatNumber(fraction * 100.0f, "00"));
+  progress_ = static_cast<float>(count);
+  if (border) {
+    Tweens::FillAmount(*border, fraction, 0.5f);
+  }
+}
+
+void Box::Scale(float scale) {
+  if (boundary) Tweens::Scale(*boundary, scale, 0.25f);
+}
+
+}  // namespace bq

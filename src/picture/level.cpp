@@ -1,0 +1,78 @@
+#include "picture/level.h"
+
+#include <algorithm>
+#include <string>
+
+#include "picture/beed.h"
+#include "picture/group.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace bq {
+
+void Level::Init() {
+  if (!beedsRoot) return;
+  Transform& root = *beedsRoot;
+  const int n = root.childCount();
+  int nextId = 1;
+  for (int i = 0; i < n; ++i) {
+    Transform& c = root.GetChild(i);
+    const int k = c.childCount();
+    if (k == 0) continue;
+    totalBeeds_ += static_cast<float>(k);
+    Group& group = c.gameObject().AddComponent<Group>();
+    auto* firstBody = c.GetChild(0).gameObject().GetComponent<MeshRenderer>();
+    Color color = firstBody ? firstBody->material.color : Color::clear();
+    int id = c.gameObject().name == "final" ? n : nextId++;
+    group.Init(id, color, k);
+    orderedGroup.emplace_back(&group);
+    const std::string label = std::to_string(id);
+    for (int b = 0; b < k; ++b) {
+      GameObject& bead = c.GetChild(b).gameObject();
+      Beed& beed = bead.AddComponent<Beed>();
+      if (auto* r = bead.GetComponent<MeshRenderer>()) r->castShadows = false;
+      if (numberTemplate) {
+        GameObject& num = Instantiate(*numberTemplate, &bead.transform());
+        if (num.transform().childCount() > 1)
+          if (auto* t = num.transform().GetChild(1).gameObject().GetComponent<Text>()) t->text = label;
+        num.transform().SetLocalPosition({0, 0, -0.8f});
+        num.transform().SetLocalRotation(Quaternion::Euler(0, -124.194f, -90));
+        num.transform().SetLocalScale(Vector3::one() * 0.5236114f);
+        beed.numberInstance = &num;
+      }
+      if (coinTemplate) {
+        GameObject& coin = Instantiate(*coinTemplate, &bead.transform());
+        coin.transform().SetLocalPosition({0, 0, 1.354f});
+        coin.transform().SetLocalRotation(Quaternion::Euler(0, 65, 0));
+        coin.transform().SetLocalScale(Vector3::one() * 1.424352f);
+        beed.coin = &coin;
+        coin.SetActive(false);
+      }
+    }
+  }
+  std::stable_sort(orderedGroup.begin(), orderedGroup.end(),
+                   [](const Ref<Group>& a, const Ref<Group>& b) { return a->id < b->id; });
+  for (auto& g : orderedGroup) g->transform().SetSiblingIndex(g->id);
+}
+
+Group* Level::findGroupById(int id) const {
+  if (!beedsRoot || id < 1 || id > beedsRoot->childCount()) return nullptr;
+  return beedsRoot->GetChild(id - 1).gameObject().GetComponent<Group>();
+}
+
+void Level::Highlight(bool on, int groupId) {
+  for (auto& g : orderedGroup) {
+    if (!g) continue;
+    bool lit = (g->id != groupId) != on;
+    for (int i = 0; i < g->transform().childCount(); ++i)
+      if (auto* b = g->transform().GetChild(i).gameObject().GetComponent<Beed>()) b->Hightlight(lit);
+  }
+}
+
+bool Level::IsCompleted() const {
+  for (auto& g : orderedGroup)
+    if (g && !g->IsCompleted()) return false;
+  return true;
+}
+
+}  // namespace bq

@@ -1,0 +1,37 @@
+#pragma once
+// The bead picture of the current level: the behaviour on the root of a level
+// template's clone. Under beedsRoot each child is a colour group and each of
+// its children a bead. Init numbers the groups ("final" last), prepares the
+// beads and orders the groups by id.
+#include <vector>
+
+#include "platform/behaviour.h"
+
+namespace bq {
+
+class Group;
+
+class Level : public Behaviour {
+ public:
+  Ref<Transform> beedsRoot;
+  std::vector<Ref<Group>> orderedGroup;
+  Ref<GameObject> numberTemplate;
+  Ref<GameObject> coinTemplate;
+
+  float totalBeeds() const { return totalBeeds_; }
+  float beedsPasted() const { return beedsPasted_; }
+
+  void Init();
+  // The group at child position id - 1 of beedsRoot, or none.
+  Group* findGroupById(int id) const;
+  // Lights the beads of groupId and dims the rest (on), or the reverse (off).
+  void Highlight(bool on, int groupId);
+  bool IsCompleted() const;
+  void UpdatePastedBeeds() { beedsPasted_ += 1; }
+
+ private:
+  float totalBeeds_ = 0;
+  float beedsPasted_ = 0;
+};
+
+}  // namespace bq

@@ -1,0 +1,12 @@
+#include "platform/editor.h"
+
+namespace bq::Application {
+
+namespace {
+bool inEditor = false;
+}
+
+bool isEditor() { return inEditor; }
+void SetIsEditor(bool on) { inEditor = on; }
+
+}  // namespace bq::Application

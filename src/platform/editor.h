@@ -1,0 +1,9 @@
+#pragma once
+// Whether the game runs inside the engine's editor rather than on a device. There is no editor build on
+// the desktop, so this is false unless a test sets it.
+namespace bq::Application {
+
+bool isEditor();
+void SetIsEditor(bool inEditor);
+
+}  // namespace bq::Application

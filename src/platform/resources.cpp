@@ -1,0 +1,35 @@
+#include "platform/resources.h"
+
+#include <map>
+
+#include "platform/engine.h"
+
+namespace bq::Resources {
+
+namespace {
+struct Store {
+  std::map<std::string, Loader> loaders;
+  std::map<std::string, Ref<GameObject>> loaded;
+};
+Store& S() { return Engine::current().Asset<Store>("platform.resources", [] { return new Store(); }); }
+}  // namespace
+
+void RegisterLoader(const std::string& folder, Loader loader) { S().loaders[folder] = std::move(loader); }
+
+GameObject* Load(const std::string& path, std::string& error) {
+  Store& s = S();
+  if (auto it = s.loaded.find(path); it != s.loaded.end() && it->second) return it->second.get();
+  size_t slash = path.find('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto it = s.loaders.find(folder);
+  if (it == s.loaders.end() || name.empty()) {
+    error = "no resource at \"" + path + "\"";
+    return nullptr;
+  }
+  GameObject* t = it->second(name, error);
+  if (t) s.loaded[path] = t;
+  return t;
+}
+
+}  // namespace bq::Resources

@@ -1,0 +1,18 @@
+#pragma once
+// Internal to the SDK back ends: the writer of analytics.jsonl that they share.
+#include <string>
+
+#include "platform/json.h"
+
+namespace bq::detail {
+
+// <persistent data folder>/analytics.jsonl, for the folder set now.
+std::string SdkLogPath();
+// The wall-clock time now, ISO-8601 UTC to the millisecond: "2025-03-01T09:30:05.042Z".
+std::string IsoUtcNow();
+// Adds "time" as the last member and appends the record as one compact line, creating the folder when
+// missing. Never throws: text that is not UTF-8 is written with replacement characters, and a failure
+// is logged as a warning when `warned` is false, which it then sets.
+void AppendSdkRecord(Json record, bool& warned);
+
+}  // namespace bq::detail

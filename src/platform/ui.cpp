@@ -1,0 +1,442 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/render.h"
+
+namespace bq {
+
+namespace {
+
+constexpr Vector2 kReference{1080, 1920};
+
+// Lays out the screen-space canvases and turns pointer presses into button
+// clicks, at the input step of every frame.
+class UISystem final : public EngineSystem {
+ public:
+  std::vector<Ref<Canvas>> canvases;  // in wake order
+  Ref<Button> pressed;
+
+  void Prune() { std::erase_if(canvases, [](const Ref<Canvas>& c) { return !c; }); }
+  void BeginFrameInput() override;
+};
+
+struct UIHolder {
+  UISystem system;
+  Engine* engine;
+  explicit UIHolder(Engine& e) : engine(&e) {
+    InputSystem::Get();  // clicks read this frame's input, so input must come first
+    e.AddSystem(&system);
+  }
+  ~UIHolder() { engine->RemoveSystem(&system); }
+};
+
+UISystem& System() {
+  Engine& e = Engine::current();
+  return e.Asset<UIHolder>("platform.ui", [&] { return new UIHolder(e); }).system;
+}
+
+GameObject* ParentObject(const GameObject& g) {
+  Transform* p = g.transform().parent();
+  return p ? &p->gameObject() : nullptr;
+}
+
+bool IsScreenSpaceRoot(const Canvas* c) {
+  return c && c->renderMode == RenderMode::ScreenSpaceOverlay && c->isRootCanvas();
+}
+
+void PlaceCanvas(Canvas& c) {
+  if (!IsScreenSpaceRoot(&c)) return;
+  Transform& t = c.transform();
+  float s = c.scaleFactor();
+  t.SetPosition({static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0});
+  t.SetRotation(Quaternion::identity());
+  t.SetLocalScale({s, s, s});
+}
+
+Rect Centered(Vector2 size) { return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}; }
+
+Button* ButtonAt(Vector2 p) {
+  std::vector<GameObject*> hits = UIRaycast(p);
+  if (hits.empty()) return nullptr;
+  for (GameObject* g = hits.front(); g; g = ParentObject(*g))
+    if (auto* b = g->GetComponent<Button>(); b && b->enabled()) return b;
+  return nullptr;
+}
+
+void UISystem::BeginFrameInput() {
+  Prune();
+  for (auto& c : canvases)
+    if (IsScreenSpaceRoot(c.get())) c->ApplyLayout();
+  const InputState& in = InputSystem::Get().state();
+  if (in.pointerDown) pressed = ButtonAt(in.pointerPosition);
+  if (in.pointerUp) {
+    Button* b = ButtonAt(in.pointerPosition);
+    if (b && pressed == b) b->Click();
+    pressed.reset();
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Canvas
+
+// No layout here: a canvas added outside a scene build wakes before the caller
+// has chosen its render mode, and placing it as screen space would move it.
+void Canvas::Awake() { System().canvases.emplace_back(this); }
+
+float Canvas::scaleFactor() const {
+  if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return 1;
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  float sw = referenceResolution.x > 0 ? w / referenceResolution.x : 1;
+  float sh = referenceResolution.y > 0 ? h / referenceResolution.y : 1;
+  if (matchWidthOrHeight <= 0) return sw;
+  if (matchWidthOrHeight >= 1) return sh;
+  if (sw <= 0 || sh <= 0) return sw;
+  return std::exp2(Mathf::LerpUnclamped(std::log2(sw), std::log2(sh), matchWidthOrHeight));
+}
+
+Vector2 Canvas::size() const {
+  if (IsScreenSpaceRoot(this)) {
+    float s = scaleFactor();
+    if (s <= 0) return {};
+    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+  }
+  if (auto* rt = GetComponent<RectTransform>()) {
+    Rect r = rt->rect();
+    return {r.width, r.height};
+  }
+  return {};
+}
+
+bool Canvas::isRootCanvas() const {
+  for (GameObject* g = ParentObject(gameObject()); g; g = ParentObject(*g))
+    if (g->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+void Canvas::ApplyLayout() {
+  PlaceCanvas(*this);
+  // Sliders move their fill and handle anchors, which the rectangles then apply.
+  for (Slider* s : gameObject().GetComponentsInChildren<Slider>(true)) s->UpdateVisuals();
+  for (RectTransform* rt : gameObject().GetComponentsInChildren<RectTransform>(true)) rt->Place(false);
+}
+
+std::vector<Canvas*> Canvas::All() {
+  UISystem& sys = System();
+  sys.Prune();
+  std::vector<Canvas*> out;
+  for (auto& c : sys.canvases)
+    if (c->isRootCanvas()) out.push_back(c.get());
+  return out;
+}
+
+void Canvas::ForceUpdateCanvases() {
+  for (Canvas* c : All()) c->ApplyLayout();
+}
+
+Canvas* RootCanvasOf(const GameObject& g) {
+  Canvas* found = nullptr;
+  for (const GameObject* o = &g; o; o = ParentObject(*o))
+    if (auto* c = o->GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+float CanvasScaleOf(const GameObject& g) {
+  if (Canvas* c = RootCanvasOf(g)) return c->scaleFactor();
+  return static_cast<float>(Screen::width()) / kReference.x;
+}
+
+// ---------------------------------------------------------------------------
+// RectTransform
+
+bool RectTransform::DrivenByCanvas() const { return IsScreenSpaceRoot(GetComponent<Canvas>()); }
+
+Rect RectTransform::parentRect() const {
+  GameObject* p = ParentObject(gameObject());
+  if (!p) return {};
+  if (auto* rt = p->GetComponent<RectTransform>()) return rt->rect();
+  if (auto* c = p->GetComponent<Canvas>(); IsScreenSpaceRoot(c)) return Centered(c->size());
+  return {};
+}
+
+Rect RectTransform::rect() const {
+  if (DrivenByCanvas()) return Centered(GetComponent<Canvas>()->size());
+  Rect pr = parentRect();
+  Vector2 size{pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x, pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  Rect pr = parentRect();
+  return {pr.x + pr.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
+          pr.y + pr.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
+}
+
+namespace {
+Handle ParentHandle(const Transform& t) {
+  Transform* p = t.parent();
+  return p ? p->handle() : Handle{};
+}
+Vector2 XY(Vector3 v) { return {v.x, v.y}; }
+}  // namespace
+
+void RectTransform::Awake() {
+  if (!DrivenByCanvas()) Place(false);  // the canvas places itself (see Canvas::Awake)
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 p) {
+  anchoredPosition = p;
+  Place(true);
+}
+
+void RectTransform::ApplyLayout() {
+  if (Canvas* c = RootCanvasOf(gameObject())) PlaceCanvas(*c);
+  Place(false);
+}
+
+void RectTransform::Place(bool fieldWins) {
+  if (DrivenByCanvas()) {
+    PlaceCanvas(*GetComponent<Canvas>());
+    return;
+  }
+  Transform& t = transform();
+  Vector3 local3 = t.localPosition();
+  Vector2 local = XY(local3);
+  Handle parent = ParentHandle(t);
+  Vector2 ref = AnchorReference();
+  if (!fieldWins) {
+    if (!placed_) {
+      // An element placed only through its transform keeps its place.
+      if (anchoredPosition == Vector2{} && local != Vector2{}) anchoredPosition = local - ref;
+    } else if (anchoredPosition == lastAnchored_) {
+      if (parent != lastParent_) anchoredPosition = local - ref;
+      else if (local != lastLocal_) anchoredPosition = local - lastRef_;  // against the anchors it was moved under
+    }
+  }
+  Vector2 want = ref + anchoredPosition;
+  if (want != local) t.SetLocalPosition({want.x, want.y, local3.z});
+  lastAnchored_ = anchoredPosition;
+  lastLocal_ = want;
+  lastRef_ = ref;
+  lastParent_ = parent;
+  placed_ = true;
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  Rect r = rect();
+  const Transform& t = transform();
+  return {t.TransformPoint({r.xMin(), r.yMin(), 0}), t.TransformPoint({r.xMin(), r.yMax(), 0}),
+          t.TransformPoint({r.xMax(), r.yMax(), 0}), t.TransformPoint({r.xMax(), r.yMin(), 0})};
+}
+
+ScreenRect RectTransform::GetScreenRect() {
+  // Parents first: an ancestor's pending layout moves this element too.
+  std::vector<RectTransform*> chain;
+  for (GameObject* g = &gameObject(); g; g = ParentObject(*g))
+    if (auto* rt = g->GetComponent<RectTransform>()) chain.push_back(rt);
+  Canvas* canvas = RootCanvasOf(gameObject());
+  if (canvas) PlaceCanvas(*canvas);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Place(false);
+
+  ScreenRect out;
+  std::array<Vector3, 4> world = GetWorldCorners();
+  Rect r = rect();
+  Vector3 centerWorld = transform().TransformPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+  if (IsScreenSpaceRoot(canvas)) {
+    for (int i = 0; i < 4; ++i) out.corners[static_cast<size_t>(i)] = XY(world[static_cast<size_t>(i)]);
+    out.center = XY(centerWorld);
+    out.valid = true;
+  } else {
+    Camera* cam = canvas && canvas->worldCamera ? canvas->worldCamera.get() : Camera::main();
+    if (!cam) return out;
+    out.valid = true;
+    for (int i = 0; i < 4; ++i) {
+      Vector3 s = cam->WorldToScreenPoint(world[static_cast<size_t>(i)]);
+      out.corners[static_cast<size_t>(i)] = XY(s);
+      if (s.z <= 0) out.valid = false;
+    }
+    Vector3 c = cam->WorldToScreenPoint(centerWorld);
+    out.center = XY(c);
+    if (c.z <= 0) out.valid = false;
+  }
+  float x0 = out.corners[0].x, x1 = x0, y0 = out.corners[0].y, y1 = y0;
+  for (Vector2 c : out.corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  out.bounds = {x0, y0, x1 - x0, y1 - y0};
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Groups, graphics, controls
+
+namespace {
+template <class F>
+void ForEachGroup(const GameObject& g, F&& f) {
+  for (const GameObject* o = &g; o; o = ParentObject(*o))
+    for (CanvasGroup* cg : o->GetComponents<CanvasGroup>())
+      if (cg->enabled()) f(*cg);
+}
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject& g) {
+  float a = 1;
+  ForEachGroup(g, [&](CanvasGroup& cg) { a *= Mathf::Clamp01(cg.alpha); });
+  return a;
+}
+
+bool CanvasGroup::EffectiveInteractable(const GameObject& g) {
+  bool on = true;
+  ForEachGroup(g, [&](CanvasGroup& cg) { on = on && cg.interactable; });
+  return on;
+}
+
+bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& g) {
+  bool on = true;
+  ForEachGroup(g, [&](CanvasGroup& cg) { on = on && cg.blocksRaycasts; });
+  return on;
+}
+
+Color Graphic::drawColor() const {
+  Color c = color;
+  c.a *= CanvasGroup::EffectiveAlpha(gameObject());
+  return c;
+}
+
+float Slider::value() const {
+  float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  return std::clamp(value_, lo, hi);
+}
+
+void Slider::SetValue(float v) {
+  value_ = v;
+  value_ = value();
+  UpdateVisuals();
+}
+
+float Slider::normalizedValue() const {
+  float range = maxValue - minValue;
+  if (std::fabs(range) < 1e-12f) return 0;
+  return Mathf::Clamp01((value() - minValue) / range);
+}
+
+void Slider::UpdateVisuals() {
+  float n = normalizedValue();
+  if (RectTransform* f = fillRect.get()) {
+    f->anchorMin.x = 0;
+    f->anchorMax.x = n;
+    f->Place(false);
+  }
+  if (RectTransform* h = handleRect.get()) {
+    h->anchorMin.x = n;
+    h->anchorMax.x = n;
+    h->Place(false);
+  }
+}
+
+bool Button::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && CanvasGroup::EffectiveInteractable(gameObject());
+}
+
+void Button::Click() {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+// ---------------------------------------------------------------------------
+// Raycast
+
+namespace {
+
+// Where the screen point's ray meets the element's plane, in the element's
+// local units; false when it misses the plane or the rectangle.
+bool HitTest(const RectTransform& rt, Vector3 origin, Vector3 dir, bool needsFront, float& distance) {
+  const Transform& t = rt.transform();
+  Quaternion rot = t.rotation();
+  Vector3 pos = t.position();
+  Vector3 n = rot * Vector3::forward();
+  float denom = Vector3::Dot(n, dir);
+  if (std::fabs(denom) < 1e-6f) return false;
+  float along = Vector3::Dot(pos - origin, n) / denom;
+  if (needsFront && along <= 0) return false;
+  Vector3 local = Quaternion::Inverse(rot) * (origin + dir * along - pos);
+  Vector3 s = t.lossyScale();
+  if (std::fabs(s.x) < 1e-12f || std::fabs(s.y) < 1e-12f) return false;
+  distance = along;
+  return rt.rect().Contains({local.x / s.x, local.y / s.y});
+}
+
+struct CanvasHits {
+  bool overlay;
+  int order;
+  size_t wake;
+  float nearest;
+  std::vector<GameObject*> hits;  // topmost first
+};
+
+}  // namespace
+
+std::vector<GameObject*> UIRaycast(Vector2 p) {
+  UISystem& sys = System();
+  sys.Prune();
+  std::vector<CanvasHits> found;
+  // Copied: a canvas woken by a layout pass must not grow the list being walked.
+  std::vector<Ref<Canvas>> canvases = sys.canvases;
+  Camera* mainCamera = nullptr;
+  bool mainLooked = false;
+  for (size_t ci = 0; ci < canvases.size(); ++ci) {
+    Canvas* c = canvases[ci].get();
+    if (!c || !c->receivesRaycasts || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+    bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay;
+    Vector3 origin{p.x, p.y, 0}, dir{0, 0, 1};
+    if (!overlay) {
+      Camera* cam = c->worldCamera.get();
+      if (!cam) {
+        if (!mainLooked) mainCamera = Camera::main();
+        mainLooked = true;
+        cam = mainCamera;
+      }
+      if (!cam) continue;
+      origin = cam->transform().position();
+      dir = (cam->ScreenToWorldPoint({p.x, p.y, 1}) - origin).normalized();
+    }
+    // Screen-space canvases are few and small; world-space ones may be many
+    // (a label per bead), so only the elements tested are laid out there.
+    if (overlay) c->ApplyLayout();
+    CanvasHits ch{overlay, c->sortingOrder, ci, 0, {}};
+    bool any = false;
+    for (Graphic* g : c->gameObject().GetComponentsInChildren<Graphic>(false)) {
+      if (!g->enabled() || !g->raycastTarget) continue;
+      auto* rt = g->GetComponent<RectTransform>();
+      if (!rt || !CanvasGroup::EffectiveBlocksRaycasts(g->gameObject())) continue;
+      if (!overlay) rt->Place(false);
+      float d = 0;
+      if (!HitTest(*rt, origin, dir, !overlay, d)) continue;
+      ch.nearest = any ? std::min(ch.nearest, d) : d;
+      any = true;
+      GameObject* obj = &g->gameObject();
+      if (ch.hits.empty() || ch.hits.back() != obj) ch.hits.push_back(obj);
+    }
+    if (!any) continue;
+    std::reverse(ch.hits.begin(), ch.hits.end());  // drawn later means on top
+    found.push_back(std::move(ch));
+  }
+  std::stable_sort(found.begin(), found.end(), [](const CanvasHits& a, const CanvasHits& b) {
+    if (a.overlay != b.overlay) return a.overlay;
+    if (a.order != b.order) return a.order > b.order;
+    if (a.overlay) return a.wake > b.wake;
+    return a.nearest < b.nearest;
+  });
+  std::vector<GameObject*> out;
+  for (auto& ch : found) out.insert(out.end(), ch.hits.begin(), ch.hits.end());
+  return out;
+}
+
+}  // namespace bq

@@ -1,0 +1,55 @@
+#include "player/ball.h"
+
+#include "game/game_manager.h"
+#include "picture/beed.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
+#include "player/ball_pool_object.h"
+
+namespace bq {
+
+void Ball::Start() {
+  rb = GetComponent<Rigidbody>();
+  if (!ballTemplate) return;
+  for (int i = 0; i < splitQuantity; ++i) {
+    GameObject& split = Instantiate(*ballTemplate);
+    split.SetActive(false);
+    splitBalls.emplace_back(&split);
+  }
+}
+
+void Ball::Collect(float d, Vector3 target, Transform& parent, CollectCallback callback) {
+  delay = d;
+  StartRoutine(Process(d, target, &parent, std::move(callback)));
+}
+
+Routine Ball::Process(float d, Vector3 target, Ref<Transform> parent, CollectCallback callback) {
+  co_await WaitForSeconds(d);
+  if (parent) onBallCollectEvent.Invoke(*this, *parent, target, callback);
+}
+
+void Ball::Throw(Beed& beed) {
+  ejected = true;
+  Tweens::Kill(transform());
+  transform().SetParent(nullptr, true);
+  Ref<Beed> target = &beed;
+  Ref<GameObject> self = &gameObject();
+  Tweens::Jump(transform(), beed.transform().position(), 15, 1, 0.5f)
+      .SetEase(Ease::OutSine)
+      .OnComplete([target, self] {
+        if (target) {
+          target->ActivateNumber(false);
+          target->ActivateCoin(true);
+          target->gameObject().SetActive(true);
+        }
+        if (self)
+          if (BallPoolObject* pool = GameManager::BallPoolObject()) pool->Return(*self);
+      });
+}
+
+void Ball::Put(Vector3 target) {
+  ejected = true;
+  Tweens::Jump(transform(), target, 8, 1, 0.3f);
+}
+
+}  // namespace bq

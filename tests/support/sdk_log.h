@@ -1,0 +1,66 @@
+#pragma once
+// A throw-away persistent data folder for a test, and the analytics.jsonl lines written into it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/json.h"
+
+namespace bq::testing {
+
+// Sets the persistent data folder to a fresh temporary folder (not yet created, so the writer's own
+// folder creation is exercised) and restores the default at the end.
+class TempDataFolder {
+ public:
+  TempDataFolder() {
+    char tmpl[] = "/tmp/bq_sdk_XXXXXX";
+    if (mkdtemp(tmpl)) root_ = tmpl;
+    dir = root_ + "/data";
+    Files::SetPersistentDataPath(dir);
+  }
+  ~TempDataFolder() {
+    Files::SetPersistentDataPath("");
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  TempDataFolder(const TempDataFolder&) = delete;
+  TempDataFolder& operator=(const TempDataFolder&) = delete;
+
+  // The raw lines of analytics.jsonl; empty when there is no file.
+  std::vector<std::string> Lines() const {
+    std::string text;
+    std::vector<std::string> lines;
+    if (!Files::ReadText(dir + "/analytics.jsonl", text)) return lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // Each line parsed, with "time" checked to be the last member and then removed.
+  std::vector<Json> Records() const {
+    std::vector<Json> out;
+    for (const std::string& line : Lines()) {
+      Json r = Json::parse(line, nullptr, false);
+      EXPECT_TRUE(r.is_object()) << line;
+      if (!r.is_object()) continue;
+      EXPECT_FALSE(r.empty());
+      if (!r.empty()) {
+        EXPECT_EQ(std::prev(r.end()).key(), "time") << line;
+      }
+      r.erase("time");
+      out.push_back(std::move(r));
+    }
+    return out;
+  }
+
+  std::string dir;
+
+ private:
+  std::string root_;
+};
+
+}  // namespace bq::testing
