@@ -47,7 +47,7 @@ GameObject& NumberLabelTemplate() {
   number.transform().SetLocalPosition(lift);
   number.AddComponent<RectTransform>().sizeDelta = {1.4f, 1.4f};
   Text& t = number.AddComponent<Text>();
-  t.text = "0";
+  t.text = std::string(1, '0');  // (assigning the literal trips a false -Wrestrict in g++ 12)
   t.color = Color::FromBytes(40, 40, 48);
   t.fontSize = 0.9f;
   s.label = &root;

@@ -1,6 +1,5 @@
 #include "platform/object.h"
 
-#include <unordered_map>
 
 namespace bq {
 namespace detail {
@@ -35,8 +34,8 @@ const RemapTable* activeRemap = nullptr;
 Handle pendingCopyHandle{};
 
 Handle Remap(Handle h) {
-  auto it = activeRemap->map.find(h.index);
-  if (it != activeRemap->map.end() && registry().slots[h.index].serial == h.serial) return it->second;
+  const Handle* to = activeRemap->Find(h.index);
+  if (to && registry().slots[h.index].serial == h.serial) return *to;
   return h;
 }
 

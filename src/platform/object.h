@@ -6,9 +6,11 @@
 // the clone (see Instantiate in scene.h).
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <algorithm>
 #include <type_traits>
 #include <vector>
+
+#include "platform/small_alloc.h"
 
 namespace bq {
 
@@ -46,14 +48,21 @@ struct RemapTable;
 extern const RemapTable* activeRemap;
 // The slot the next copied Object takes (reserved ahead so refs can be remapped).
 extern Handle pendingCopyHandle;
+// Sorted by original slot once filled; templates are small, lookups rare.
 struct RemapTable {
-  std::unordered_map<uint32_t, Handle> map;
+  std::vector<std::pair<uint32_t, Handle>> map;
+  void Add(Handle from, Handle to) { map.emplace_back(from.index, to); }
+  void Seal() { std::sort(map.begin(), map.end(), [](auto& a, auto& b) { return a.first < b.first; }); }
+  const Handle* Find(uint32_t index) const {
+    auto it = std::lower_bound(map.begin(), map.end(), index, [](auto& e, uint32_t i) { return e.first < i; });
+    return it != map.end() && it->first == index ? &it->second : nullptr;
+  }
 };
 Handle Remap(Handle h);
 }  // namespace detail
 
 // Base of GameObject and Component: identity and liveness.
-class Object {
+class Object : public detail::Pooled {
  public:
   Object() : handle_(detail::registry().Reserve()) { detail::registry().Bind(handle_, this); }
   // A copy is a new object; used by cloning, where the slot may be reserved.

@@ -16,7 +16,11 @@ Vector3 Bq(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 // Rigidbody
 
 Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o), mass_(o.mass_), isKinematic_(o.isKinematic_), useGravity_(o.useGravity_), constraints_(o.constraints_) {}
+    : Component(o),
+      mass_(o.mass_),
+      isKinematic_(o.isKinematic_),
+      useGravity_(o.useGravity_),
+      constraints_(o.constraints_) {}
 
 Rigidbody::~Rigidbody() {
   if (world_) world_->Remove(*this);
@@ -134,10 +138,18 @@ void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
     return;
   }
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(Bt(f)); break;
-    case ForceMode::Acceleration: b->applyCentralForce(Bt(f * mass_)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(Bt(f)); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(Bt(f * mass_)); break;
+    case ForceMode::Force:
+      b->applyCentralForce(Bt(f));
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(Bt(f * mass_));
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(Bt(f));
+      break;
+    case ForceMode::VelocityChange:
+      b->applyCentralImpulse(Bt(f * mass_));
+      break;
   }
 }
 
@@ -149,8 +161,12 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
     return;
   }
   switch (mode) {
-    case ForceMode::Force: b->applyTorque(Bt(t)); break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(Bt(t)); break;
+    case ForceMode::Force:
+      b->applyTorque(Bt(t));
+      break;
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(Bt(t));
+      break;
     case ForceMode::Acceleration:
       b->setAngularVelocity(b->getAngularVelocity() + Bt(t) * b->getAngularFactor() * Time::fixedDeltaTime());
       break;
@@ -163,7 +179,8 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
 // ---------------------------------------------------------------------------
 // Colliders
 
-Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), material(o.material), kind_(o.kind_) {}
+Collider::Collider(const Collider& o)
+    : Component(o), isTrigger(o.isTrigger), material(o.material), kind_(o.kind_) {}
 
 Collider::~Collider() {
   if (world_) world_->Remove(*this, false);
@@ -204,7 +221,8 @@ void Joint::OnDisable() {
 
 // ---------------------------------------------------------------------------
 
-std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask, bool includeTriggers) {
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
+                                              bool includeTriggers) {
   return detail::PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, includeTriggers);
 }
 

@@ -129,6 +129,7 @@ class Rigidbody final : public Component {
   Quaternion rotation() const;
   // Targets the world reaches in the next step: a kinematic body moves there
   // with the matching velocity, a dynamic one is placed there keeping its own.
+  // Outside a world (inactive) they move the transform at once.
   void MovePosition(Vector3 position);
   void MoveRotation(Quaternion rotation);
 
@@ -240,7 +241,7 @@ class Joint : public Component {
   // When set, connectedAnchor is recomputed to where the anchor is whenever
   // the joint is built, so the joint holds the bodies where they are.
   bool autoConfigureConnectedAnchor = true;
-  Vector3 axis{1, 0, 0};    // this object's local space
+  Vector3 axis{1, 0, 0};  // this object's local space
 
  protected:
   Joint() = default;
@@ -286,8 +287,9 @@ class FixedJoint final : public Joint {
 // ---------------------------------------------------------------------------
 namespace Physics {
 inline constexpr int AllLayers = -1;
-// Colliders touching or inside the sphere, in the order they became active.
-// layerMask selects objects by bit (1 << layer).
+// Colliders touching or inside the sphere, in the order they became active,
+// with every change since the last step taken in first (moved transforms,
+// changed fields). layerMask selects objects by bit (1 << layer).
 std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
                                      bool includeTriggers = true);
 Vector3 gravity();

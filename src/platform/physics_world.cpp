@@ -23,12 +23,18 @@ enum : int {
 };
 int MaskOf(int group) {
   switch (group) {
-    case kDynamic: return kDynamic | kKinematic | kStatic | kTriggerBody | kTriggerStatic | kQuery;
-    case kKinematic: return kDynamic | kTriggerBody | kTriggerStatic | kQuery;
-    case kStatic: return kDynamic | kTriggerBody | kQuery;
-    case kTriggerBody: return kDynamic | kKinematic | kStatic | kTriggerBody | kTriggerStatic | kQuery;
-    case kTriggerStatic: return kDynamic | kKinematic | kTriggerBody | kQuery;
-    default: return 0;
+    case kDynamic:
+      return kDynamic | kKinematic | kStatic | kTriggerBody | kTriggerStatic | kQuery;
+    case kKinematic:
+      return kDynamic | kTriggerBody | kTriggerStatic | kQuery;
+    case kStatic:
+      return kDynamic | kTriggerBody | kQuery;
+    case kTriggerBody:
+      return kDynamic | kKinematic | kStatic | kTriggerBody | kTriggerStatic | kQuery;
+    case kTriggerStatic:
+      return kDynamic | kKinematic | kTriggerBody | kQuery;
+    default:
+      return 0;
   }
 }
 
@@ -106,8 +112,9 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
       return std::make_unique<btCapsuleShape>(r, cylinder);
     }
     case Collider::Kind::Mesh: {
-      static const Vector3 kCube[8] = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {-.5f, .5f, -.5f}, {.5f, .5f, -.5f},
-                                       {-.5f, -.5f, .5f},  {.5f, -.5f, .5f},  {-.5f, .5f, .5f},  {.5f, .5f, .5f}};
+      static const Vector3 kCube[8] = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {-.5f, .5f, -.5f},
+                                       {.5f, .5f, -.5f},   {-.5f, -.5f, .5f}, {.5f, -.5f, .5f},
+                                       {-.5f, .5f, .5f},   {.5f, .5f, .5f}};
       auto hull = std::make_unique<btConvexHullShape>();
       Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
       auto add = [&](Vector3 p) {
@@ -224,7 +231,12 @@ PhysicsWorld& PhysicsWorld::Get() {
   return e.Asset<PhysicsHolder>("platform.physics", [&] { return new PhysicsHolder(e); }).world;
 }
 
-PhysicsWorld::PhysicsWorld() { world_.setGravity(btVector3(0, kGravity, 0)); }
+PhysicsWorld::PhysicsWorld() {
+  world_.setGravity(btVector3(0, kGravity, 0));
+  // Bodies never sleep and are updated every step; static objects and triggers are
+  // left asleep and have their bounds updated when they move.
+  world_.setForceUpdateAllAabbs(false);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& j : joints_) {
@@ -249,7 +261,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 bool PhysicsWorld::Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   // Triggers are tested exactly after the step; the solver never needs them.
-  if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+  if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
+    return false;
   return btCollisionDispatcher::needsCollision(a, b);
 }
 
@@ -264,6 +277,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
   rb.rec_ = rec.get();
   rb.world_ = this;
   bodies_.push_back(std::move(rec));
+  ++bodiesEpoch_;
   dirty_ = true;
 }
 
@@ -285,6 +299,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
   rb.world_ = nullptr;
   rb.velocity_ = rb.angularVelocity_ = Vector3::zero();
   EraseOwned(bodies_, b);
+  ++bodiesEpoch_;
   dirty_ = true;
 }
 
@@ -316,8 +331,10 @@ void PhysicsWorld::Remove(Collider& k, bool notify) {
     if (it->first.first == c->serial || it->first.second == c->serial) {
       TriggerPair& p = *it->second;
       p.alive = false;
-      if (p.delivering) p.exitOwed = true;
-      else if (p.delivered) ended.push_back(it->second);
+      if (p.delivering)
+        p.exitOwed = true;
+      else if (p.delivered)
+        ended.push_back(it->second);
       it = triggerPairs_.erase(it);
     } else {
       ++it;
@@ -337,8 +354,10 @@ void PhysicsWorld::Remove(Collider& k, bool notify) {
     if (!a || !b) continue;
     GameObject* other[2];
     Targets(a == &k ? *b : *a, other);
-    if (a == &k) SendTrigger(false, *a, self, *b, other);
-    else SendTrigger(false, *a, other, *b, self);
+    if (a == &k)
+      SendTrigger(false, *a, self, *b, other);
+    else
+      SendTrigger(false, *a, other, *b, self);
   }
 }
 
@@ -410,7 +429,13 @@ void PhysicsWorld::DropOwnObject(ColliderRec& c) {
 
 void PhysicsWorld::SyncCollider(ColliderRec& c) {
   Collider& k = *c.comp;
-  BodyRec* owner = OwnerOf(k);
+  // The owner changes only with the ancestors or the bodies: look it up again only then.
+  uint64_t chain = 1469598103934665603ull;
+  for (const Transform* t = &k.transform(); t; t = t->parent())
+    chain = (chain ^ reinterpret_cast<uintptr_t>(t)) * 1099511628211ull;
+  BodyRec* owner = c.built && chain == c.chain && bodiesEpoch_ == c.bodiesEpoch ? c.owner : OwnerOf(k);
+  c.chain = chain;
+  c.bodiesEpoch = bodiesEpoch_;
   KeyOf(k, scratch_);
   Vector3 relPos;
   Quaternion relRot;
@@ -468,6 +493,7 @@ void PhysicsWorld::RebuildOwnObject(ColliderRec& c, BodyRec* owner) {
     o.setWorldTransform(Pose(c.worldPos, c.worldRot));
   }
   c.layerGroup = c.trigger ? (owner ? kTriggerBody : kTriggerStatic) : kStatic;
+  o.forceActivationState(ISLAND_SLEEPING);
   world_.addCollisionObject(&o, c.layerGroup, MaskOf(c.layerGroup));
 }
 
@@ -509,7 +535,8 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
   }
   btRigidBody& body = *b.body;
 
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (rb.isKinematic_) {
     body.setMassProps(0, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -527,13 +554,16 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
 
   auto free = [&](RigidbodyConstraints f) { return HasFlag(rb.constraints_, f) ? 0.0f : 1.0f; };
   using RC = RigidbodyConstraints;
-  body.setLinearFactor(btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
-  body.setAngularFactor(btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
+  body.setLinearFactor(
+      btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
+  body.setAngularFactor(
+      btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
   body.setDamping(0, kAngularDamping);
   PhysicMaterial m = b.solids.empty() ? PhysicMaterial{} : b.solids.front()->material;
   body.setFriction(m.friction);
   body.setRestitution(m.bounciness);
-  body.setFlags(rb.useGravity_ ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+  body.setFlags(rb.useGravity_ ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                               : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
   body.forceActivationState(DISABLE_DEACTIVATION);
 
   int group = rb.isKinematic_ ? kKinematic : kDynamic;
@@ -543,7 +573,6 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
   body.setGravity(falls ? btVector3(0, kGravity, 0) : btVector3(0, 0, 0));
   body.setLinearVelocity(lin * body.getLinearFactor());
   body.setAngularVelocity(ang * body.getAngularFactor());
-  body.clearForces();
 
   b.kinematic = rb.isKinematic_;
   b.structureDirty = false;
@@ -624,7 +653,8 @@ void PhysicsWorld::SyncJoint(JointRec& j) {
       k.connectedAnchor = b ? other->transform().InverseTransformPoint(Bq(world)) : Bq(world);
       snap.connectedAnchor = k.connectedAnchor;
     }
-    btVector3 pivotB = Bt(b ? Vector3::Scale(other->transform().lossyScale(), k.connectedAnchor) : k.connectedAnchor);
+    btVector3 pivotB =
+        Bt(b ? Vector3::Scale(other->transform().lossyScale(), k.connectedAnchor) : k.connectedAnchor);
     btVector3 z = Bt(k.axis.normalized());
     if (z.length2() == 0) z = btVector3(1, 0, 0);
     btVector3 x, y;
@@ -632,7 +662,8 @@ void PhysicsWorld::SyncJoint(JointRec& j) {
     btMatrix3x3 basisA(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
     // The connected frame starts turned as the joint's, so angles count from the pose at build.
     btMatrix3x3 basisB = tb.getBasis().transpose() * ta.getBasis() * basisA;
-    auto c = std::make_unique<btHingeConstraint>(*a->body, bodyB, btTransform(basisA, pivotA), btTransform(basisB, pivotB));
+    auto c = std::make_unique<btHingeConstraint>(*a->body, bodyB, btTransform(basisA, pivotA),
+                                                 btTransform(basisB, pivotB));
     if (snap.useLimits) c->setLimit(snap.min * Mathf::Deg2Rad, snap.max * Mathf::Deg2Rad);
     j.constraint = std::move(c);
   } else {
@@ -720,7 +751,8 @@ ColliderRec* PhysicsWorld::RecOf(const btCollisionObject* o, int childIndex) con
   if (o->getUserIndex() == kColliderTag) return static_cast<ColliderRec*>(o->getUserPointer());
   if (o->getUserIndex() == kBodyTag) {
     auto* b = static_cast<BodyRec*>(o->getUserPointer());
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(childIndex)];
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
+      return b->solids[static_cast<size_t>(childIndex)];
   }
   return nullptr;
 }
@@ -829,8 +861,10 @@ void PhysicsWorld::SendTrigger(bool enter, Collider& a, GameObject* const (&ta)[
     if (!g) return;
     for (size_t i = 0; i < g->components().size(); ++i) {
       Component& c = *g->components()[i];
-      if (enter) Guarded("OnTriggerEnter", c, [&] { c.OnTriggerEnter(other); });
-      else Guarded("OnTriggerExit", c, [&] { c.OnTriggerExit(other); });
+      if (enter)
+        Guarded("OnTriggerEnter", c, [&] { c.OnTriggerEnter(other); });
+      else
+        Guarded("OnTriggerExit", c, [&] { c.OnTriggerExit(other); });
     }
   };
   for (GameObject* g : ta) deliver(g, b);
@@ -889,7 +923,8 @@ void PhysicsWorld::Dispatch(std::vector<Event>& events) {
 // ---------------------------------------------------------------------------
 // Queries
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, bool includeTriggers) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask,
+                                                   bool includeTriggers) {
   Sync();
   if (!(radius >= 0)) {
     assert(!"OverlapSphere: the radius must not be negative");
@@ -909,7 +944,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
       if (cp.getDistance() > 0) return 0;
       bool first = w0->getCollisionObject() == probe;
-      ColliderRec* c = world->RecOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
+      ColliderRec* c =
+          world->RecOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
       if (!c) return 0;
       int layer = c->comp->gameObject().layer;
       if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) return 0;
@@ -921,7 +957,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
   finder.probe = &probe;
   finder.layers = static_cast<uint32_t>(layerMask);
   finder.m_collisionFilterGroup = kQuery;
-  finder.m_collisionFilterMask = kDynamic | kKinematic | kStatic | (includeTriggers ? kTriggerBody | kTriggerStatic : 0);
+  finder.m_collisionFilterMask =
+      kDynamic | kKinematic | kStatic | (includeTriggers ? kTriggerBody | kTriggerStatic : 0);
   world_.contactTest(&probe, finder);
   std::vector<Collider*> out;
   out.reserve(finder.found.size());

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -41,11 +41,13 @@ struct ColliderRec {
   bool trigger = false;
   ShapeKey key;
   PhysicMaterial material;
-  Vector3 relPos;           // pose in the owner's frame
+  Vector3 relPos;  // pose in the owner's frame
   Quaternion relRot;
-  Vector3 worldPos;         // pose of an own object without owner
+  Vector3 worldPos;  // pose of an own object without owner
   Quaternion worldRot;
-  int layerGroup = 0;       // broadphase group the own object was added with
+  int layerGroup = 0;                         // broadphase group the own object was added with
+  uint64_t chain = 0;                         // the ancestors when the owner was last looked up
+  uint64_t bodiesEpoch = 0;                   // ... and the set of bodies then
   std::unique_ptr<btCollisionShape> shape;    // own object's shape
   std::unique_ptr<btCollisionObject> object;  // static or trigger; none for a body's solid part
 };
@@ -59,8 +61,8 @@ struct BodyRec {
   std::vector<ColliderRec*> solids;    // compound children, by serial
   std::vector<ColliderRec*> triggers;  // triggers carried along, by serial
   bool structureDirty = true;
-  bool stop = false;                   // zero the velocities at the next rebuild
-  bool kinematic = false;              // as built
+  bool stop = false;       // zero the velocities at the next rebuild
+  bool kinematic = false;  // as built
   // The transform's world pose at the last push or write-back: a difference is a teleport.
   Vector3 seenPos;
   Quaternion seenRot;
@@ -153,7 +155,8 @@ class PhysicsWorld final : public EngineSystem {
   void DetectTriggers(std::vector<Event>& events);
   void DetectContacts(std::vector<Event>& events);
   void Dispatch(std::vector<Event>& events);
-  void SendTrigger(bool enter, Collider& a, GameObject* const (&ta)[2], Collider& b, GameObject* const (&tb)[2]);
+  void SendTrigger(bool enter, Collider& a, GameObject* const (&ta)[2], Collider& b,
+                   GameObject* const (&tb)[2]);
 
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_{&config_};
@@ -163,9 +166,10 @@ class PhysicsWorld final : public EngineSystem {
 
   ShapeKey scratch_;  // reused by SyncCollider
   uint64_t nextSerial_ = 1;
+  uint64_t bodiesEpoch_ = 1;  // changes whenever a body comes or goes
   bool dirty_ = false;
   bool syncing_ = false;
-  std::vector<std::unique_ptr<BodyRec>> bodies_;        // by serial
+  std::vector<std::unique_ptr<BodyRec>> bodies_;         // by serial
   std::vector<std::unique_ptr<ColliderRec>> colliders_;  // by serial
   std::vector<std::unique_ptr<JointRec>> joints_;        // by serial
   std::map<std::pair<uint64_t, uint64_t>, std::shared_ptr<TriggerPair>> triggerPairs_;

@@ -49,6 +49,30 @@ int Layers::Define(int index, std::string name) {
 }
 
 // ---------------------------------------------------------------------------
+// Tags
+
+namespace {
+std::vector<std::string>& TagNames() {
+  static std::vector<std::string> names{"Untagged"};
+  return names;
+}
+}  // namespace
+
+TagName::TagName(std::string_view name) {
+  auto& names = TagNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) {
+      id_ = static_cast<uint16_t>(i);
+      return;
+    }
+  assert(names.size() < 65535 && "too many distinct tags");
+  names.emplace_back(name);
+  id_ = static_cast<uint16_t>(names.size() - 1);
+}
+
+const std::string& TagName::str() const { return TagNames()[id_]; }
+
+// ---------------------------------------------------------------------------
 // Component
 
 Component::~Component() = default;
@@ -304,10 +328,10 @@ std::unique_ptr<GameObject> CloneStructure(const GameObject& src, GameObject* pa
   t.localPosition_ = src.transform_.localPosition_;
   t.localRotation_ = src.transform_.localRotation_;
   t.localScale_ = src.transform_.localScale_;
-  job.table.map[src.handle().index] = g->handle();
-  job.table.map[src.transform_.handle().index] = t.handle();
+  job.table.Add(src.handle(), g->handle());
+  job.table.Add(src.transform_.handle(), t.handle());
   for (auto& c : src.components_)
-    if (c->clone_) job.table.map[c->handle().index] = detail::registry().Reserve();
+    if (c->clone_) job.table.Add(c->handle(), detail::registry().Reserve());
   job.pairs.emplace_back(&src, g.get());
   for (auto& ch : src.children_) g->children_.push_back(CloneStructure(*ch, g.get(), job));
   return g;
@@ -317,6 +341,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
   Engine& e = Engine::current();
   CloneJob job;
   std::unique_ptr<GameObject> root = CloneStructure(original, nullptr, job);
+  job.table.Seal();
   // Pass 2: copy the components with references remapped into the clone.
   detail::activeRemap = &job.table;
   for (auto& [src, dst] : job.pairs) {
@@ -325,7 +350,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
         Log::Error("Instantiate: a component of '" + src->name + "' cannot be copied");
         continue;
       }
-      detail::pendingCopyHandle = job.table.map[c->handle().index];
+      detail::pendingCopyHandle = *job.table.Find(c->handle().index);
       std::unique_ptr<Component> copy = c->clone_(*c);
       detail::pendingCopyHandle = {};
       copy->owner_ = dst;

@@ -43,6 +43,22 @@ inline constexpr int Default = 0;
 inline constexpr int UI = 5;
 }  // namespace Layers
 
+// A tag: a name stored as a small index into one table of names.
+class TagName {
+ public:
+  TagName() = default;  // "Untagged"
+  TagName(std::string_view name);
+  TagName(const char* name) : TagName(std::string_view(name)) {}
+  TagName(const std::string& name) : TagName(std::string_view(name)) {}
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }
+  bool operator==(std::string_view name) const { return str() == name; }
+  bool operator==(const TagName& o) const { return id_ == o.id_; }
+
+ private:
+  uint16_t id_ = 0;
+};
+
 // ---------------------------------------------------------------------------
 class Component : public Object {
  public:
@@ -163,12 +179,12 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   std::string name;
-  std::string tag = "Untagged";
+  TagName tag;
   int layer = 0;
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
-  bool CompareTag(std::string_view t) const { return tag == t; }
+  bool CompareTag(std::string_view t) const { return tag.str() == t; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -13,10 +13,10 @@ namespace bq {
 
 class RagdollSwing : public Behaviour {
  public:
-  Ref<Transform> ropeHolder;  // the rope's fixed end
-  Ref<GameObject> joint;      // the rope's free end: gets the hinge, the ragdoll is fixed to it
-  Ref<Transform> ragdoll;     // the part that hangs on the rope
-  Ref<LineRenderer> line;     // draws the rope
+  Ref<Transform> ropeHolder;        // the rope's fixed end
+  Ref<GameObject> joint;            // the rope's free end: gets the hinge, the ragdoll is fixed to it
+  Ref<Transform> ragdoll;           // the part that hangs on the rope
+  Ref<LineRenderer> line;           // draws the rope
   std::array<Vector3, 2> points{};  // the rope's ends, world space
   bool pressed = false;
   std::vector<Ref<Rigidbody>> rbs;  // the ragdoll's bodies, taken before the first frame

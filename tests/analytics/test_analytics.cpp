@@ -71,9 +71,14 @@ TEST_F(AnalyticsTest, LevelEventsAreWrittenToTheAnalyticsLog) {
 }
 
 TEST_F(AnalyticsTest, ReloadedCopiesDestroyThemselvesAndInitialiseNothing) {
-  // A class-level instance left from an earlier engine must read as none here.
+  {
+    Engine earlier;
+    earlier.BuildAndWake([] { GameObject::Create("GA").AddComponent<GA>(); });
+    ASSERT_TRUE(GA::Instance);
+  }
+  // The class-level instance outlives that engine and must read as none here.
   EXPECT_FALSE(GA::Instance);
-  EXPECT_FALSE(FBAnalytics::Instance);
+  analytics.calls.clear();
   engine.LoadSceneImmediately("Main");
   GA* kept = GA::Instance.get();
   FBAnalytics* keptFb = FBAnalytics::Instance.get();

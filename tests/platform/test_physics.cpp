@@ -115,7 +115,7 @@ TEST_F(PhysicsTest, WalkerCrossingThreeZonesEntersAndLeavesEachOnceInOrder) {
   Steps(150);
   EXPECT_GT(rb->transform().position().x, 6.0f);
   EXPECT_NEAR(rb->transform().position().y, 0, 0.05f);  // walked on the ground, did not sink or tip
-  std::vector<std::string> want{"Player.hit:Ground"};  // lands once, then walks without new hits
+  std::vector<std::string> want{"Player.hit:Ground"};   // lands once, then walks without new hits
   for (const char* z : {"Z1", "Z2", "Z3"}) {
     for (const char* kind : {"enter", "exit"}) {
       want.push_back(std::string(z) + "." + kind + ":Player");  // the trigger's side first
@@ -169,7 +169,7 @@ TEST_F(PhysicsTest, MovedTransformTeleportsAndMoveRotationLandsInTheStep) {
 TEST_F(PhysicsTest, OverlapSphereFindsWhatIsInReach) {
   GameObject *near = nullptr, *far = nullptr, *solid = nullptr;
   Build([&] {
-    near = &Zone("Near", {1, 0, 0}, {1, 1, 1});    // face at 0.5: within 0.5 of the origin
+    near = &Zone("Near", {1, 0, 0}, {1, 1, 1});      // face at 0.5: within 0.5 of the origin
     far = &Zone("Far", {1.2f, 0, 0}, {0.2f, 1, 1});  // face at 1.1: beyond
     solid = &GameObject::Create("Solid");
     solid->AddComponent<SphereCollider>().radius = 0.3f;
@@ -203,8 +203,8 @@ TEST_F(PhysicsTest, OverlapEndedByGoingAwaySendsTheExit) {
   const EndCase cases[] = {
       {"destroy the player", [](GameObject& p, GameObject&) { Destroy(&p); }, false},
       {"deactivate the zone", [](GameObject&, GameObject& z) { z.SetActive(false); }, true},
-      {"switch the player's collider off", [](GameObject& p, GameObject&) { p.GetComponent<Collider>()->SetEnabled(false); },
-       true},
+      {"switch the player's collider off",
+       [](GameObject& p, GameObject&) { p.GetComponent<Collider>()->SetEnabled(false); }, true},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,7 +297,7 @@ TEST_F(PhysicsTest, DroppedBallHitsTheGroundOnce) {
   });
   Steps(150);
   EXPECT_EQ(events, (std::vector<std::string>{"Ground.hit:Ball", "Ball.hit:Ground"}));  // first active first
-  EXPECT_LT(ball->lastRelativeVelocity.y, -4.0f);  // about sqrt(2 g 1.5)
+  EXPECT_LT(ball->lastRelativeVelocity.y, -4.0f);                                       // about sqrt(2 g 1.5)
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
 }
 
@@ -324,13 +324,31 @@ TEST_F(PhysicsTest, HingeHoldsABodyUnderAWorldPointUntilDestroyed) {
     lowest = std::min(lowest, rb->transform().position().y);
     worst = std::max(worst, Vector3::Distance(rb->transform().TransformPoint(hinge->anchor), pivot));
   }
-  EXPECT_LT(worst, 0.05f);   // the anchor stays on the world point
-  EXPECT_GT(lowest, 2.9f);   // never further than the rope's length below it
+  EXPECT_LT(worst, 0.05f);  // the anchor stays on the world point
+  EXPECT_GT(lowest, 2.9f);  // never further than the rope's length below it
   EXPECT_LT(rb->transform().position().y, 5.0f);
   float held = rb->transform().position().y;
   Destroy(hinge);
   Steps(50);
   EXPECT_LT(rb->transform().position().y, held - 2.5f);  // falls once the joint is gone
+}
+
+TEST_F(PhysicsTest, ClonesOfATemplateSimulateAndTheTemplateDoesNot) {
+  GameObject& tpl = CreateTemplate("Coin");
+  tpl.AddComponent<MeshCollider>();
+  tpl.AddComponent<Rigidbody>().SetMass(0.3f);
+  tpl.AddComponent<Recorder>();
+  Zone("Zone", {0, -2, 0}, {4, 1, 4});
+  GameObject& a = Instantiate(tpl);
+  GameObject& b = Instantiate(tpl);
+  b.transform().SetPosition({3, 1, 0});
+  b.GetComponent<Rigidbody>()->AddForce({0, 0.3f * 5, 0}, ForceMode::Impulse);
+  EXPECT_EQ(b.GetComponent<Rigidbody>()->velocity(), (Vector3{0, 5, 0}));
+  Steps(30);
+  EXPECT_LT(a.transform().position().y, -1.0f);
+  EXPECT_GT(b.transform().position().y, a.transform().position().y + 0.5f);
+  EXPECT_EQ(tpl.transform().position(), Vector3::zero());
+  EXPECT_EQ(events, (std::vector<std::string>{"Zone.enter:Coin", "Coin.enter:Zone"}));
 }
 
 // A pile of boxes and a ball thrown at it, in an engine of its own.

@@ -173,6 +173,7 @@ TEST_F(PrototypeTest, RMPlayerReleasesAndThrowsOneSecondAfterTheStart) {
   EXPECT_NEAR(v.y, 500, 1e-3f);
   EXPECT_NEAR(v.z, 0, 1e-3f);
   Step(1, 0.02);
+  EXPECT_NEAR(rb->velocity().y, 500 - 9.81f * 0.02f, 1e-3f);  // falls although it was kinematic when added
   EXPECT_GT(rb->transform().position().y, 9.0f);
   EXPECT_LT(rb->transform().position().x, -3.9f);
 }
