@@ -8,6 +8,7 @@
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "picture/level.h"
+#include "platform/digest.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -35,10 +36,15 @@ RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
   Engine engine;
   Random::InitState(o.seed);
   if (!o.dataDir.empty()) Files::SetPersistentDataPath(o.dataDir);
-  if (FileResult r = Files::EnsureDirectory(Files::persistentDataPath()); !r) {
-    result.exitCode = Fail("cannot use the data folder: " + r.error + " (choose another with --data-dir)");
+  // Find out now, not at the first save, whether progress can be kept here.
+  const std::string probe = Files::persistentDataPath() + "/.write-test";
+  FileResult usable = Files::EnsureDirectory(Files::persistentDataPath());
+  if (usable) usable = Files::WriteTextAtomic(probe, "ok");
+  if (!usable) {
+    result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
     return result;
   }
+  Files::Delete(probe);
   std::string catalogueError;
   CatalogueAsset(&catalogueError);
   if (!catalogueError.empty()) {
@@ -70,37 +76,57 @@ RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
   }
   startWatch();
 
-  for (;;) {
-    if (!frontEnd.PollInput()) break;
+  // One fixed frame of the simulation; `draw` renders before its end.
+  auto simulate = [&](bool draw) {
     if (o.autoplay) bot.Tick();
-    engine.FrameBegin(frontEnd.FrameTime());
-    frontEnd.Render();
+    engine.FrameBegin(kFrameSeconds);
+    if (draw) frontEnd.Render();
     engine.FrameEnd();
     ++result.frames;
-
     if (engine.activeSceneId() != builtScene) {
       builtScene = engine.activeSceneId();
       if (!GameManager::startupError.empty()) {
         result.exitCode = Fail(GameManager::startupError);
-        break;
+        return false;
       }
       startWatch();
     }
-    // A level counts as completed once its advance is saved; the report waits
-    // for the coins to be counted when the bot plays.
+    // A level counts once its advance is saved; with the bot the report waits
+    // for its coins to be counted.
     bool advanced = GameManager::PlayerData().level > watch.startLevel;
     if (advanced && !watch.reported && (!o.autoplay || bot.readyForNext())) {
       watch.reported = true;
       ++result.levelsCompleted;
       int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
-      std::printf("level %d complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", watch.startLevel + 1,
-                  watch.name.c_str(), watch.beads, bot.trips(), coins, engine.time - watch.startTime);
-      std::fflush(stdout);
-      if (o.levels && result.levelsCompleted >= *o.levels) break;
+      if (o.report) {
+        std::fprintf(o.report, "level %d complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n",
+                     watch.startLevel + 1, watch.name.c_str(), watch.beads, bot.trips(), coins, engine.time - watch.startTime);
+        std::fflush(o.report);
+      }
+      frontEnd.LevelCompleted(watch.startLevel + 1);
+      if (o.levels && result.levelsCompleted >= *o.levels) return false;
     }
-    if (o.frames && result.frames >= *o.frames) break;
+    return !(o.frames && result.frames >= *o.frames);
+  };
+
+  for (bool running = true; running;) {
+    if (!frontEnd.PollInput()) break;
+    int due = frontEnd.FramesDue();
+    if (due <= 0) {
+      frontEnd.Render();
+      continue;
+    }
+    for (int i = 0; i < due && running; ++i) running = simulate(i == due - 1);
   }
   result.gameSeconds = engine.time;
+  Digest d;
+  AddWorld(d, engine);
+  d.Add(ToJson(GameManager::PlayerData()));
+  d.AddValue(result.frames);
+  d.AddValue(result.levelsCompleted);
+  std::string saved;
+  if (Files::ReadText(GameManager::filePath(), saved)) d.Add(saved);
+  result.digest = d.value;
   frontEnd.Finish();
   return result;
 }

@@ -18,10 +18,14 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // Reports this frame's input; false when the user asked to quit.
   virtual bool PollInput() { return true; }
-  // Seconds of real time the next frame stands for.
-  virtual double FrameTime() { return 1.0 / 60.0; }
-  // Draws the frame (between the simulation and the end of the frame).
+  // How many fixed 1/60 s simulation frames are due before the next drawing:
+  // the simulation never depends on how fast the front end draws, so the same
+  // seed and input give the same game at any frame rate. 0 draws again.
+  virtual int FramesDue() { return 1; }
+  // Draws the world (between the last due frame's LateUpdate and its end).
   virtual void Render() {}
+  // Called right after a level's report line, while its complete screen shows.
+  virtual void LevelCompleted(int levelNumber) { (void)levelNumber; }
   // Called once before exit (screenshots).
   virtual void Finish() {}
 };
@@ -29,9 +33,13 @@ class FrontEnd {
 struct RunResult {
   int exitCode = 0;
   int levelsCompleted = 0;
-  int64_t frames = 0;
+  int64_t frames = 0;     // simulation frames
   double gameSeconds = 0;
+  uint64_t digest = 0;    // the world, the game's counters and the save file at exit
 };
+
+// The length of one simulation frame.
+inline constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // Prepares the data folder and the content, builds "Main"; a failure prints
 // one line to standard error and gives exit code 1.

@@ -11,6 +11,11 @@
 #include "app/window/window_front_end.h"
 #endif
 
+static int Finish(const bq::Options& o, const bq::RunResult& r) {
+  if (o.digest && r.exitCode == 0) std::printf("digest %016llx\n", static_cast<unsigned long long>(r.digest));
+  return r.exitCode;
+}
+
 int main(int argc, char** argv) {
   bq::Options o;
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
@@ -26,6 +31,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", o.seed, "seed of the random generator");
   app.add_flag("--clear-save", o.clearSave, "delete the save file at every start-up");
   app.add_option("--test-level", o.testLevel, "always build catalogue entry N");
+  app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -47,13 +53,13 @@ int main(int argc, char** argv) {
   }
   if (o.headless) {
     bq::FrontEnd headless;
-    return bq::RunGame(o, headless).exitCode;
+    return Finish(o, bq::RunGame(o, headless));
   }
 #ifdef BQ_HAVE_WINDOW
   return bq::RunWindowed(o);
 #else
   std::fprintf(stderr, "bramblequay: this build has no window; running headless (use --headless to say so)\n");
   bq::FrontEnd headless;
-  return bq::RunGame(o, headless).exitCode;
+  return Finish(o, bq::RunGame(o, headless));
 #endif
 }

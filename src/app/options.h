@@ -1,6 +1,7 @@
 #pragma once
 // The program's command-line options, as parsed by main().
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ struct Options {
   uint64_t seed = 0;
   bool clearSave = false;
   std::optional<int> testLevel;
+  bool digest = false;  // print the world digest at exit
+  std::FILE* report = stdout;  // where the per-level lines go; none when null
 };
 
 // Checks values the parser cannot; returns an error message, or empty.

@@ -6,6 +6,9 @@
 
 namespace bq::Layout {
 
+// Supply boxes on the play area: a level may have at most this many groups.
+inline constexpr int kBoxCount = 8;
+
 inline constexpr Vector3 kPictureCentre{0, 0.05f, 9.5f};
 inline constexpr Vector3 kPictureZoneSize{15.5f, 2, 14.5f};
 inline constexpr Vector3 kDeliveryPoint{0, 0, 2.9f};  // where the character stands to throw, inside the zone

@@ -105,6 +105,13 @@ GameObject* LoadLevelTemplate(const std::string& name, std::string& error) {
   }
   LevelDefinition def;
   if (!ParseLevel(text, file, def, error)) return nullptr;
+  if (static_cast<int>(def.groups.size()) > Layout::kBoxCount) {
+    // Groups without a box could never be filled: refuse the picture.
+    error = file + ": " + std::to_string(def.groups.size()) + " colour groups, but the play area has " +
+            std::to_string(Layout::kBoxCount) + " supply boxes (merge groups to at most " +
+            std::to_string(Layout::kBoxCount) + ")";
+    return nullptr;
+  }
   GameObject& t = BuildLevelTemplate(def);
   t.name = name;
   return &t;

@@ -30,7 +30,6 @@ namespace bq {
 namespace {
 
 // Tuning, one place per object.
-constexpr int kBoxCount = 8;
 constexpr int kBallPoolQuantity = 30;  // capacity 10 on the back plus balls in flight
 constexpr float kCharacterSpeed = 6;
 
@@ -189,7 +188,7 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
 }
 
 void BuildBoxes(Built& b) {
-  for (int i = 0; i < kBoxCount; ++i) {
+  for (int i = 0; i < Layout::kBoxCount; ++i) {
     Vector3 centre{Layout::kBoxColumnX[i % 4], 0, Layout::kBoxRowZ[i / 4]};
     std::string name = "Box" + std::to_string(i + 1);
     Box& box = BuildZoneBox(name.c_str(), "RingBox", centre, Layout::kBoxZoneSize, "box", kCrate, true);
@@ -275,6 +274,32 @@ void BuildConfetti(Built& b) {
   b.confetti = &ps;
 }
 
+// The reward label, made once per engine: templates outlive scene loads.
+GameObject& PlusOneTemplate() {
+  struct Shared {
+    Ref<GameObject> t;
+  };
+  Shared& shared = Engine::current().Asset<Shared>("content.plusOne", [] { return new Shared(); });
+  if (shared.t) return *shared.t;
+  GameObject& plusTpl = CreateTemplate("PlusOne");
+  plusTpl.layer = Layers::UI;
+  plusTpl.AddComponent<RectTransform>().sizeDelta = {200, 90};
+  plusTpl.AddComponent<CanvasGroup>();
+  PlusOne& plus = plusTpl.AddComponent<PlusOne>();
+  const char* rewards[] = {"+1", "-1", "+20", "+30"};
+  for (const char* r : rewards) {
+    GameObject& img = GameObject::Create(r, &plusTpl.transform());
+    img.layer = Layers::UI;
+    img.AddComponent<RectTransform>().sizeDelta = {200, 90};
+    Image& picture = img.AddComponent<Image>();
+    picture.color = Color::FromBytes(255, 214, 60);
+    picture.sprite = r;
+    plus.images.emplace_back(&picture);
+  }
+  shared.t = &plusTpl;
+  return plusTpl;
+}
+
 void BuildUI(Built& b) {
   GameObject& canvasObj = Make("Canvas", nullptr);
   canvasObj.layer = Layers::UI;
@@ -346,21 +371,7 @@ void BuildUI(Built& b) {
   GameObject* poolObj;
   Element(poolObj, "PlusOnePool", ct, {0, 0}, {0, 0}, {0, 0}, {0, 0});
   DefaultObjectPool& pool = poolObj->AddComponent<DefaultObjectPool>();
-  GameObject& plusTpl = CreateTemplate("PlusOne");
-  plusTpl.layer = Layers::UI;
-  plusTpl.AddComponent<RectTransform>().sizeDelta = {200, 90};
-  plusTpl.AddComponent<CanvasGroup>();
-  PlusOne& plus = plusTpl.AddComponent<PlusOne>();
-  const char* rewards[] = {"+1", "-1", "+20", "+30"};
-  for (const char* r : rewards) {
-    GameObject& img = GameObject::Create(r, &plusTpl.transform());
-    img.layer = Layers::UI;
-    img.AddComponent<RectTransform>().sizeDelta = {200, 90};
-    Image& picture = img.AddComponent<Image>();
-    picture.color = Color::FromBytes(255, 214, 60);
-    picture.sprite = r;
-    plus.images.emplace_back(&picture);
-  }
+  GameObject& plusTpl = PlusOneTemplate();
   pool.objectToPool = &plusTpl;
   pool.poolCapacity = 6;
   ui.plusOnePool = &pool;

@@ -149,6 +149,9 @@ bool GameManager::LoadLevel(int levelId) {
   GameObject* tpl = Resources::Load(path, why);
   if (!tpl) return fail("template \"" + path + "\": " + why);
   GameObject& clone = Instantiate(*tpl);
+  // One level is played per scene: keeping every template built so far would
+  // grow memory level by level through the first rotation.
+  Resources::Unload(path);
   level = clone.GetComponent<class Level>();
   if (!level) {
     Destroy(&clone);

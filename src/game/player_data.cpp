@@ -1,5 +1,10 @@
 #include "game/player_data.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "platform/json.h"
 
 namespace bq {
@@ -35,14 +40,19 @@ void ForEachField(PlayerData& d, F&& f) {
 
 bool Read(const Json& j, int& v) {
   if (!j.is_number_integer()) return false;
-  auto x = j.get<int64_t>();
+  // Unsigned values are read as such: past INT64_MAX they would wrap into range.
+  const int64_t x = j.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(j.get<uint64_t>(), INT64_MAX))
+                                           : j.get<int64_t>();
   if (x < INT32_MIN || x > INT32_MAX) return false;
   v = static_cast<int>(x);
   return true;
 }
 bool Read(const Json& j, float& v) {
   if (!j.is_number()) return false;
-  v = j.get<float>();
+  // Past float's range the value would become infinite and be written back as null.
+  const double x = j.get<double>();
+  if (!(std::fabs(x) <= double{std::numeric_limits<float>::max()})) return false;
+  v = static_cast<float>(x);
   return true;
 }
 bool Read(const Json& j, bool& v) {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +167,30 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
     ::close(dirFd);
   }
   return {};
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  // Names as WriteTextAtomic makes them: <file>.tmp<pid>.<counter>.
+  const size_t slash = path.find_last_of('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  DIR* dir = ::opendir(ParentFolder(path).c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > 9 ||
+        rest.find_first_not_of("0123456789.") != std::string_view::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10));
+    // This process writes nothing while it looks; another live one may be mid-write.
+    if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 FileResult Delete(const std::string& path) {

@@ -31,6 +31,9 @@ FileResult ReadText(const std::string& path, std::string& out);
 // writes a temporary file beside it, syncs it and renames it over path. On failure the old file is
 // untouched and no temporary file is left. The folder must exist.
 FileResult WriteTextAtomic(const std::string& path, std::string_view text);
+// Removes the temporary files that WriteTextAtomic left beside path when its process was killed
+// mid-write: those of this process and of processes no longer running. Returns how many it removed.
+int RemoveStaleTemporaries(const std::string& path);
 // Removes the file; succeeds when there is nothing to remove.
 FileResult Delete(const std::string& path);
 // Renames from to to, replacing to; both must be on the same file system.

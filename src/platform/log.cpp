@@ -15,7 +15,7 @@ void WriteLogLine(std::string_view prefix, std::string_view message) {
   line.reserve(prefix.size() + message.size() + 1);
   line.append(prefix).append(message);
   if (innermost) {
-    innermost->lines_.push_back(std::move(line));
+    if (innermost->keep_) innermost->lines_.push_back(std::move(line));
     return;
   }
   // One write per line so lines from other processes sharing the terminal don't interleave.
@@ -31,6 +31,7 @@ void Error(std::string_view message) { detail::WriteLogLine("error: ", message);
 }  // namespace Log
 
 LogCapture::LogCapture() : outer_(innermost) { innermost = this; }
+LogCapture::LogCapture(bool keepLines) : outer_(innermost), keep_(keepLines) { innermost = this; }
 
 LogCapture::~LogCapture() {
   assert(innermost == this && "LogCapture ended out of order");

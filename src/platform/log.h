@@ -22,6 +22,8 @@ void WriteLogLine(std::string_view prefix, std::string_view message);
 class LogCapture {
  public:
   LogCapture();
+  // keepLines false: lines are dropped, not recorded (long runs that want quiet).
+  explicit LogCapture(bool keepLines);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
@@ -34,6 +36,7 @@ class LogCapture {
  private:
   friend void detail::WriteLogLine(std::string_view, std::string_view);
   LogCapture* outer_;
+  bool keep_ = true;
   std::vector<std::string> lines_;
 };
 

@@ -32,4 +32,12 @@ GameObject* Load(const std::string& path, std::string& error) {
   return t;
 }
 
+void Unload(const std::string& path) {
+  Store& s = S();
+  auto it = s.loaded.find(path);
+  if (it == s.loaded.end()) return;
+  if (GameObject* t = it->second.get()) Destroy(t);
+  s.loaded.erase(it);
+}
+
 }  // namespace bq::Resources

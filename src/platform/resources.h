@@ -16,5 +16,7 @@ using Loader = std::function<GameObject*(const std::string& name, std::string& e
 void RegisterLoader(const std::string& folder, Loader loader);
 // The template at `path` ("<folder>/<name>"), or nullptr with `error` set.
 GameObject* Load(const std::string& path, std::string& error);
+// Forgets and destroys the template at `path` (the next Load builds it again).
+void Unload(const std::string& path);
 
 }  // namespace bq::Resources

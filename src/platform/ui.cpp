@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -9,9 +11,25 @@
 
 namespace bq {
 
+// Layout internals for the passes in this file that are not members.
+struct detail::UIAccess {
+  static void Place(RectTransform& rt) { rt.Place(false); }
+};
+
 namespace {
 
 constexpr Vector2 kReference{1080, 1920};
+
+// The component of exactly type T (a final class) on the object, or none.
+// Layout passes run this over thousands of label objects, and a typeid test
+// costs a fraction of the dynamic_cast that GetComponent does.
+template <class T>
+T* Find(const GameObject& g) {
+  static_assert(std::is_final_v<T>);
+  for (auto& c : g.components())
+    if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+  return nullptr;
+}
 
 // Lays out the screen-space canvases and turns pointer presses into button
 // clicks, at the input step of every frame.
@@ -57,10 +75,24 @@ void PlaceCanvas(Canvas& c) {
   t.SetLocalScale({s, s, s});
 }
 
+// Depth first through the hierarchy without the per-object allocations of
+// GetComponentsInChildren: layout passes walk thousands of label objects.
+template <class F>
+void Walk(GameObject& g, bool includeInactive, F&& f) {
+  if (!includeInactive && !g.activeInHierarchy()) return;
+  f(g);
+  Transform& t = g.transform();
+  for (int i = 0, n = t.childCount(); i < n; ++i) Walk(t.GetChild(i).gameObject(), includeInactive, f);
+}
+
 Rect Centered(Vector2 size) { return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}; }
 
+std::vector<GameObject*> Raycast(Vector2 p, bool overlayOnly);
+
+// Buttons are pressed on screen-space canvases only: a tap on the play area
+// must not pay for hit tests against every world-space label.
 Button* ButtonAt(Vector2 p) {
-  std::vector<GameObject*> hits = UIRaycast(p);
+  std::vector<GameObject*> hits = Raycast(p, true);
   if (hits.empty()) return nullptr;
   for (GameObject* g = hits.front(); g; g = ParentObject(*g))
     if (auto* b = g->GetComponent<Button>(); b && b->enabled()) return b;
@@ -106,7 +138,7 @@ Vector2 Canvas::size() const {
     if (s <= 0) return {};
     return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
   }
-  if (auto* rt = GetComponent<RectTransform>()) {
+  if (auto* rt = Find<RectTransform>(gameObject())) {
     Rect r = rt->rect();
     return {r.width, r.height};
   }
@@ -115,15 +147,20 @@ Vector2 Canvas::size() const {
 
 bool Canvas::isRootCanvas() const {
   for (GameObject* g = ParentObject(gameObject()); g; g = ParentObject(*g))
-    if (g->GetComponent<Canvas>()) return false;
+    if (Find<Canvas>(*g)) return false;
   return true;
 }
 
 void Canvas::ApplyLayout() {
   PlaceCanvas(*this);
-  // Sliders move their fill and handle anchors, which the rectangles then apply.
-  for (Slider* s : gameObject().GetComponentsInChildren<Slider>(true)) s->UpdateVisuals();
-  for (RectTransform* rt : gameObject().GetComponentsInChildren<RectTransform>(true)) rt->Place(false);
+  Walk(gameObject(), true, [](GameObject& g) {
+    for (auto& c : g.components()) {
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(RectTransform)) static_cast<RectTransform*>(c.get())->Place(false);
+      // A slider places its fill and handle itself after moving their anchors.
+      else if (type == typeid(Slider)) static_cast<Slider*>(c.get())->UpdateVisuals();
+    }
+  });
 }
 
 std::vector<Canvas*> Canvas::All() {
@@ -135,14 +172,15 @@ std::vector<Canvas*> Canvas::All() {
   return out;
 }
 
-void Canvas::ForceUpdateCanvases() {
-  for (Canvas* c : All()) c->ApplyLayout();
+void Canvas::ForceUpdateCanvases(bool includeWorldSpace) {
+  for (Canvas* c : All())
+    if (includeWorldSpace || c->renderMode == RenderMode::ScreenSpaceOverlay) c->ApplyLayout();
 }
 
 Canvas* RootCanvasOf(const GameObject& g) {
   Canvas* found = nullptr;
   for (const GameObject* o = &g; o; o = ParentObject(*o))
-    if (auto* c = o->GetComponent<Canvas>()) found = c;
+    if (auto* c = Find<Canvas>(*o)) found = c;
   return found;
 }
 
@@ -154,18 +192,18 @@ float CanvasScaleOf(const GameObject& g) {
 // ---------------------------------------------------------------------------
 // RectTransform
 
-bool RectTransform::DrivenByCanvas() const { return IsScreenSpaceRoot(GetComponent<Canvas>()); }
+bool RectTransform::DrivenByCanvas() const { return IsScreenSpaceRoot(Find<Canvas>(gameObject())); }
 
 Rect RectTransform::parentRect() const {
   GameObject* p = ParentObject(gameObject());
   if (!p) return {};
-  if (auto* rt = p->GetComponent<RectTransform>()) return rt->rect();
-  if (auto* c = p->GetComponent<Canvas>(); IsScreenSpaceRoot(c)) return Centered(c->size());
+  if (auto* rt = Find<RectTransform>(*p)) return rt->rect();
+  if (auto* c = Find<Canvas>(*p); IsScreenSpaceRoot(c)) return Centered(c->size());
   return {};
 }
 
 Rect RectTransform::rect() const {
-  if (DrivenByCanvas()) return Centered(GetComponent<Canvas>()->size());
+  if (DrivenByCanvas()) return Centered(Find<Canvas>(gameObject())->size());
   Rect pr = parentRect();
   Vector2 size{pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x, pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -201,7 +239,7 @@ void RectTransform::ApplyLayout() {
 
 void RectTransform::Place(bool fieldWins) {
   if (DrivenByCanvas()) {
-    PlaceCanvas(*GetComponent<Canvas>());
+    PlaceCanvas(*Find<Canvas>(gameObject()));
     return;
   }
   Transform& t = transform();
@@ -238,7 +276,7 @@ ScreenRect RectTransform::GetScreenRect() {
   // Parents first: an ancestor's pending layout moves this element too.
   std::vector<RectTransform*> chain;
   for (GameObject* g = &gameObject(); g; g = ParentObject(*g))
-    if (auto* rt = g->GetComponent<RectTransform>()) chain.push_back(rt);
+    if (auto* rt = Find<RectTransform>(*g)) chain.push_back(rt);
   Canvas* canvas = RootCanvasOf(gameObject());
   if (canvas) PlaceCanvas(*canvas);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Place(false);
@@ -282,8 +320,8 @@ namespace {
 template <class F>
 void ForEachGroup(const GameObject& g, F&& f) {
   for (const GameObject* o = &g; o; o = ParentObject(*o))
-    for (CanvasGroup* cg : o->GetComponents<CanvasGroup>())
-      if (cg->enabled()) f(*cg);
+    for (auto& c : o->components())
+      if (typeid(*c) == typeid(CanvasGroup) && c->enabled()) f(static_cast<CanvasGroup&>(*c));
 }
 }  // namespace
 
@@ -383,18 +421,22 @@ struct CanvasHits {
 
 }  // namespace
 
-std::vector<GameObject*> UIRaycast(Vector2 p) {
+namespace {
+
+std::vector<GameObject*> Raycast(Vector2 p, bool overlayOnly) {
   UISystem& sys = System();
   sys.Prune();
   std::vector<CanvasHits> found;
-  // Copied: a canvas woken by a layout pass must not grow the list being walked.
+  // Copied: a canvas woken by a listener must not grow the list being walked.
   std::vector<Ref<Canvas>> canvases = sys.canvases;
   Camera* mainCamera = nullptr;
   bool mainLooked = false;
   for (size_t ci = 0; ci < canvases.size(); ++ci) {
     Canvas* c = canvases[ci].get();
-    if (!c || !c->receivesRaycasts || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+    if (!c || !c->receivesRaycasts || !c->isActiveAndEnabled()) continue;
     bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay;
+    if (overlayOnly && !overlay) continue;
+    if (!c->isRootCanvas()) continue;
     Vector3 origin{p.x, p.y, 0}, dir{0, 0, 1};
     if (!overlay) {
       Camera* cam = c->worldCamera.get();
@@ -412,18 +454,20 @@ std::vector<GameObject*> UIRaycast(Vector2 p) {
     if (overlay) c->ApplyLayout();
     CanvasHits ch{overlay, c->sortingOrder, ci, 0, {}};
     bool any = false;
-    for (Graphic* g : c->gameObject().GetComponentsInChildren<Graphic>(false)) {
-      if (!g->enabled() || !g->raycastTarget) continue;
-      auto* rt = g->GetComponent<RectTransform>();
-      if (!rt || !CanvasGroup::EffectiveBlocksRaycasts(g->gameObject())) continue;
-      if (!overlay) rt->Place(false);
-      float d = 0;
-      if (!HitTest(*rt, origin, dir, !overlay, d)) continue;
-      ch.nearest = any ? std::min(ch.nearest, d) : d;
-      any = true;
-      GameObject* obj = &g->gameObject();
-      if (ch.hits.empty() || ch.hits.back() != obj) ch.hits.push_back(obj);
-    }
+    Walk(c->gameObject(), false, [&](GameObject& obj) {
+      for (auto& comp : obj.components()) {
+        auto* g = dynamic_cast<Graphic*>(comp.get());
+        if (!g || !g->enabled() || !g->raycastTarget) continue;
+        auto* rt = Find<RectTransform>(obj);
+        if (!rt || !CanvasGroup::EffectiveBlocksRaycasts(obj)) continue;
+        if (!overlay) detail::UIAccess::Place(*rt);
+        float d = 0;
+        if (!HitTest(*rt, origin, dir, !overlay, d)) continue;
+        ch.nearest = any ? std::min(ch.nearest, d) : d;
+        any = true;
+        if (ch.hits.empty() || ch.hits.back() != &obj) ch.hits.push_back(&obj);
+      }
+    });
     if (!any) continue;
     std::reverse(ch.hits.begin(), ch.hits.end());  // drawn later means on top
     found.push_back(std::move(ch));
@@ -438,5 +482,9 @@ std::vector<GameObject*> UIRaycast(Vector2 p) {
   for (auto& ch : found) out.insert(out.end(), ch.hits.begin(), ch.hits.end());
   return out;
 }
+
+}  // namespace
+
+std::vector<GameObject*> UIRaycast(Vector2 p) { return Raycast(p, false); }
 
 }  // namespace bq

@@ -18,19 +18,18 @@
 //  - otherwise anchors, pivot, sizes and the screen size place the element.
 // Layout runs when a RectTransform wakes, for screen-space canvases every
 // frame at the input step (before Update), for the elements read through this
-// header (GetScreenRect, UIRaycast), and for everything in
-// Canvas::ForceUpdateCanvases, which the painter calls before drawing. Until
-// then a field edit has not reached the transform: call ApplyLayout, or use
-// SetAnchoredPosition, when the same frame reads the transform back. A new
-// screen-space canvas is first placed at the next input step (or layout call),
-// not when it wakes.
+// header (GetScreenRect, UIRaycast), and in Canvas::ForceUpdateCanvases, which
+// the painter calls before drawing. Until then a field edit has not reached
+// the transform: call ApplyLayout, or use SetAnchoredPosition, when the same
+// frame reads the transform back. A new screen-space canvas is first placed at
+// the next input step or layout call, not when it wakes.
 //
 // Draw order: depth first through a canvas, later siblings on top; canvases
 // by sortingOrder, screen-space ones over world-space ones.
 //
 // Pointer clicks: a press and a release of the primary pointer over the same
-// Button (the nearest one at or above the topmost raycast hit) clicks it, at
-// the input step of the frame that sees the release.
+// Button on a screen-space canvas (the nearest one at or above the topmost
+// hit) clicks it, at the input step of the frame that sees the release.
 #include <array>
 #include <string>
 #include <vector>
@@ -43,11 +42,14 @@
 namespace bq {
 
 class Camera;
+namespace detail {
+struct UIAccess;
+}
 
 // ---------------------------------------------------------------------------
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   using RenderMode = bq::RenderMode;
 
@@ -63,13 +65,17 @@ class Canvas : public Component {
   float scaleFactor() const;
   // The canvas rectangle's size in canvas units (reference pixels for screen space).
   Vector2 size() const;
-  // True unless another canvas sits above it; only root canvases lay out and draw.
+  // True unless another canvas sits above it; a nested canvas is laid out,
+  // drawn and raycast as part of its root.
   bool isRootCanvas() const;
   // Places the canvas (screen space) and every rectangle under it, parents first.
   void ApplyLayout();
 
-  // Lays out every canvas of the current engine.
-  static void ForceUpdateCanvases();
+  // Lays out every root canvas of the current engine; with includeWorldSpace
+  // false only the screen-space ones (about 0.5 ms for 4,096 bead labels
+  // otherwise, so a painter whose world-space layouts do not change each
+  // frame passes false).
+  static void ForceUpdateCanvases(bool includeWorldSpace = true);
   // Root canvases alive in the current engine, in the order they woke.
   static std::vector<Canvas*> All();
 
@@ -91,7 +97,9 @@ struct ScreenRect {
   bool valid = false;              // false when behind the camera, or no camera for world space
 };
 
-class RectTransform : public Component {
+// On the object of a screen-space root canvas the canvas drives it: its
+// rectangle is the canvas's and its fields are not used.
+class RectTransform final : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
   Vector2 anchorMax{0.5f, 0.5f};
@@ -123,7 +131,7 @@ class RectTransform : public Component {
  private:
   friend class Canvas;
   friend class Slider;
-  friend std::vector<GameObject*> UIRaycast(Vector2);
+  friend struct detail::UIAccess;
   Vector2 AnchorReference() const;
   bool DrivenByCanvas() const;
   void Place(bool fieldWins);
@@ -139,7 +147,7 @@ class RectTransform : public Component {
 // Alpha and input switches over a subtree. Effective values multiply (alpha)
 // or combine with AND (the flags) through every enabled group on the object
 // and its parents.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha = 1;
   bool interactable = true;
@@ -193,7 +201,7 @@ class Image : public Graphic {
 
 // A left-to-right bar. The value is always within [minValue, maxValue]; the
 // fill rectangle's right anchor and the handle's anchors follow it.
-class Slider : public Component {
+class Slider final : public Component {
  public:
   float minValue = 0;
   float maxValue = 1;

@@ -1,0 +1,35 @@
+#pragma once
+// Procedural meshes for the content's mesh names, built once on the CPU.
+//
+// Axes are the engine's (x right, y up, z forward, left-handed) and sizes are
+// those of the object's unit scale: a "cube" spans -0.5..0.5, a "bead" lies
+// with its axis along local z. Every vertex has a colour and how strongly it
+// replaces the instance (material) colour: 0 shows the material colour, 255
+// the vertex colour, values between mix (dark seams, eyes, rims).
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace bq::gfx {
+
+struct MeshVertex {
+  float position[3];
+  float normal[3];
+  uint8_t color[4];  // rgb, and in [3] the share of it over the material colour
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;  // triangles, front faces counter-clockwise on screen
+};
+
+// The parts the character is drawn from; its walk moves them apart.
+inline constexpr std::string_view kCharacterBody = "character.body";
+inline constexpr std::string_view kCharacterArm = "character.arm";
+inline constexpr std::string_view kCharacterLeg = "character.leg";
+
+// The mesh for a content mesh name (see platform/render.h) or a character
+// part; a name it does not know gets the cube.
+MeshData BuildMesh(std::string_view name);
+
+}  // namespace bq::gfx
