@@ -1,9 +1,11 @@
 #include "app/game_runner.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/bot.h"
+#include "content/assets.h"
 #include "content/main_scene.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
@@ -45,10 +47,17 @@ RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
     return result;
   }
   Files::Delete(probe);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(Assets::Dir(), ec)) {
+    result.exitCode = Fail("the assets folder " + Assets::Dir() +
+                           " is missing (set BQ_ASSETS_DIR to the folder that holds Levels/)");
+    return result;
+  }
   std::string catalogueError;
   CatalogueAsset(&catalogueError);
   if (!catalogueError.empty()) {
-    result.exitCode = Fail("cannot read the level catalogue: " + catalogueError);
+    result.exitCode = Fail("cannot read the level catalogue: " + catalogueError +
+                           " (restore Levels/catalogue.json, or set BQ_ASSETS_DIR to the game's assets folder)");
     return result;
   }
   Startup().clearAll = o.clearSave;
@@ -70,8 +79,9 @@ RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
     }
   };
   int builtScene = engine.activeSceneId();
+  // The game manager has logged why; saying it again would only repeat it.
   if (!GameManager::startupError.empty()) {
-    result.exitCode = Fail(GameManager::startupError);
+    result.exitCode = 1;
     return result;
   }
   startWatch();
@@ -86,9 +96,11 @@ RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
     if (engine.activeSceneId() != builtScene) {
       builtScene = engine.activeSceneId();
       if (!GameManager::startupError.empty()) {
-        result.exitCode = Fail(GameManager::startupError);
+        result.exitCode = 1;
         return false;
       }
+      // A new start-up, even of the same level (a retry, or a save that failed).
+      bot.Reset();
       startWatch();
     }
     // A level counts once its advance is saved; with the bot the report waits

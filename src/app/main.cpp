@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    std::fprintf(stderr, "bramblequay: %s (see bramblequay --help)\n", e.what());
+    return 2;
   }
   if (!size.empty()) {
     std::smatch m;

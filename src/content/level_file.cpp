@@ -1,5 +1,6 @@
 #include "content/level_file.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace bq {
@@ -17,6 +18,14 @@ std::string Trim(const std::string& s) {
   size_t b = s.find_last_not_of(" \t\r");
   return s.substr(a, b - a + 1);
 }
+
+// A symbol as a message shows it: quoted when printable, else as its byte value.
+std::string Shown(unsigned char ch) {
+  if (ch > ' ' && ch <= '~') return std::string("'") + static_cast<char>(ch) + "'";
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02x", ch);
+  return std::string("byte ") + hex;
+}
 }  // namespace
 
 bool ParseLevel(const std::string& text, const std::string& fileName, LevelDefinition& out, std::string& error) {
@@ -27,7 +36,7 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDefin
   bool inGrid = false;
   int gridLine = 0, row = 0;
   auto fail = [&](int line, const std::string& why) {
-    error = fileName + ":" + std::to_string(line) + ": " + why;
+    error = fileName + ":" + std::to_string(std::max(line, 1)) + ": " + why;
     return false;
   };
   int groupOf[256];
@@ -44,7 +53,7 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDefin
         unsigned char ch = static_cast<unsigned char>(line[c]);
         if (ch == '.' || ch == ' ') continue;
         if (groupOf[ch] < 0)
-          return fail(lineNo, std::string("unknown symbol '") + line[c] + "' (declare it with a group line)");
+          return fail(lineNo, "unknown symbol " + Shown(ch) + " (declare it with a group line)");
         def.beads.push_back({groupOf[ch], static_cast<int>(c), row});
         def.width = std::max(def.width, static_cast<int>(c) + 1);
       }
@@ -86,7 +95,7 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDefin
   if (def.name.empty()) return fail(lineNo, "no name line");
   if (def.groups.empty()) return fail(lineNo, "no group lines");
   if (!inGrid) return fail(lineNo, "no grid line");
-  if (def.beads.empty()) return fail(gridLine, "the grid has no beads");
+  if (def.beads.empty()) return fail(gridLine, "the grid has no beads (put rows of group symbols after this line)");
   def.height = row;
   for (size_t g = 0; g < def.groups.size(); ++g)
     if (def.BeadCount(static_cast<int>(g)) == 0)

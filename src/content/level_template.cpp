@@ -29,6 +29,7 @@ GameObject& NumberLabelTemplate() {
   GameObject& root = CreateTemplate("NumberLabel");
   Canvas& canvas = root.AddComponent<Canvas>();
   canvas.renderMode = RenderMode::WorldSpace;
+  canvas.receivesRaycasts = false;  // thousands of labels; nothing clicks them
   root.layer = Layers::UI;
   // Level.Init puts the label 0.8 below the bead's centre with a fixed turn
   // and scale; its parts are offset back up so they sit just over the bead.
@@ -65,6 +66,9 @@ GameObject& CoinTemplate() {
   MeshRenderer& r = disc.AddComponent<MeshRenderer>();
   r.mesh = "coin";
   r.material.color = Color::FromBytes(255, 196, 38);
+  // Clones start hidden, as the picture keeps them until a bead is revealed;
+  // nothing of a coin wakes before then.
+  root.SetActive(false);
   s.coin = &root;
   return root;
 }
@@ -100,7 +104,7 @@ GameObject* LoadLevelTemplate(const std::string& name, std::string& error) {
   const std::string file = Assets::Dir() + "/Levels/" + name + ".txt";
   std::string text;
   if (FileResult r = Files::ReadText(file, text); !r) {
-    error = r.error;
+    error = r.error + " (add the level file, or remove \"" + name + "\" from Levels/catalogue.json)";
     return nullptr;
   }
   LevelDefinition def;

@@ -242,7 +242,9 @@ void BuildCamera(Built& b) {
   rig.minLimit = {-2.0f, 0, -2.0f};
   rig.maxLimit = {2.0f, 0, 1.0f};
   rig.lockYPosition = true;
-  RacerCamera::CameraLocation play{RacerCamera::CameraType::LAUNCH, {0, 24, -14.5f}, {55, 0, 0}, 60};
+  // Framed for a 9:16 portrait screen: at rest the bin, both box rows and the
+  // whole picture are in view, clear of the HUD bar and the screen edges.
+  RacerCamera::CameraLocation play{RacerCamera::CameraType::LAUNCH, {0, 27, -13.5f}, {62, 0, 0}, 56};
   RacerCamera::CameraLocation end{RacerCamera::CameraType::END, {0, 20, 0.5f}, {72, 0, 0}, 50};
   rig.cameraLocations = {play, end};
   GameObject& camObj = Make("Main Camera", &rigObj.transform(), play.position);

@@ -22,8 +22,17 @@ bool LoadCatalogue(const std::string& path, BeedMapSortObject& out, std::string&
     error = r.error;
     return false;
   }
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("beedMaps") || !j["beedMaps"].is_array()) {
+  Json j;
+  try {
+    j = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // The parser's message says where: "[json.exception.parse_error.101] parse error at line 1, ...".
+    std::string where = e.what();
+    if (size_t at = where.find("] "); at != std::string::npos) where.erase(0, at + 2);
+    error = path + ": not a catalogue: " + where;
+    return false;
+  }
+  if (!j.is_object() || !j.contains("beedMaps") || !j["beedMaps"].is_array()) {
     error = path + ": not a catalogue (expected {\"beedMaps\": [{\"name\": ..., \"order\": ...}]})";
     return false;
   }

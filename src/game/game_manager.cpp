@@ -100,19 +100,23 @@ std::string GameManager::filePath() { return Files::persistentDataPath() + "/bra
 PlayerData& GameManager::Load() {
   const std::string path = filePath();
   playerData_ = bq::PlayerData{};
+  // A save cut short by a crash leaves its temporary file; the save itself is whole either way.
+  Files::RemoveStaleTemporaries(path);
   if (!Files::Exists(path)) return playerData_;
   std::string text, why;
   if (FileResult r = Files::ReadText(path, text); !r) {
-    Log::Warning(r.error + "; starting from a new record");
-    return playerData_;
+    why = r.error;  // left in place, the next save would replace it
+  } else {
+    bq::PlayerData read;
+    if (FromJson(text, read, why)) {
+      playerData_ = std::move(read);
+      return playerData_;
+    }
   }
-  bq::PlayerData read;
-  if (FromJson(text, read, why)) {
-    playerData_ = std::move(read);
-    return playerData_;
-  }
-  // Keep what the player had: the unreadable file is set aside, not deleted.
-  const std::string aside = path + ".corrupt";
+  // Keep what the player had: the unreadable file is set aside, never deleted
+  // or replaced, not even an earlier one set aside.
+  std::string aside = path + ".corrupt";
+  for (int i = 2; Files::Exists(aside); ++i) aside = path + ".corrupt." + std::to_string(i);
   FileResult moved = Files::Move(path, aside);
   Log::Warning(path + " is not a save file (" + why + "); " +
                (moved ? "moved it to " + aside : "could not move it aside: " + moved.error) +
@@ -143,7 +147,11 @@ bool GameManager::LoadLevel(int levelId) {
   if (noOfLevels <= 0) return fail("the rotation has no levels (noOfLevels is " + std::to_string(noOfLevels) + ")");
   int index = n % noOfLevels;
   const BeedMap* entry = levelSorter ? levelSorter->FindLevel(index) : nullptr;
-  if (!entry) return fail("the catalogue has no entry " + std::to_string(index));
+  if (!entry) {
+    const size_t listed = levelSorter ? levelSorter->beedMaps.size() : 0;
+    return fail("the catalogue has no entry " + std::to_string(index) + " (Levels/catalogue.json lists " +
+                std::to_string(listed) + " levels; the rotation needs " + std::to_string(noOfLevels) + ")");
+  }
   const std::string path = "Levels/" + entry->name;
   std::string why;
   GameObject* tpl = Resources::Load(path, why);

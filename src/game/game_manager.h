@@ -66,7 +66,8 @@ class GameManager : public Behaviour {
   // The save file: the data folder + "/bramblequay.dat".
   static std::string filePath();
   // The saved record, or a new one; a file that does not read as a record is
-  // moved aside to "bramblequay.dat.corrupt" first. Never writes the save.
+  // moved aside to "bramblequay.dat.corrupt" first. Never writes the save; removes the temporary
+  // files of saves cut short by a crash.
   static bq::PlayerData& Load();
   // Writes the record atomically; a failure is logged and play goes on.
   static bool Save();

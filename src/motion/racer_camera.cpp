@@ -87,14 +87,17 @@ Routine RacerCamera::LocalTransition(CameraLocation location, float duration, st
     transition = false;
     co_return;
   }
-  float time = 0;
+  // ceil(duration / step) passes, counted in whole steps: a float clock summing 0.02 overshoots
+  // (1 s would take 51 passes).
+  const double step = Engine::current().settings.fixedDeltaTime;
+  const int passes =
+      duration > 0 && step > 0 ? std::max(1, static_cast<int>(std::ceil(duration / step - 1e-6))) : 0;
   Vector3 startPos = cam ? cam->localPosition() : Vector3{};
   Quaternion startRot = cam ? cam->localRotation() : Quaternion{};
   Vector3 startOffset = offset;
   Quaternion endRot = Quaternion::Euler(location.rotation);
-  while (time < duration) {
-    time += Time::fixedDeltaTime();
-    float f = Mathf::Clamp01(time / duration);
+  for (int pass = 1; pass <= passes; ++pass) {
+    float f = Mathf::Clamp01(static_cast<float>(pass * step / duration));
     cam = MainCameraTransform();
     if (cam) {
       cam->SetLocalPosition(startPos + (location.position - startPos) * f);

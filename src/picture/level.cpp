@@ -15,6 +15,8 @@ void Level::Init() {
   Transform& root = *beedsRoot;
   const int n = root.childCount();
   int nextId = 1;
+  const Quaternion labelTurn = Quaternion::Euler(0, -124.194f, -90);
+  const Quaternion coinTurn = Quaternion::Euler(0, 65, 0);
   for (int i = 0; i < n; ++i) {
     Transform& c = root.GetChild(i);
     const int k = c.childCount();
@@ -36,14 +38,14 @@ void Level::Init() {
         if (num.transform().childCount() > 1)
           if (auto* t = num.transform().GetChild(1).gameObject().GetComponent<Text>()) t->text = label;
         num.transform().SetLocalPosition({0, 0, -0.8f});
-        num.transform().SetLocalRotation(Quaternion::Euler(0, -124.194f, -90));
+        num.transform().SetLocalRotation(labelTurn);
         num.transform().SetLocalScale(Vector3::one() * 0.5236114f);
         beed.numberInstance = &num;
       }
       if (coinTemplate) {
         GameObject& coin = Instantiate(*coinTemplate, &bead.transform());
         coin.transform().SetLocalPosition({0, 0, 1.354f});
-        coin.transform().SetLocalRotation(Quaternion::Euler(0, 65, 0));
+        coin.transform().SetLocalRotation(coinTurn);
         coin.transform().SetLocalScale(Vector3::one() * 1.424352f);
         beed.coin = &coin;
         coin.SetActive(false);

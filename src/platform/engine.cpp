@@ -105,7 +105,9 @@ void Engine::ListRemove(ListId id, Component& c) {
   l.items[static_cast<size_t>(c.listIndex_[id])] = nullptr;
   c.listIndex_[id] = -1;
   ++l.holes;
-  if (!l.iterating) Compact(id);
+  // Passes skip holes; compacting only once they are half the list keeps a
+  // mass removal (a scene unload, a picture's coins) linear.
+  if (!l.iterating && static_cast<size_t>(l.holes) * 2 > l.items.size()) Compact(id);
 }
 
 void Engine::Compact(ListId id) {

@@ -65,7 +65,8 @@ double Tween::Goto(double t) {
   for (int l = std::max(lastLoop_, 0); l < loop; ++l) Render(duration_, l);
   Render(local, loop);
   lastLoop_ = loop;
-  return done ? p - duration_ * loops : -1;
+  // Done within the tolerance must not read as still running.
+  return done ? std::max(0.0, p - duration_ * loops) : -1;
 }
 
 // ---------------------------------------------------------------------------

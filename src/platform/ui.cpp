@@ -72,7 +72,10 @@ void PlaceCanvas(Canvas& c) {
   float s = c.scaleFactor();
   t.SetPosition({static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0});
   t.SetRotation(Quaternion::identity());
-  t.SetLocalScale({s, s, s});
+  // A canvas below a scaled object still maps one canvas unit to s pixels.
+  Vector3 ps = t.parent() ? t.parent()->lossyScale() : Vector3::one();
+  auto over = [s](float p) { return std::fabs(p) < 1e-12f ? s : s / p; };
+  t.SetLocalScale({over(ps.x), over(ps.y), over(ps.z)});
 }
 
 // Depth first through the hierarchy without the per-object allocations of

@@ -1,5 +1,6 @@
 #include "player/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/game_manager.h"
@@ -139,10 +140,12 @@ Routine Player::Move(Vector3 startPosition, Vector3 targetPosition, float durati
     Tweens::Kill(cam->transform());
     cam->follow = false;
   }
-  float clock = 0;
-  while (clock < duration) {
-    clock += Time::fixedDeltaTime();
-    float t = Mathf::Clamp01(clock / duration);
+  // Counted in whole steps: a float clock summing 0.02 overshoots (0.1 s would take six steps).
+  const double step = Engine::current().settings.fixedDeltaTime;
+  const int steps =
+      duration > 0 && step > 0 ? std::max(1, static_cast<int>(std::ceil(duration / step - 1e-6))) : 0;
+  for (int i = 1; i <= steps; ++i) {
+    float t = Mathf::Clamp01(static_cast<float>(i * step / duration));
     transform().SetPosition(startPosition + (targetPosition - startPosition) * t);
     co_await NextFrame();
   }

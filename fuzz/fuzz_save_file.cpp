@@ -1,0 +1,85 @@
+// Fuzzes the save file reader: the record parser on any bytes, then the same
+// bytes as the save file that start-up loads. Aborts when a property fails:
+// a record read writes back to itself; a refusal says why and leaves a new
+// record; loading never writes the save and sets a refused file aside whole.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "game/game_manager.h"
+#include "game/player_data.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "property failed: %s\n", what);
+  std::abort();
+}
+
+// One folder for the whole run, in memory when /dev/shm is there; kept alive for the exit handler.
+const std::string& DataFolder() {
+  static const std::string& dir = *new std::string([] {
+    std::string tmpl = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/bq_fuzz_save_XXXXXX");
+    if (!mkdtemp(tmpl.data())) Fail("no temporary folder");
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(DataFolder(), ec);
+    });
+    return tmpl;
+  }());
+  return dir;
+}
+
+// The bytes as they are, without the atomic writer's fsync: this is input, not the system under test.
+void WriteRaw(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) Fail("cannot write input");
+  ::close(fd);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace bq;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string fresh = ToJson(PlayerData{});
+
+  PlayerData read;
+  read.level = 77;
+  std::string why;
+  const bool ok = FromJson(text, read, why);
+  if (ok) {
+    if (!why.empty()) Fail("a record read with a reason");
+    PlayerData again;
+    std::string why2;
+    if (!FromJson(ToJson(read), again, why2)) Fail("a record read does not read back once written");
+    if (ToJson(again) != ToJson(read)) Fail("a record read changes when written and read back");
+  } else {
+    if (why.empty()) Fail("a refusal without a reason");
+    if (ToJson(read) != fresh) Fail("a refusal leaves something other than a new record");
+  }
+
+  Files::SetPersistentDataPath(DataFolder());
+  const std::string path = GameManager::filePath(), aside = path + ".corrupt";
+  Files::Delete(aside);
+  WriteRaw(path, text);
+  LogCapture quiet;
+  const std::string loaded = ToJson(GameManager::Load());
+  if (loaded != (ok ? ToJson(read) : fresh)) Fail("Load disagrees with the parser");
+  std::string onDisk, setAside;
+  if (ok) {
+    if (!Files::ReadText(path, onDisk) || onDisk != text) Fail("Load changed a good save file");
+    if (Files::Exists(aside)) Fail("Load set a good save file aside");
+  } else {
+    if (Files::Exists(path)) Fail("Load left a refused save file in place");
+    if (!Files::ReadText(aside, setAside) || setAside != text) Fail("the set-aside file is not the refused one");
+  }
+  return 0;
+}

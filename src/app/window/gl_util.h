@@ -1,0 +1,44 @@
+#pragma once
+// Small OpenGL 3.3 core helpers: shader programs and the frame's render
+// target. Needs a current context (epoxy resolves the entry points).
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bq::gfx {
+
+// Compiles and links; 0 and a message in `error` on failure.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
+// The frame is drawn into a multisampled colour + depth buffer and resolved
+// into the window's back buffer (and, for screenshots, into memory).
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  ~RenderTarget();
+
+  // (Re)creates the buffers when the size changed; samples are capped by
+  // what the driver offers. False when the framebuffer is incomplete.
+  bool Ensure(int width, int height, int samples);
+  void Bind() const;
+  GLuint framebuffer() const { return fbo_; }
+  // Resolves into the default framebuffer's back buffer.
+  void PresentToWindow() const;
+  // Resolves and reads the last frame: rows top to bottom, RGB, 3 bytes a pixel.
+  std::vector<uint8_t> ReadRgb() const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int samples() const { return samples_; }
+
+ private:
+  void Release();
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0, samples_ = 0;
+};
+
+}  // namespace bq::gfx

@@ -1,0 +1,457 @@
+#include "app/window/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/window/gl_util.h"
+#include "app/window/meshes.h"
+#include "platform/particles.h"
+#include "platform/render.h"
+
+namespace bq::gfx {
+
+namespace {
+
+constexpr int kShadowSize = 1024;
+constexpr size_t kInstanceFloats = 25;  // 3 rows of the world matrix, 3 of the normal matrix, colour
+// The area the shadow map covers: the whole play field, boxes to picture.
+constexpr Vector3 kShadowMin{-12, 0, -16}, kShadowMax{12, 5, 20};
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aTint;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec3 iN0;
+layout(location = 7) in vec3 iN1;
+layout(location = 8) in vec3 iN2;
+layout(location = 9) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec3 vColor;
+out vec3 vWorld;
+out vec4 vShadow;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  vNormal = vec3(dot(iN0, aNormal), dot(iN1, aNormal), dot(iN2, aNormal));
+  vColor = mix(iColor.rgb, aTint.rgb, aTint.a);
+  vWorld = w;
+  vShadow = uLightViewProj * vec4(w, 1.0);
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vColor;
+in vec3 vWorld;
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uToLight;
+uniform vec3 uEye;
+uniform vec3 uFog;
+uniform float uTexel;
+uniform int uGrid;
+out vec4 fragColor;
+float Shadow() {
+  vec3 c = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (c.z >= 1.0) return 1.0;
+  float ref = c.z - 0.0015;
+  float s = texture(uShadowMap, vec3(c.xy + vec2(-0.6, -0.6) * uTexel, ref));
+  s += texture(uShadowMap, vec3(c.xy + vec2(0.6, -0.6) * uTexel, ref));
+  s += texture(uShadowMap, vec3(c.xy + vec2(-0.6, 0.6) * uTexel, ref));
+  s += texture(uShadowMap, vec3(c.xy + vec2(0.6, 0.6) * uTexel, ref));
+  return s * 0.25;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  float ndl = dot(n, uToLight);
+  float direct = clamp(ndl * 0.8 + 0.2, 0.0, 1.0) * mix(0.25, 1.0, Shadow());
+  vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.54, 0.58), n.y * 0.5 + 0.5);
+  vec3 c = vColor * (ambient + vec3(1.0, 0.97, 0.92) * 0.5 * direct);
+  if (uGrid == 1) {
+    vec2 cell = vWorld.xz * 0.5;
+    vec2 d = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
+    float line = 1.0 - clamp(min(d.x, d.y), 0.0, 1.0);
+    c *= 1.0 - 0.07 * line;
+  }
+  float fog = smoothstep(38.0, 62.0, distance(vWorld, uEye));
+  fragColor = vec4(mix(c, uFog, fog), 1.0);
+}
+)";
+
+const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+uniform mat4 uLightViewProj;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  gl_Position = uLightViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+}
+)";
+
+const char* kShadowFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kUnlitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kUnlitFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+GLint Uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [name, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  GLuint buffers[] = {instanceVbo_, shadowVbo_, unlitVbo_};
+  glDeleteBuffers(3, buffers);
+  glDeleteVertexArrays(1, &unlitVao_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(shadowProgram_);
+  glDeleteProgram(unlitProgram_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+  meshProgram_ = BuildProgram(kMeshVs, kMeshFs, error);
+  if (!meshProgram_) return false;
+  shadowProgram_ = BuildProgram(kShadowVs, kShadowFs, error);
+  if (!shadowProgram_) return false;
+  unlitProgram_ = BuildProgram(kUnlitVs, kUnlitFs, error);
+  if (!unlitProgram_) return false;
+
+  glGenTextures(1, &shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    error = "the shadow map framebuffer is incomplete";
+    return false;
+  }
+
+  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(1, &shadowVbo_);
+  glGenVertexArrays(1, &unlitVao_);
+  glGenBuffers(1, &unlitVbo_);
+  glBindVertexArray(unlitVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+
+  // The light comes from above, behind the camera and a little from the
+  // left, so shadows fall away from the viewer.
+  Vector3 travel = Vector3{0.35f, -1.0f, 0.5f}.normalized();
+  toLight_ = -travel;
+  Vector3 centre = (kShadowMin + kShadowMax) * 0.5f;
+  Quaternion turn = Quaternion::LookRotation(travel, Vector3::forward());
+  Mat4 view = Mat4::View(centre, turn);
+  float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < 8; ++i) {
+    Vector3 corner{i & 1 ? kShadowMax.x : kShadowMin.x, i & 2 ? kShadowMax.y : kShadowMin.y,
+                   i & 4 ? kShadowMax.z : kShadowMin.z};
+    float c[4];
+    view.Transform(corner, c);
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+  }
+  lightViewProjection_ = Mat4::Ortho(lo[0], hi[0], lo[1], hi[1], lo[2] - 10, hi[2] + 1) * view;
+  return true;
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::MeshFor(const std::string& name) {
+  auto it = meshes_.find(name);
+  if (it != meshes_.end()) return it->second;
+  MeshData data = BuildMesh(name);
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ibo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  for (GLuint a = 3; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  return meshes_.emplace(name, m).first->second;
+}
+
+void SceneRenderer::AddInstance(std::vector<float>& out, const Affine& world, Color color) {
+  float n[9];
+  world.NormalMatrix(n);
+  out.insert(out.end(), world.m, world.m + 12);
+  out.insert(out.end(), n, n + 9);
+  out.insert(out.end(), {color.r, color.g, color.b, color.a});
+}
+
+void SceneRenderer::AddCharacter(const MeshInstance& inst, float realDt) {
+  WalkState& w = walks_[inst.animator];
+  w.seen = true;
+  float target = inst.animator ? Mathf::Clamp01(inst.animator->GetFloat("Blend")) : 0.0f;
+  w.blend += (target - w.blend) * std::min(1.0f, realDt * 10);
+  w.phase = std::fmod(w.phase + realDt * 13 * w.blend, 2 * Mathf::PI);
+  const float s = std::sin(w.phase), b = w.blend;
+  const float bob = 0.07f * std::fabs(s) * b;
+  auto part = [&](std::string_view mesh, Vector3 at, Vector3 euler) {
+    MeshInstance p = inst;
+    p.world = inst.world * Affine::Trs(at, Quaternion::Euler(euler), Vector3::one());
+    extra_[std::string(mesh)].push_back(p);
+  };
+  part(kCharacterBody, {0, bob, 0}, {6 * b, 0, 0});
+  for (float side : {-1.0f, 1.0f}) {
+    part(kCharacterArm, {side * 0.39f, 0.9f + bob, 0}, {side * 40 * s * b, 0, side * 8});
+    part(kCharacterLeg, {side * 0.15f, 0.3f, 0}, {-side * 38 * s * b, 0, 0});
+  }
+}
+
+void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
+  for (auto& [name, list] : extra_) list.clear();
+  for (auto& [a, w] : walks_) w.seen = false;
+  instanceData_.clear();
+  shadowData_.clear();
+  batches_.clear();
+  auto add = [&](const std::string& name, const std::vector<MeshInstance>& list) {
+    if (list.empty()) return;
+    Batch b;
+    b.mesh = &MeshFor(name);
+    b.grid = name == "ground";
+    b.first = instanceData_.size() / kInstanceFloats;
+    b.shadowFirst = shadowData_.size() / kInstanceFloats;
+    for (const MeshInstance& i : list) {
+      AddInstance(instanceData_, i.world, i.color);
+      if (i.castShadows) AddInstance(shadowData_, i.world, i.color);
+    }
+    b.count = instanceData_.size() / kInstanceFloats - b.first;
+    b.shadowCount = shadowData_.size() / kInstanceFloats - b.shadowFirst;
+    batches_.push_back(b);
+  };
+  for (const MeshBatch& batch : scene.batches) {
+    if (batch.mesh != "character") continue;
+    for (const MeshInstance& i : batch.instances) AddCharacter(i, realDt);
+  }
+  for (const MeshBatch& batch : scene.batches)
+    if (batch.mesh != "character") add(batch.mesh, batch.instances);
+  for (auto& [name, list] : extra_) add(name, list);
+  std::erase_if(walks_, [](const auto& kv) { return !kv.second.seen; });
+}
+
+void SceneRenderer::BindInstances(GLuint buffer, size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  auto at = [&](size_t f) { return reinterpret_cast<void*>((first * kInstanceFloats + f) * sizeof(float)); };
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(4));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(8));
+  glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, stride, at(12));
+  glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride, at(15));
+  glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(18));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(21));
+}
+
+void SceneRenderer::DrawShadows() {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  if (shadowData_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(),
+               GL_STREAM_DRAW);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(Uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, lightViewProjection_.m);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  for (const Batch& b : batches_) {
+    if (!b.shadowCount) continue;
+    glBindVertexArray(b.mesh->vao);
+    BindInstances(shadowVbo_, b.shadowFirst);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(b.shadowCount));
+    ++drawCalls_;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, int height, float realDt) {
+  drawCalls_ = 0;
+  view_ = {};
+  view_.width = width;
+  view_.height = height;
+  Camera* cam = Camera::main();
+  Color sky = cam ? cam->backgroundColor : Color::FromBytes(164, 214, 236);
+
+  BuildInstances(scene, realDt);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  DrawShadows();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, width, height);
+  glClearColor(sky.r, sky.g, sky.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!cam || width <= 0 || height <= 0) return;
+
+  const Transform& ct = cam->transform();
+  Vector3 eye = ct.position();
+  Quaternion rot = ct.rotation();
+  view_.focal = 1.0f / std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
+  view_.viewProjection = Mat4::Perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                                           cam->nearClipPlane, cam->farClipPlane) *
+                         Mat4::View(eye, rot);
+  view_.eye = eye;
+  view_.forward = rot * Vector3::forward();
+  view_.valid = true;
+
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  if (!instanceData_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(Uniform(meshProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
+    glUniformMatrix4fv(Uniform(meshProgram_, "uLightViewProj"), 1, GL_FALSE, lightViewProjection_.m);
+    glUniform3f(Uniform(meshProgram_, "uToLight"), toLight_.x, toLight_.y, toLight_.z);
+    glUniform3f(Uniform(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(Uniform(meshProgram_, "uFog"), sky.r, sky.g, sky.b);
+    glUniform1f(Uniform(meshProgram_, "uTexel"), 1.0f / kShadowSize);
+    glUniform1i(Uniform(meshProgram_, "uShadowMap"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    GLint grid = Uniform(meshProgram_, "uGrid");
+    for (const Batch& b : batches_) {
+      glUniform1i(grid, b.grid ? 1 : 0);
+      glBindVertexArray(b.mesh->vao);
+      BindInstances(instanceVbo_, b.first);
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(b.count));
+      ++drawCalls_;
+    }
+  }
+  DrawUnlit(scene, view_.viewProjection, eye);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye) {
+  unlitData_.clear();
+  auto vertex = [&](Vector3 p, Color c) { unlitData_.insert(unlitData_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
+  auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color col) {
+    vertex(a, col), vertex(b, col), vertex(c, col);
+    vertex(a, col), vertex(c, col), vertex(d, col);
+  };
+  for (const LineRenderer* line : scene.lines) {
+    const auto& ps = line->positions;
+    for (size_t i = 0; i + 1 < ps.size(); ++i) {
+      Vector3 a = ps[i], b = ps[i + 1];
+      Vector3 side = Vector3::Cross(b - a, eye - a).normalized() * (line->width * 0.5f);
+      quad(a - side, b - side, b + side, a + side, line->color);
+    }
+  }
+  // Confetti: quads that spin in the view plane and flip about their long
+  // axis, each at its own rate (keyed by its colour, which is random).
+  Vector3 right = Vector3::Cross(Vector3::up(), view_.forward).normalized();
+  Vector3 up = Vector3::Cross(view_.forward, right).normalized();
+  for (const ParticleSystem* ps : scene.particles) {
+    for (const Particle& p : ps->particles()) {
+      uint32_t h = Hash(Bits(p.color.r) ^ Hash(Bits(p.color.g)) ^ Hash(Bits(p.color.b) + 7));
+      float spin = (150.0f + static_cast<float>(h % 300)) * ((h >> 9) & 1 ? 1.0f : -1.0f);
+      float angle = (p.rotation + spin * p.age) * Mathf::Deg2Rad;
+      float flip = std::cos(p.age * (6.0f + static_cast<float>((h >> 12) % 7)) + static_cast<float>(h % 628) * 0.01f);
+      float life = p.lifetime > 0 ? p.age / p.lifetime : 0;
+      float size = p.size * (life > 0.85f ? std::max(0.0f, (1 - life) / 0.15f) : 1.0f);
+      Vector3 ax = (right * std::cos(angle) + up * std::sin(angle)) * (size * 0.5f * (0.15f + 0.85f * std::fabs(flip)));
+      Vector3 ay = (up * std::cos(angle) - right * std::sin(angle)) * (size * 0.32f);
+      float shade = 0.7f + 0.3f * flip;
+      Color c{p.color.r * shade, p.color.g * shade, p.color.b * shade, 1};
+      quad(p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay, c);
+    }
+  }
+  if (unlitData_.empty()) return;
+  glDisable(GL_CULL_FACE);
+  glUseProgram(unlitProgram_);
+  glUniformMatrix4fv(Uniform(unlitProgram_, "uViewProj"), 1, GL_FALSE, viewProjection.m);
+  glBindVertexArray(unlitVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitData_.size() * sizeof(float)), unlitData_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(unlitData_.size() / 7));
+  ++drawCalls_;
+}
+
+}  // namespace bq::gfx

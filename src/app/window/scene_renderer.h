@@ -1,0 +1,82 @@
+#pragma once
+// Draws a scene snapshot with OpenGL 3.3 core: one instanced draw per mesh,
+// a directional light with a shadow map, ambient from sky and ground, a
+// ground grid, line renderers and particles. The camera is Camera::main() of
+// the current engine; without one only the background is cleared.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/window/gl_math.h"
+#include "app/window/scene_walk.h"
+
+namespace bq::gfx {
+
+// The camera a frame was drawn with, for the UI painter's world-space canvases.
+struct ViewInfo {
+  bool valid = false;
+  Mat4 viewProjection;
+  Vector3 eye;
+  Vector3 forward{0, 0, 1};
+  float focal = 1;  // 1 / tan(fov / 2)
+  int width = 0, height = 0;
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+  ~SceneRenderer();
+
+  // Builds shaders and the shadow map; false and a message on failure.
+  bool Init(std::string& error);
+  // Draws into `target` (a framebuffer name) of the given size. `realDt`
+  // (seconds) drives the character's walk cycle.
+  void Draw(const SceneSnapshot& scene, GLuint target, int width, int height, float realDt);
+  const ViewInfo& view() const { return view_; }
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+  struct WalkState {
+    float blend = 0, phase = 0;
+    bool seen = false;
+  };
+  struct Batch {
+    GpuMesh* mesh = nullptr;
+    bool grid = false;
+    size_t first = 0, count = 0;        // instances in instanceData_
+    size_t shadowFirst = 0, shadowCount = 0;  // casters in shadowData_
+  };
+
+  GpuMesh& MeshFor(const std::string& name);
+  void BuildInstances(const SceneSnapshot& scene, float realDt);
+  void AddInstance(std::vector<float>& out, const Affine& world, Color color);
+  void AddCharacter(const MeshInstance& inst, float realDt);
+  void BindInstances(GLuint buffer, size_t first);
+  void DrawShadows();
+  void DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye);
+
+  GLuint meshProgram_ = 0, shadowProgram_ = 0, unlitProgram_ = 0;
+  GLuint shadowFbo_ = 0, shadowMap_ = 0;
+  GLuint instanceVbo_ = 0, shadowVbo_ = 0;
+  GLuint unlitVao_ = 0, unlitVbo_ = 0;
+  std::unordered_map<std::string, GpuMesh> meshes_;
+  std::unordered_map<const Animator*, WalkState> walks_;
+  // Per frame, the instances grouped by mesh (the character split into parts).
+  std::unordered_map<std::string, std::vector<MeshInstance>> extra_;
+  std::vector<Batch> batches_;
+  std::vector<float> instanceData_, shadowData_, unlitData_;
+  Mat4 lightViewProjection_;
+  Vector3 toLight_;
+  ViewInfo view_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace bq::gfx

@@ -1,0 +1,115 @@
+#include "app/window/scene_walk.h"
+
+#include <typeinfo>
+
+#include "platform/engine.h"
+#include "platform/joystick.h"
+#include "platform/particles.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace bq::gfx {
+
+Kind KindOf(const Component& c) {
+  // Tens of thousands of components per frame: one hash lookup per dynamic
+  // type instead of a chain of dynamic_casts per component.
+  static std::unordered_map<const std::type_info*, Kind> cache;
+  const std::type_info* type = &typeid(c);
+  auto it = cache.find(type);
+  if (it != cache.end()) return it->second;
+  const Component* p = &c;
+  Kind k = Kind::Other;
+  if (dynamic_cast<const MeshRenderer*>(p)) k = Kind::MeshRenderer;
+  else if (dynamic_cast<const LineRenderer*>(p)) k = Kind::LineRenderer;
+  else if (dynamic_cast<const ParticleSystem*>(p)) k = Kind::ParticleSystem;
+  else if (dynamic_cast<const Animator*>(p)) k = Kind::Animator;
+  else if (dynamic_cast<const Canvas*>(p)) k = Kind::Canvas;
+  else if (dynamic_cast<const CanvasGroup*>(p)) k = Kind::CanvasGroup;
+  else if (dynamic_cast<const RectTransform*>(p)) k = Kind::RectTransform;
+  else if (dynamic_cast<const Image*>(p)) k = Kind::Image;
+  else if (dynamic_cast<const Text*>(p)) k = Kind::Text;
+  else if (dynamic_cast<const Slider*>(p)) k = Kind::Slider;
+  else if (dynamic_cast<const Joystick*>(p)) k = Kind::Joystick;
+  cache.emplace(type, k);
+  return k;
+}
+
+namespace {
+
+struct Walker {
+  SceneSnapshot& out;
+  std::unordered_map<std::string, size_t>& batchOf;
+
+  MeshBatch& BatchFor(const std::string& mesh) {
+    auto it = batchOf.find(mesh);
+    if (it != batchOf.end()) return out.batches[it->second];
+    batchOf.emplace(mesh, out.batches.size());
+    out.batches.push_back({mesh, {}});
+    return out.batches.back();
+  }
+
+  void Visit(GameObject& g, const Affine& parent, float alpha, const Animator* animator) {
+    if (!g.activeInHierarchy()) return;
+    const Transform& t = g.transform();
+    Affine world = parent * Affine::Trs(t.localPosition(), t.localRotation(), t.localScale());
+    Canvas* canvas = nullptr;
+    for (const auto& owned : g.components()) {
+      Component& c = *owned;
+      switch (KindOf(c)) {
+        case Kind::Animator:
+          if (c.enabled()) animator = static_cast<const Animator*>(&c);
+          break;
+        case Kind::CanvasGroup:
+          if (c.enabled()) alpha *= static_cast<const CanvasGroup&>(c).alpha;
+          break;
+        case Kind::Canvas:
+          if (c.enabled()) canvas = static_cast<Canvas*>(&c);
+          break;
+        default:
+          break;
+      }
+    }
+    if (canvas) {
+      out.canvases.push_back({canvas, world, alpha, static_cast<int>(out.canvases.size())});
+      return;
+    }
+    for (const auto& owned : g.components()) {
+      Component& c = *owned;
+      switch (KindOf(c)) {
+        case Kind::MeshRenderer:
+          if (c.enabled()) {
+            auto& r = static_cast<const MeshRenderer&>(c);
+            BatchFor(r.mesh).instances.push_back({world, r.material.color, r.castShadows, animator});
+            ++out.meshInstances;
+          }
+          break;
+        case Kind::LineRenderer:
+          if (c.enabled()) out.lines.push_back(static_cast<const LineRenderer*>(&c));
+          break;
+        case Kind::ParticleSystem:
+          if (c.enabled()) out.particles.push_back(static_cast<const ParticleSystem*>(&c));
+          break;
+        default:
+          break;
+      }
+    }
+    const int n = t.childCount();
+    for (int i = 0; i < n; ++i) Visit(t.GetChild(i).gameObject(), world, alpha, animator);
+  }
+};
+
+}  // namespace
+
+void SceneSnapshot::Walk() {
+  for (MeshBatch& b : batches) b.instances.clear();
+  lines.clear();
+  particles.clear();
+  canvases.clear();
+  meshInstances = 0;
+  if (!Engine::exists()) return;
+  Walker w{*this, batchOf_};
+  for (const auto& root : Engine::current().roots())
+    if (root->sceneId() != 0) w.Visit(*root, Affine{}, 1, nullptr);
+}
+
+}  // namespace bq::gfx

@@ -1,0 +1,68 @@
+#pragma once
+// Paints the UI model (platform/ui.h) through Dear ImGui draw lists with the
+// DejaVu Sans Bold font, into the bound framebuffer, after the scene.
+//
+// Screen-space canvases come from RectTransform::GetScreenRect, in draw
+// order, over everything. World-space canvases are billboards: each element
+// faces the camera at its projected centre, sized by its distance, and is
+// depth-tested against the scene (a little toward the camera, so the surface
+// it floats over never hides it). Text never shrinks below a legible size:
+// a canvas whose text would be smaller is enlarged as a whole.
+//
+// Owns the ImGui context; ImGui's own input is not used (clicks are the UI
+// model's, from the pointer the window reports).
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "app/window/scene_renderer.h"
+#include "app/window/scene_walk.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace bq::gfx {
+
+class UiPainter {
+ public:
+  UiPainter() = default;
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+  ~UiPainter();
+
+  // Creates the ImGui context, the fonts and the GL objects; false and a
+  // message on failure. A missing font file falls back to ImGui's own font.
+  bool Init(std::string& error);
+  // Paints every active root canvas of the snapshot (laid out beforehand with
+  // Canvas::ForceUpdateCanvases) into the bound framebuffer of the view's size.
+  void Paint(const SceneSnapshot& scene, const ViewInfo& view, float realDt);
+  // Warnings from Init (a missing font), for the log.
+  const std::string& warning() const { return warning_; }
+
+ private:
+  // One element to paint, in window pixels (y down).
+  struct Item {
+    const Component* graphic = nullptr;  // an Image, Text, Slider or Joystick
+    Kind kind = Kind::Other;
+    float cx = 0, cy = 0, w = 0, h = 0;  // centre and size
+    float alpha = 1;                     // canvas groups above
+    float textPixels = 0;                // a Text's font size in pixels
+    float depth = 0;                     // NDC depth (world-space canvases)
+  };
+  void PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list);
+  void PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list);
+  void PaintItem(const Item& item, ImDrawList& list, bool shadowText);
+  void RenderList(const ImDrawList& list, const std::vector<float>* depth, int width, int height);
+  ImFont* FontFor(float pixels) const;
+
+  bool contextMade_ = false;
+  std::vector<ImFont*> fonts_;  // ascending sizes
+  std::vector<float> fontSizes_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, depthVbo_ = 0, fontTexture_ = 0;
+  std::vector<float> depth_;
+  std::vector<Item> items_;
+  std::string warning_;
+};
+
+}  // namespace bq::gfx

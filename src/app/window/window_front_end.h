@@ -1,0 +1,31 @@
+#pragma once
+// The windowed back end: an SDL2 window with an OpenGL 3.3 core context,
+// behind the FrontEnd seam of app/game_runner.h.
+//
+// Window: portrait options.width x options.height (points), resizable and
+// high-DPI aware; Screen::SetSize follows the drawable size in pixels.
+// Input: the left mouse button (and the touch SDL turns into it) is the
+// primary pointer, fingers are the touches; arrow keys and WASD steer through
+// Joystick::SetExternalDirection, the first key down pressing the pointer and
+// the last key up releasing it. Escape or closing the window ends the run
+// (exit 0, nothing saved beyond what the game saved itself).
+// Pacing: the simulation's fixed 1/60 s frames follow real time (as many as
+// are due before each drawing, at most a third of a second's worth after a
+// stall), with vsync where the display offers it, else sleeping. With
+// --frames (the benchmark) every simulation frame is drawn, unpaced, and the
+// average frame time is printed at exit.
+// --screenshot writes the last frame as PNG at exit.
+//
+// Test hook: with BQ_TEST_CLICK=<object name> in the environment, once a
+// button of that name has been shown and interactable, fully faded in, for a
+// third of a second, the window clicks its centre by pushing SDL mouse
+// events (once), and says so on standard error.
+#include "app/options.h"
+
+namespace bq {
+
+// Runs the game in a window. Returns the exit code: 2 when no window can be
+// opened (no display), with one line on standard error saying what to do.
+int RunWindowed(const Options& options);
+
+}  // namespace bq

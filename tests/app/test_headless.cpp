@@ -1,0 +1,148 @@
+// The real program without a window: the bot's whole rotation, its determinism, and the exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/json.h"
+
+namespace bq {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The analytics lines with their wall-clock "time" taken out.
+std::vector<std::string> Untimed(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    Json r = Json::parse(line, nullptr, false);
+    EXPECT_TRUE(r.is_object()) << line;
+    r.erase("time");
+    out.push_back(r.dump());
+  }
+  return out;
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  struct Run {
+    int exitCode = -1;
+    std::string out, err;
+  };
+  fs::path root;
+  std::string binary;
+
+  void SetUp() override {
+    const char* b = std::getenv("BQ_BINARY");
+    if (!b || !*b) GTEST_SKIP() << "BQ_BINARY is not set (CTest sets it to the bramblequay program)";
+    binary = b;
+    char tmpl[] = "/tmp/bq_headless_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!root.empty()) fs::remove_all(root, ec);
+  }
+  // The shell command that runs the program with args, its output kept under root/name.
+  std::string Command(const std::string& name, const std::string& args) {
+    fs::path dir = root / name;
+    return "'" + binary + "' " + args + " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() +
+           "'; echo $? >'" + (dir / "rc").string() + "'";
+  }
+  Run Result(const std::string& name) {
+    fs::path dir = root / name;
+    return {std::atoi(ReadFile(dir / "rc").c_str()), ReadFile(dir / "out"), ReadFile(dir / "err")};
+  }
+  // Runs each (name, args) at the same time; root/name is made first.
+  std::vector<Run> RunAll(const std::vector<std::pair<std::string, std::string>>& runs) {
+    std::string script;
+    for (auto& [name, args] : runs) {
+      fs::create_directories(root / name);
+      script += "(" + Command(name, args) + ") & ";
+    }
+    script += "wait";
+    int rc = std::system(script.c_str());
+    EXPECT_TRUE(WIFEXITED(rc));
+    std::vector<Run> out;
+    for (auto& r : runs) out.push_back(Result(r.first));
+    return out;
+  }
+};
+
+TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
+  auto data = [&](const char* n) { return (root / n / "data").string(); };
+  const std::string args = "--headless --autoplay --levels 13 --seed 7 --data-dir ";
+  std::vector<Run> runs = RunAll({{"a", args + "'" + data("a") + "'"}, {"b", args + "'" + data("b") + "'"}});
+  for (const Run& r : runs) {
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    int n = 0;
+    const std::regex report(
+        R"(level (\d+) complete: \w+, (\d+) beads, \d+ trips, (\d+) coins, [0-9.]+ s game time)");
+    for (std::string line; std::getline(lines, line); ++n) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, report)) << line;
+      EXPECT_EQ(std::stoi(m[1]), n + 1);
+      EXPECT_EQ(m[2], m[3]) << "every bead's coin is counted: " << line;
+    }
+    EXPECT_EQ(n, 13);
+  }
+  EXPECT_EQ(runs[0].out, runs[1].out);
+  const std::string saveA = ReadFile(fs::path(data("a")) / "bramblequay.dat");
+  ASSERT_FALSE(saveA.empty());
+  EXPECT_EQ(saveA, ReadFile(fs::path(data("b")) / "bramblequay.dat"));
+  EXPECT_EQ(Json::parse(saveA)["level"], 13);
+  std::vector<std::string> logA = Untimed(ReadFile(fs::path(data("a")) / "analytics.jsonl"));
+  EXPECT_EQ(logA, Untimed(ReadFile(fs::path(data("b")) / "analytics.jsonl")));
+  int completes = 0;
+  for (const std::string& l : logA) completes += l.find("\"complete\"") != std::string::npos;
+  EXPECT_EQ(completes, 13);
+}
+
+TEST_F(Headless, BadInputGivesOneClearLineAndAnExitCode) {
+  fs::create_directories(root / "saved");
+  const std::string saved = (root / "saved").string();
+  std::ofstream(root / "saved" / "bramblequay.dat") << "{\"level\":4,\"coins\":12.0}";
+  std::ofstream(root / "file") << "not a folder";
+  struct Case {
+    const char* name;
+    std::string args;
+    int exitCode;
+    const char* says;  // on standard error
+  };
+  const std::vector<Case> cases = {
+      {"frames", "--headless --frames 30 --data-dir '" + saved + "'", 0, ""},
+      {"levels0", "--headless --levels 0", 2, "--levels"},
+      {"unknown", "--headless --bogus", 2, "bogus"},
+      {"datafile", "--headless --frames 5 --data-dir '" + (root / "file" / "sub").string() + "'", 1,
+       "data folder"},
+  };
+  std::vector<std::pair<std::string, std::string>> runs;
+  for (const Case& c : cases) runs.emplace_back(c.name, c.args);
+  std::vector<Run> results = RunAll(runs);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(results[i].exitCode, cases[i].exitCode) << results[i].err;
+    EXPECT_NE(results[i].err.find(cases[i].says), std::string::npos) << results[i].err;
+  }
+  // A run that completes no level leaves the saved progress alone.
+  EXPECT_EQ(ReadFile(root / "saved" / "bramblequay.dat"), "{\"level\":4,\"coins\":12.0}");
+}
+
+}  // namespace
+}  // namespace bq

@@ -1,0 +1,215 @@
+// The progress record and its save file: the exact text, the round trip, and
+// what becomes of files this version did not write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/game_manager.h"
+#include "game/player_data.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "support/sdk_log.h"
+
+namespace bq {
+namespace {
+
+using testing::TempDataFolder;
+
+PlayerData EveryFieldSet() {
+  PlayerData d;
+  d.level = 7;
+  d.coins = 12.5f;
+  d.tutorial = false;
+  d.powerLevel = 2;
+  d.healthLevel = 3;
+  d.offlineLevel = 4;
+  d.giftUnlockedPercent = 0.25f;
+  d.gdprConfirmed = true;
+  d.analyticsOn = false;
+  d.advertisingOn = false;
+  d.consentApplied = true;
+  d.removeAds = true;
+  d.playerConsent = false;
+  d.watchInter = 5;
+  d.watchReward = 6;
+  d.clickInter = 7;
+  d.clickReward = 8;
+  d.charactertId = 9;
+  d.colorIndex = 10;
+  d.weaponId = -1;
+  d.unlockedWeapons = {1, 3};
+  d.unlockedCharacters = {};
+  return d;
+}
+
+void ExpectSame(const PlayerData& a, const PlayerData& b) {
+  EXPECT_EQ(ToJson(a), ToJson(b));
+  EXPECT_EQ(a.coins, b.coins);
+  EXPECT_EQ(a.giftUnlockedPercent, b.giftUnlockedPercent);
+}
+
+TEST(SaveFile, TextHoldsThe22MembersInOrderUnderTheirNames) {
+  EXPECT_EQ(ToJson(EveryFieldSet()),
+            R"({"level":7,"coins":12.5,"tutorial":false,"powerLevel":2,"healthLevel":3,"offlineLevel":4,)"
+            R"("giftUnlockedPercent":0.25,"gdprConfirmed":true,"analyticsOn":false,"advertisingOn":false,)"
+            R"("consentApplied":true,"removeAds":true,"playerConsent":false,"watchInter":5,"watchReward":6,)"
+            R"("clickInter":7,"clickReward":8,"charactertId":9,"colorIndex":10,"weaponId":-1,)"
+            R"("unlockedWeapons":[1,3],"unlockedCharacters":[]})");
+}
+
+TEST(SaveFile, RoundTripGivesBackEveryValue) {
+  PlayerData a = EveryFieldSet();
+  PlayerData b;
+  b.unlockedCharacters = {0, -4, 2147483647};
+  b.coins = 0.1f;                       // no short decimal form in binary
+  b.giftUnlockedPercent = 16777217.0f;  // past float's exact integers
+  b.level = -2147483647 - 1;
+  for (const PlayerData& d : {a, b, PlayerData{}}) {
+    PlayerData back;
+    std::string why;
+    ASSERT_TRUE(FromJson(ToJson(d), back, why)) << why;
+    ExpectSame(back, d);
+  }
+
+  // And through the file, as start-up reads it.
+  TempDataFolder data;
+  GameManager::PlayerData() = a;
+  ASSERT_TRUE(GameManager::Save());
+  GameManager::PlayerData() = PlayerData{};
+  ExpectSame(GameManager::Load(), a);
+  std::string text;
+  ASSERT_TRUE(Files::ReadText(GameManager::filePath(), text));
+  EXPECT_EQ(text, ToJson(a)) << "one compact object, nothing around it";
+  EXPECT_EQ(GameManager::filePath(), data.dir + "/bramblequay.dat");
+  // Replaced in place: no temporary file is left beside it.
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(data.dir)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(SaveFile, FilesThisVersionDidNotWrite) {
+  PlayerData fresh;
+  struct Case {
+    const char* what;
+    const char* text;
+    bool ok;
+    int level;
+    std::vector<int> weapons;
+  } cases[] = {
+      {"missing members keep new-record values", R"({"level":3})", true, 3, {}},
+      {"an empty object is a new record", "{}", true, 0, {}},
+      {"extra members are ignored", R"({"gold":5,"level":4,"unlockedWeapons":[2],"nested":{"a":[1]}})", true, 4, {2}},
+      {"members in another order", R"({"unlockedWeapons":[9],"level":1})", true, 1, {9}},
+      {"not JSON", R"({"level":)", false, 0, {}},
+      {"empty text", "", false, 0, {}},
+      {"not an object", "[1,2]", false, 0, {}},
+      {"text for an int", R"({"level":"3"})", false, 0, {}},
+      {"fraction for an int", R"({"level":3.5})", false, 0, {}},
+      {"int out of range", R"({"level":4294967296})", false, 0, {}},
+      {"null member", R"({"coins":null})", false, 0, {}},
+      {"list of text", R"({"unlockedWeapons":[1,"a"]})", false, 0, {}},
+      {"number for a bool", R"({"tutorial":1})", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerData out = EveryFieldSet();
+    std::string why;
+    EXPECT_EQ(FromJson(c.text, out, why), c.ok);
+    EXPECT_EQ(out.level, c.level);
+    EXPECT_EQ(out.unlockedWeapons, c.weapons);
+    EXPECT_EQ(out.weaponId, -1);
+    EXPECT_EQ(out.tutorial, true);
+    EXPECT_EQ(out.playerConsent, true);
+    EXPECT_EQ(c.ok, why.empty()) << why;
+  }
+  PlayerData out;
+  std::string why;
+  FromJson(R"({"level":1,"coins":"lots"})", out, why);
+  EXPECT_NE(why.find("\"coins\""), std::string::npos) << "the reason names the member: " << why;
+}
+
+TEST(SaveFile, AnUnreadableFileIsMovedAsideAndPlayStartsAfresh) {
+  for (const char* text : {"{\"level\":5,", "{\"level\":\"five\"}"}) {
+    SCOPED_TRACE(text);
+    TempDataFolder data;
+    Files::EnsureDirectory(data.dir);
+    const std::string path = GameManager::filePath();
+    ASSERT_TRUE(Files::WriteTextAtomic(path, text));
+    LogCapture log;
+    GameManager::PlayerData().level = 9;
+    const PlayerData& loaded = GameManager::Load();
+    EXPECT_EQ(ToJson(loaded), ToJson(PlayerData{}));
+    EXPECT_EQ(&loaded, &GameManager::PlayerData());
+    EXPECT_FALSE(Files::Exists(path));
+    std::string aside;
+    ASSERT_TRUE(Files::ReadText(path + ".corrupt", aside));
+    EXPECT_EQ(aside, text) << "kept byte for byte";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("warning: ", 0), 0u);
+    EXPECT_TRUE(log.Contains(path + ".corrupt"));
+    // The next save writes a new record and leaves the set-aside file alone.
+    ASSERT_TRUE(GameManager::Save());
+    EXPECT_TRUE(Files::Exists(path));
+    ASSERT_TRUE(Files::ReadText(path + ".corrupt", aside));
+    EXPECT_EQ(aside, text);
+  }
+}
+
+TEST(SaveFile, NothingSetAsideIsEverReplaced) {
+  TempDataFolder data;
+  const std::string path = GameManager::filePath();
+  LogCapture log;
+  // A save path that cannot be read at all: left there, the next save would replace it.
+  ASSERT_TRUE(Files::EnsureDirectory(path));
+  ASSERT_TRUE(Files::WriteTextAtomic(path + "/inside", "kept"));
+  EXPECT_EQ(GameManager::Load().level, 0);
+  EXPECT_TRUE(Files::Exists(path + ".corrupt/inside"));
+  // Two more bad files in a row: each gets a name of its own.
+  for (const char* text : {"first", "second"}) {
+    ASSERT_TRUE(Files::WriteTextAtomic(path, text));
+    GameManager::Load();
+  }
+  std::string first, second;
+  ASSERT_TRUE(Files::ReadText(path + ".corrupt.2", first));
+  ASSERT_TRUE(Files::ReadText(path + ".corrupt.3", second));
+  EXPECT_EQ(first, "first");
+  EXPECT_EQ(second, "second");
+  EXPECT_EQ(log.lines().size(), 3u);
+  EXPECT_TRUE(log.Contains("moved it to " + path + ".corrupt.3"));
+}
+
+TEST(SaveFile, LoadingNeverWrites) {
+  TempDataFolder data;
+  GameManager::Load();
+  EXPECT_FALSE(Files::Exists(GameManager::filePath()));
+  EXPECT_FALSE(Files::Exists(data.dir)) << "not even the folder";
+
+  Files::EnsureDirectory(data.dir);
+  const std::string partial = R"({"level":2,"unknown":true})";
+  ASSERT_TRUE(Files::WriteTextAtomic(GameManager::filePath(), partial));
+  EXPECT_EQ(GameManager::Load().level, 2);
+  std::string text;
+  Files::ReadText(GameManager::filePath(), text);
+  EXPECT_EQ(text, partial);
+}
+
+TEST(SaveFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  TempDataFolder data;
+  GameManager::PlayerData() = PlayerData{};
+  GameManager::PlayerData().level = 1;
+  ASSERT_TRUE(GameManager::Save());
+  const std::string before = ToJson(GameManager::PlayerData());
+  for (auto fault : {Files::testing::Fault::FailWrite, Files::testing::Fault::FailBeforeRename}) {
+    GameManager::PlayerData().level = 2;
+    Files::testing::InjectFault(fault);
+    LogCapture log;
+    EXPECT_FALSE(GameManager::Save());
+    EXPECT_TRUE(log.Contains("error: progress not saved"));
+    std::string text;
+    Files::ReadText(GameManager::filePath(), text);
+    EXPECT_EQ(text, before);
+  }
+}
+
+}  // namespace
+}  // namespace bq
