@@ -17,7 +17,7 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def);
 GameObject* LoadLevelTemplate(const std::string& name, std::string& error);
 
 // Shared, built once per engine: a label (child 0 an image disc, child 1 a
-// text) and a coin (tag "Coin", a gold disc).
+// text) and a coin (tag "Coin", a gold disc, inactive: clones start hidden).
 GameObject& NumberLabelTemplate();
 GameObject& CoinTemplate();
 

@@ -145,6 +145,7 @@ bool GameManager::LoadLevel(int levelId) {
     return false;
   };
   if (noOfLevels <= 0) return fail("the rotation has no levels (noOfLevels is " + std::to_string(noOfLevels) + ")");
+  if (n < 0) return fail("the level number is negative (the save file's \"level\" must be 0 or more)");
   int index = n % noOfLevels;
   const BeedMap* entry = levelSorter ? levelSorter->FindLevel(index) : nullptr;
   if (!entry) {

@@ -45,7 +45,8 @@ GameObject* Box::FetchBeed() {
 }
 
 void Box::UpdateProgress(int count) {
-  float fraction = static_cast<float>(count) / static_cast<float>(count_);
+  // An unbound box has no beads to show; never divide by its zero count.
+  float fraction = count_ > 0 ? static_cast<float>(count) / static_cast<float>(count_) : 0.0f;
   if (percentTxt) percentTxt->text = FormatText("{0}%", FormatNumber(fraction * 100.0f, "00"));
   progress_ = static_cast<float>(count);
   if (border) {

@@ -52,7 +52,7 @@ struct Case {
   std::vector<std::string> args;  // after --headless --data-dir <data>
   std::function<void(Sandbox&)> arrange;
   int exitCode;
-  std::vector<std::string> says;  // in the message; "@data", "@keep", "@level" stand for the paths
+  std::vector<std::string> says;  // in the message; "@data" and "@level" stand for those paths
 };
 
 const std::vector<std::string> kPlay = {"--frames", "30"};
@@ -173,7 +173,7 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
       const std::vector<std::string> lines = run.ErrLines();
       ASSERT_EQ(lines.size(), 1u) << run.err;
       for (std::string says : c.says) {
-        for (auto [mark, path] : {std::pair{"@data", s.data}, {"@keep", s.keep}, {"@level", s.FirstLevel()}})
+        for (auto [mark, path] : {std::pair{"@data", s.data}, {"@level", s.FirstLevel()}})
           if (says.rfind(mark, 0) == 0) says.replace(0, std::string(mark).size(), path);
         EXPECT_NE(lines[0].find(says), std::string::npos) << "no \"" << says << "\" in: " << lines[0];
       }

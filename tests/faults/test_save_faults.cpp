@@ -138,6 +138,7 @@ TEST(SaveFaults, ValuesThatWouldNotSurviveTheNextSaveAreRefused) {
 struct DiskFault {
   const char* what;
   const char* reason;  // as the error reports it
+  bool onTmpfs;        // the data folder is on the small tmpfs
   std::function<bool(const std::string& dataDir)> arrange;
   std::function<void()> undo;
 };
@@ -147,13 +148,13 @@ TEST(SaveFaults, ADiskThatCannotTakeTheNewFileKeepsTheOldOneAndPlayGoesOn) {
   rlimit before{};
   getrlimit(RLIMIT_FSIZE, &before);
   const DiskFault faults[] = {
-      {"injected short write", "No space left on device",
+      {"injected short write", "No space left on device", false,
        [](const std::string&) {
          Files::testing::InjectFault(Files::testing::Fault::FailWrite);
          return true;
        },
        [] {}},
-      {"file size limit", "File too large",
+      {"file size limit", "File too large", false,
        [&](const std::string&) {
          signal(SIGXFSZ, SIG_IGN);
          rlimit lim = before;
@@ -164,19 +165,18 @@ TEST(SaveFaults, ADiskThatCannotTakeTheNewFileKeepsTheOldOneAndPlayGoesOn) {
          setrlimit(RLIMIT_FSIZE, &before);
          signal(SIGXFSZ, SIG_DFL);
        }},
-      {"full file system", "No space left on device",
+      {"full file system", "No space left on device", true,
        [&](const std::string& dir) { return tmpfs.Fill(dir + "/filler"); },
        [&] { Files::Delete(tmpfs.dir + "/data/filler"); }},
   };
   for (const DiskFault& f : faults) {
     SCOPED_TRACE(f.what);
     testing::TempDataFolder temp;
-    const bool onTmpfs = std::string(f.what) == "full file system";
-    if (onTmpfs && !tmpfs.mounted()) {
+    if (f.onTmpfs && !tmpfs.mounted()) {
       std::printf("[  SKIPPED ] %s: cannot mount a tmpfs here\n", f.what);
       continue;
     }
-    const std::string dir = onTmpfs ? tmpfs.dir + "/data" : temp.dir;
+    const std::string dir = f.onTmpfs ? tmpfs.dir + "/data" : temp.dir;
     Files::SetPersistentDataPath(dir);
     ASSERT_TRUE(Files::EnsureDirectory(dir));
     GameManager::PlayerData() = Record(2);
@@ -205,22 +205,22 @@ TEST(SaveFaults, ADiskThatCannotTakeTheNewFileKeepsTheOldOneAndPlayGoesOn) {
 TEST(SaveFaults, TheGameLogsAFailedSaveAndPlaysOn) {
   const std::string binary = testing::GameBinary();
   if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
-  // An old save larger than the space left: 1,500 list entries make ~7.5 KB.
+  // An old save larger than the space left: 1,500 list entries make ~9 KB.
   PlayerData old;
   old.unlockedWeapons.assign(1500, 11111);
   const std::string oldText = ToJson(old);
   struct Case {
     const char* what;
     const char* reason;
-  } cases[] = {{"file size limit", "File too large"}, {"full file system", "No space left on device"}};
+    bool onTmpfs;
+  } cases[] = {{"file size limit", "File too large", false}, {"full file system", "No space left on device", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDataFolder temp;
     testing::Tmpfs tmpfs(64 * 1024);
     testing::ProgramOptions options;
     std::string dir = temp.dir;
-    const bool onTmpfs = std::string(c.what) == "full file system";
-    if (onTmpfs) {
+    if (c.onTmpfs) {
       if (!tmpfs.mounted()) {
         std::printf("[  SKIPPED ] %s: cannot mount a tmpfs here\n", c.what);
         continue;
@@ -232,7 +232,7 @@ TEST(SaveFaults, TheGameLogsAFailedSaveAndPlaysOn) {
     ASSERT_TRUE(Files::EnsureDirectory(dir));
     ASSERT_TRUE(Files::WriteTextAtomic(dir + "/bramblequay.dat", oldText));
     // One page left: the start-up probe fits, then the event log takes it.
-    if (onTmpfs) {
+    if (c.onTmpfs) {
       ASSERT_TRUE(tmpfs.Fill(dir + "/filler", 4096));
     }
 

@@ -120,3 +120,24 @@ TEST_F(TweenTest, YoyoLoopsAndDefaultEase) {
 
 }  // namespace
 }  // namespace bq
+
+namespace bq {
+namespace {
+
+// Durations that are not exact in binary still end on their step: 0.3 s of
+// 0.02 s steps is 15 steps, not 16.
+TEST_F(TweenTest, EndsOnTheStepThatReachesItsDuration) {
+  struct Case {
+    float duration;
+    int steps;
+  } cases[] = {{0.3f, 15}, {0.1f, 5}, {0.5f, 25}, {1.0f, 50}};
+  for (auto c : cases) {
+    int completedAt = -1, step = 0;
+    Tweens::LocalMove(*t, {1, 0, 0}, c.duration).OnComplete([&] { completedAt = step; });
+    for (step = 1; step <= 60 && completedAt < 0; ++step) Step(1, 0.02);
+    EXPECT_EQ(completedAt, c.steps) << c.duration << " s";
+  }
+}
+
+}  // namespace
+}  // namespace bq

@@ -3,6 +3,7 @@
 // frames. Log lines are captured (log) instead of printed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,6 @@
 #include "picture/group.h"
 #include "picture/level.h"
 #include "platform/engine.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "player/ball_pool_object.h"
@@ -86,15 +86,6 @@ class PlaySceneTest : public ::testing::Test {
   // Puts the character on the ground at p; the next physics step reports the zones it is in.
   void Place(Vector3 p) {
     character().SetPosition({p.x, 0, p.z});
-    Step();
-  }
-  // A person's tap: the press and the release reach the game in consecutive frames.
-  void Press() {
-    InputSystem::Get().Press({270, 300});
-    Step();
-  }
-  void Release() {
-    InputSystem::Get().Release({270, 300});
     Step();
   }
   // Stands in box `id` and collects until every fetched ball has landed.

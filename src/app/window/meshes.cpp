@@ -299,6 +299,23 @@ MeshData Marker() {
   return b.Finish();
 }
 
+// The ground: only its top is ever seen, in a grid of quads so that the fog
+// (per vertex) fades smoothly.
+MeshData Ground() {
+  Builder b;
+  const int nx = 10, nz = 14;
+  std::vector<uint16_t> v;
+  for (int z = 0; z <= nz; ++z)
+    for (int x = 0; x <= nx; ++x)
+      v.push_back(b.Vertex({static_cast<float>(x) / nx - 0.5f, 0.5f, static_cast<float>(z) / nz - 0.5f}, {0, 1, 0}, kPlain));
+  for (int z = 0; z < nz; ++z)
+    for (int x = 0; x < nx; ++x) {
+      auto at = [&](int i, int k) { return v[static_cast<size_t>(k * (nx + 1) + i)]; };
+      b.Quad(at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z + 1));
+    }
+  return b.Finish();
+}
+
 MeshData Quad() {
   Builder b;
   b.FlatQuad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1}, kPlain);
@@ -336,12 +353,13 @@ MeshData BuildMesh(std::string_view name) {
   if (name == "coin" || name == "disc") return Coin();
   if (name == "marker") return Marker();
   if (name == "quad") return Quad();
+  if (name == "ground") return Ground();
   if (name == "cylinder") return Cylinder();
   if (name == "capsule") return Capsule();
   if (name == kCharacterBody) return CharacterBody();
   if (name == kCharacterArm) return CharacterArm();
   if (name == kCharacterLeg) return CharacterLeg();
-  return Cube();  // "cube", "ground" and anything unknown
+  return Cube();  // "cube" and anything unknown
 }
 
 }  // namespace bq::gfx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 
 #include "app/window/gl_util.h"
 #include "app/window/meshes.h"
@@ -18,7 +19,12 @@ constexpr size_t kInstanceFloats = 25;  // 3 rows of the world matrix, 3 of the 
 // The area the shadow map covers: the whole play field, boxes to picture.
 constexpr Vector3 kShadowMin{-12, 0, -16}, kShadowMax{12, 5, 20};
 
-const char* kMeshVs = R"(#version 330 core
+// Lighting is per vertex (the meshes are low-poly and a software rasteriser
+// is bound by fragment work on a full screen of ground): the vertex passes
+// its colour lit and in shadow, the fragment picks between them by the
+// shadow map. The ground adds its grid per fragment. Fog fades the far
+// ground into the sky.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTint;
@@ -30,58 +36,52 @@ layout(location = 7) in vec3 iN1;
 layout(location = 8) in vec3 iN2;
 layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec3 vColor;
-out vec3 vWorld;
-out vec4 vShadow;
+uniform mat4 uShadowMatrix;
+uniform vec3 uToLight;
+uniform vec3 uEye;
+uniform vec3 uFog;
+out vec3 vLit;
+out vec3 vDark;
+out vec3 vShadow;
+#ifdef GROUND
+out vec2 vGrid;
+#endif
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  vNormal = vec3(dot(iN0, aNormal), dot(iN1, aNormal), dot(iN2, aNormal));
-  vColor = mix(iColor.rgb, aTint.rgb, aTint.a);
-  vWorld = w;
-  vShadow = uLightViewProj * vec4(w, 1.0);
+  vec3 n = normalize(vec3(dot(iN0, aNormal), dot(iN1, aNormal), dot(iN2, aNormal)));
+  vec3 base = mix(iColor.rgb, aTint.rgb, aTint.a);
+  float direct = clamp(dot(n, uToLight) * 0.8 + 0.2, 0.0, 1.0);
+  vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.54, 0.58), n.y * 0.5 + 0.5);
+  vec3 sun = vec3(1.0, 0.97, 0.92) * 0.5 * direct;
+  float fog = smoothstep(38.0, 62.0, distance(w, uEye));
+  vLit = mix(base * (ambient + sun), uFog, fog);
+  vDark = mix(base * (ambient + sun * 0.25), uFog, fog);
+  vShadow = (uShadowMatrix * vec4(w, 1.0)).xyz;
+#ifdef GROUND
+  vGrid = w.xz * 0.5;
+#endif
   gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vColor;
-in vec3 vWorld;
-in vec4 vShadow;
+const char* kMeshFs = R"(
+in vec3 vLit;
+in vec3 vDark;
+in vec3 vShadow;
+#ifdef GROUND
+in vec2 vGrid;
+#endif
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uToLight;
-uniform vec3 uEye;
-uniform vec3 uFog;
-uniform float uTexel;
-uniform int uGrid;
 out vec4 fragColor;
-float Shadow() {
-  vec3 c = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (c.z >= 1.0) return 1.0;
-  float ref = c.z - 0.0015;
-  float s = texture(uShadowMap, vec3(c.xy + vec2(-0.6, -0.6) * uTexel, ref));
-  s += texture(uShadowMap, vec3(c.xy + vec2(0.6, -0.6) * uTexel, ref));
-  s += texture(uShadowMap, vec3(c.xy + vec2(-0.6, 0.6) * uTexel, ref));
-  s += texture(uShadowMap, vec3(c.xy + vec2(0.6, 0.6) * uTexel, ref));
-  return s * 0.25;
-}
 void main() {
-  vec3 n = normalize(vNormal);
-  float ndl = dot(n, uToLight);
-  float direct = clamp(ndl * 0.8 + 0.2, 0.0, 1.0) * mix(0.25, 1.0, Shadow());
-  vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.54, 0.58), n.y * 0.5 + 0.5);
-  vec3 c = vColor * (ambient + vec3(1.0, 0.97, 0.92) * 0.5 * direct);
-  if (uGrid == 1) {
-    vec2 cell = vWorld.xz * 0.5;
-    vec2 d = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
-    float line = 1.0 - clamp(min(d.x, d.y), 0.0, 1.0);
-    c *= 1.0 - 0.07 * line;
-  }
-  float fog = smoothstep(38.0, 62.0, distance(vWorld, uEye));
-  fragColor = vec4(mix(c, uFog, fog), 1.0);
+  // One filtered compare: the hardware's 2x2 blend softens the edge.
+  vec3 c = mix(vDark, vLit, texture(uShadowMap, vShadow));
+#ifdef GROUND
+  vec2 d = abs(fract(vGrid - 0.5) - 0.5) / max(fwidth(vGrid), vec2(1e-4));
+  c *= 1.0 - 0.07 * (1.0 - clamp(min(d.x, d.y), 0.0, 1.0));
+#endif
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -149,13 +149,17 @@ SceneRenderer::~SceneRenderer() {
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteProgram(meshProgram_);
+  glDeleteProgram(groundProgram_);
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(unlitProgram_);
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  meshProgram_ = BuildProgram(kMeshVs, kMeshFs, error);
+  const std::string version = "#version 330 core\n", ground = version + "#define GROUND\n";
+  meshProgram_ = BuildProgram((version + kMeshVs).c_str(), (version + kMeshFs).c_str(), error);
   if (!meshProgram_) return false;
+  groundProgram_ = BuildProgram((ground + kMeshVs).c_str(), (ground + kMeshFs).c_str(), error);
+  if (!groundProgram_) return false;
   shadowProgram_ = BuildProgram(kShadowVs, kShadowFs, error);
   if (!shadowProgram_) return false;
   unlitProgram_ = BuildProgram(kUnlitVs, kUnlitFs, error);
@@ -213,6 +217,12 @@ bool SceneRenderer::Init(std::string& error) {
     for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
   }
   lightViewProjection_ = Mat4::Ortho(lo[0], hi[0], lo[1], hi[1], lo[2] - 10, hi[2] + 1) * view;
+  // Clip space to shadow-map coordinates, with the depth bias folded in (the
+  // light's projection is orthographic, so no divide is needed).
+  Mat4 toTexture;
+  for (int i = 0; i < 3; ++i) toTexture.at(i, i) = 0.5f, toTexture.at(i, 3) = 0.5f;
+  toTexture.at(2, 3) -= 0.0015f;
+  shadowMatrix_ = toTexture * lightViewProjection_;
   return true;
 }
 
@@ -301,9 +311,13 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
     if (batch.mesh != "character") continue;
     for (const MeshInstance& i : batch.instances) AddCharacter(i, realDt);
   }
-  for (const MeshBatch& batch : scene.batches)
-    if (batch.mesh != "character") add(batch.mesh, batch.instances);
   for (auto& [name, list] : extra_) add(name, list);
+  // Large flat things last: the mat ("cube") and the ground.
+  for (const MeshBatch& batch : scene.batches)
+    if (batch.mesh != "character" && batch.mesh != "ground" && batch.mesh != "cube") add(batch.mesh, batch.instances);
+  for (const char* last : {"cube", "ground"})
+    for (const MeshBatch& batch : scene.batches)
+      if (batch.mesh == last) add(batch.mesh, batch.instances);
   std::erase_if(walks_, [](const auto& kv) { return !kv.second.seen; });
 }
 
@@ -358,13 +372,15 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  DrawShadows();
+  static bool noShadow = std::getenv("BQ_SKIP") && std::strstr(std::getenv("BQ_SKIP"), "shadow");
+  if (!noShadow) DrawShadows();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!cam || width <= 0 || height <= 0) return;
+  if (std::getenv("BQ_SKIP") && std::strstr(std::getenv("BQ_SKIP"), "all")) return;
 
   const Transform& ct = cam->transform();
   Vector3 eye = ct.position();
@@ -384,19 +400,25 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
                  GL_STREAM_DRAW);
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(Uniform(meshProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
-    glUniformMatrix4fv(Uniform(meshProgram_, "uLightViewProj"), 1, GL_FALSE, lightViewProjection_.m);
-    glUniform3f(Uniform(meshProgram_, "uToLight"), toLight_.x, toLight_.y, toLight_.z);
-    glUniform3f(Uniform(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(Uniform(meshProgram_, "uFog"), sky.r, sky.g, sky.b);
-    glUniform1f(Uniform(meshProgram_, "uTexel"), 1.0f / kShadowSize);
-    glUniform1i(Uniform(meshProgram_, "uShadowMap"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    GLint grid = Uniform(meshProgram_, "uGrid");
+    for (GLuint program : {meshProgram_, groundProgram_}) {
+      glUseProgram(program);
+      glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
+      glUniformMatrix4fv(Uniform(program, "uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+      glUniform3f(Uniform(program, "uToLight"), toLight_.x, toLight_.y, toLight_.z);
+      glUniform3f(Uniform(program, "uEye"), eye.x, eye.y, eye.z);
+      glUniform3f(Uniform(program, "uFog"), sky.r, sky.g, sky.b);
+      glUniform1i(Uniform(program, "uShadowMap"), 0);
+    }
+    // Batches are ordered near things first and the ground last, so hidden
+    // ground is rejected by the depth test before it is shaded.
+    GLuint current = 0;
+    static const char* skip = std::getenv("BQ_SKIP");
     for (const Batch& b : batches_) {
-      glUniform1i(grid, b.grid ? 1 : 0);
+      if (skip && ((b.grid && std::strstr(skip, "ground")) || (b.mesh == &meshes_["cube"] && std::strstr(skip, "cube")))) continue;
+      GLuint program = b.grid ? groundProgram_ : meshProgram_;
+      if (program != current) glUseProgram(current = program);
       glBindVertexArray(b.mesh->vao);
       BindInstances(instanceVbo_, b.first);
       glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,

@@ -63,7 +63,7 @@ class SceneRenderer {
   void DrawShadows();
   void DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye);
 
-  GLuint meshProgram_ = 0, shadowProgram_ = 0, unlitProgram_ = 0;
+  GLuint meshProgram_ = 0, groundProgram_ = 0, shadowProgram_ = 0, unlitProgram_ = 0;
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
   GLuint instanceVbo_ = 0, shadowVbo_ = 0;
   GLuint unlitVao_ = 0, unlitVbo_ = 0;
@@ -73,7 +73,7 @@ class SceneRenderer {
   std::unordered_map<std::string, std::vector<MeshInstance>> extra_;
   std::vector<Batch> batches_;
   std::vector<float> instanceData_, shadowData_, unlitData_;
-  Mat4 lightViewProjection_;
+  Mat4 lightViewProjection_, shadowMatrix_;
   Vector3 toLight_;
   ViewInfo view_;
   int drawCalls_ = 0;

@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/window/gl_util.h"
 #include "platform/joystick.h"
@@ -225,10 +227,14 @@ void UiPainter::Paint(const SceneSnapshot& scene, const ViewInfo& view, float re
   });
 
   depth_.clear();
-  if (view.valid)
+  static bool noWorld = std::getenv("BQ_NOWORLD"), noScreen = std::getenv("BQ_NOSCREEN");
+  if (view.valid && !noWorld)
     for (const CanvasEntry* e : worldCanvases) PaintWorldCanvas(*e, view, world);
   depth_.resize(static_cast<size_t>(world.VtxBuffer.Size), 1.0f);
+  if (!noScreen)
   for (const CanvasEntry* e : screenCanvases) PaintScreenCanvas(*e, view, screen);
+  if (std::getenv("BQ_PROFILE") && ImGui::GetFrameCount() % 120 == 0)
+    std::fprintf(stderr, "ui world vtx %d idx %d cmds %d, screen vtx %d idx %d cmds %d\n", world.VtxBuffer.Size, world.IdxBuffer.Size, world.CmdBuffer.Size, screen.VtxBuffer.Size, screen.IdxBuffer.Size, screen.CmdBuffer.Size);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -416,7 +416,8 @@ void WindowFrontEnd::Render() {
   // Animation follows the simulation: the game time since the last drawing.
   float dt = static_cast<float>(simulatedSinceDraw_ * kFrameSeconds);
   simulatedSinceDraw_ = 0;
-  renderer_->Draw(snapshot_, target_->framebuffer(), w, h, dt);
+  renderer_->Draw(snapshot_, target_->sceneFramebuffer(), w, h, dt);
+  target_->Resolve();
   if (prof) glFinish();
   double t3 = T();
   painter_->Paint(snapshot_, renderer_->view(), dt);
