@@ -21,13 +21,13 @@ namespace {
 
 using namespace bq;
 
-constexpr int kSide = 64;
 constexpr int kGroups = 8;
-constexpr int kBeads = kSide * kSide;
+// Picture sides measured: 256, 1,024, 4,096 and 16,384 beads; catalogue entry i has side kSides[i].
+constexpr int kSides[] = {16, 32, 64, 128};
 
-// Eight bands of 64x8, the last named "final"; every cell a bead.
-std::string BigLevel() {
-  std::string text = "name Big\n";
+// Eight bands of side x side/8, the last named "final"; every cell a bead.
+std::string BigLevel(int kSide) {
+  std::string text = "name Big" + std::to_string(kSide) + "\n";
   const char symbols[kGroups + 1] = "ABCDEFGH";
   for (int g = 0; g < kGroups; ++g)
     text += std::string("group ") + symbols[g] + " " + std::to_string(30 * g) + " 120 " + std::to_string(240 - 30 * g) +
@@ -45,8 +45,13 @@ struct Folders {
     char tmpl[] = "/tmp/bq_bench_XXXXXX";
     if (mkdtemp(tmpl)) root = tmpl;
     Files::EnsureDirectory(root + "/assets/Levels");
-    Files::WriteTextAtomic(root + "/assets/Levels/Big.txt", BigLevel());
-    Files::WriteTextAtomic(root + "/assets/Levels/catalogue.json", R"({"beedMaps": [{"name": "Big", "order": 0}]})");
+    std::string catalogue = "{\"beedMaps\": [";
+    for (size_t i = 0; i < std::size(kSides); ++i) {
+      std::string name = "Big" + std::to_string(kSides[i]);
+      Files::WriteTextAtomic(root + "/assets/Levels/" + name + ".txt", BigLevel(kSides[i]));
+      catalogue += (i ? ", " : "") + std::string("{\"name\": \"") + name + "\", \"order\": " + std::to_string(i) + "}";
+    }
+    Files::WriteTextAtomic(root + "/assets/Levels/catalogue.json", catalogue + "]}");
     Assets::SetDir(root + "/assets");
     Files::SetPersistentDataPath(root + "/data");
   }
@@ -60,7 +65,14 @@ Folders& Setup() {
   return f;
 }
 
-bool Built(benchmark::State& state) {
+// Chooses catalogue entry `index` at the next start-up.
+int Choose(int64_t index) {
+  Startup().testMode = true;
+  Startup().testLevel = static_cast<int>(index);
+  return kSides[index] * kSides[index];
+}
+
+bool Built(benchmark::State& state, int kBeads) {
   Level* level = GameManager::Level();
   if (!level || level->totalBeeds() != kBeads || !GameManager::startupError.empty()) {
     state.SkipWithError(("start-up did not build the picture: " + GameManager::startupError).c_str());
@@ -72,6 +84,7 @@ bool Built(benchmark::State& state) {
 // The program's first start-up: a fresh engine reads the level file and builds its template.
 void BM_StartupFirstLoad(benchmark::State& state) {
   Setup();
+  const int kBeads = Choose(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = std::make_unique<Engine>();
@@ -79,34 +92,32 @@ void BM_StartupFirstLoad(benchmark::State& state) {
     state.ResumeTiming();
     engine->LoadSceneImmediately("Main");
     state.PauseTiming();
-    if (!Built(state)) break;
+    if (!Built(state, kBeads)) break;
     engine.reset();
     state.ResumeTiming();
   }
   state.counters["beads"] = kBeads;
 }
-BENCHMARK(BM_StartupFirstLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFirstLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // "Next level": the old scene goes and "Main" is built again from the kept template.
 void BM_StartupReload(benchmark::State& state) {
   Setup();
+  const int kBeads = Choose(state.range(0));
   Engine engine;
   RegisterContent();
   engine.LoadSceneImmediately("Main");
-  if (!Built(state)) return;
-  size_t objects = 0;
+  if (!Built(state, kBeads)) return;
   for (auto _ : state) {
     LogCapture quiet;  // the scene's analytics copies warn as they go
     engine.LoadSceneImmediately("Main");
     state.PauseTiming();
-    if (!Built(state)) break;
-    objects = engine.objectCount();
+    if (!Built(state, kBeads)) break;
     state.ResumeTiming();
   }
   state.counters["beads"] = kBeads;
-  state.counters["objects"] = static_cast<double>(objects);
 }
-BENCHMARK(BM_StartupReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupReload)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
