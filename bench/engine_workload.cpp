@@ -15,6 +15,7 @@
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/process_stats.h"
 #include "platform/render.h"
 #include "platform/tween.h"
 
@@ -24,16 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-long RssKb() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  long pages = 0, resident = 0;
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4;
-}
 
 long PeakRssKb() {
   rusage u{};
@@ -149,7 +140,7 @@ int main(int argc, char** argv) {
   disc.transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
   disc.AddComponent<MeshRenderer>().mesh = "disc";
 
-  long rssBefore = RssKb();
+  long rssBefore = ResidentKb();
   auto buildStart = Clock::now();
   GameObject* picture = nullptr;
   std::vector<Transform*> beads;
@@ -177,7 +168,7 @@ int main(int argc, char** argv) {
     }
   });
   auto buildEnd = Clock::now();
-  long rssAfter = RssKb();
+  long rssAfter = ResidentKb();
   engine.Frame(dt);
   auto firstEnd = Clock::now();
 

@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <regex>
 
 #include "app/game_runner.h"
 #include "app/options.h"
@@ -40,13 +39,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!size.empty()) {
-    std::smatch m;
-    if (!std::regex_match(size, m, std::regex(R"((\d{1,5})x(\d{1,5}))"))) {
+    int w = 0, h = 0, used = 0;
+    if (std::sscanf(size.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(size.size())) {
       std::fprintf(stderr, "bramblequay: --size must look like 540x960\n");
       return 2;
     }
-    o.width = std::stoi(m[1]);
-    o.height = std::stoi(m[2]);
+    o.width = w;
+    o.height = h;
   }
   if (std::string err = bq::ValidateOptions(o); !err.empty()) {
     std::fprintf(stderr, "bramblequay: %s\n", err.c_str());

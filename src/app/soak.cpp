@@ -6,22 +6,13 @@
 #include "game/game_manager.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "platform/process_stats.h"
 #include "player/ball_pool_object.h"
 #include "player/player.h"
 #include "ui/default_object_pool.h"
 #include "ui/ui_manager.h"
 
 namespace bq {
-
-long ResidentKb() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  long pages = 0, resident = 0;
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4;
-}
 
 void SoakFrontEnd::LevelCompleted(int levelNumber) {
   ++levels;

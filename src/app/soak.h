@@ -19,7 +19,4 @@ class SoakFrontEnd : public FrontEnd {
   int levels = 0;
 };
 
-// Resident memory of this process, in KiB.
-long ResidentKb();
-
 }  // namespace bq

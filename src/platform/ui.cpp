@@ -26,8 +26,10 @@ constexpr Vector2 kReference{1080, 1920};
 template <class T>
 T* Find(const GameObject& g) {
   static_assert(std::is_final_v<T>);
-  for (auto& c : g.components())
-    if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+  for (auto& c : g.components()) {
+    const Component& comp = *c;
+    if (typeid(comp) == typeid(T)) return static_cast<T*>(c.get());
+  }
   return nullptr;
 }
 
@@ -158,7 +160,8 @@ void Canvas::ApplyLayout() {
   PlaceCanvas(*this);
   Walk(gameObject(), true, [](GameObject& g) {
     for (auto& c : g.components()) {
-      const std::type_info& type = typeid(*c);
+      const Component& comp = *c;
+      const std::type_info& type = typeid(comp);
       if (type == typeid(RectTransform)) static_cast<RectTransform*>(c.get())->Place(false);
       // A slider places its fill and handle itself after moving their anchors.
       else if (type == typeid(Slider)) static_cast<Slider*>(c.get())->UpdateVisuals();

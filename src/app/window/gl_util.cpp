@@ -45,78 +45,58 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::s
   return 0;
 }
 
-RenderTarget::~RenderTarget() {
-  Free(msaa_);
-  Free(plain_);
+RenderTarget::~RenderTarget() { Release(); }
+
+void RenderTarget::Release() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (color_) glDeleteRenderbuffers(1, &color_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  fbo_ = color_ = depth_ = 0;
+  width_ = height_ = 0;
 }
 
-void RenderTarget::Free(Buffers& b) {
-  if (b.fbo) glDeleteFramebuffers(1, &b.fbo);
-  if (b.color) glDeleteRenderbuffers(1, &b.color);
-  if (b.depth) glDeleteRenderbuffers(1, &b.depth);
-  b = {};
-}
-
-bool RenderTarget::Make(Buffers& b, int width, int height, int samples) {
-  glGenFramebuffers(1, &b.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
-  glGenRenderbuffers(1, &b.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, b.color);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
-  glGenRenderbuffers(1, &b.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
+bool RenderTarget::Ensure(int width, int height, int samples) {
+  if (fbo_ && width == width_ && height == height_) return true;
+  Release();
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
+  width_ = width;
+  height_ = height;
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glGenRenderbuffers(1, &color_);
+  glBindRenderbuffer(GL_RENDERBUFFER, color_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return ok;
 }
 
-bool RenderTarget::Ensure(int width, int height, int samples) {
-  if (plain_.fbo && width == width_ && height == height_) return true;
-  Free(msaa_);
-  Free(plain_);
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
-  if (samples_ < 2) samples_ = 0;
-  width_ = width;
-  height_ = height;
-  if (!Make(plain_, width, height, 0)) return false;
-  return samples_ == 0 || Make(msaa_, width, height, samples_);
-}
-
-void RenderTarget::Resolve() const {
+void RenderTarget::ResolveToWindow() const {
   glDisable(GL_SCISSOR_TEST);
-  if (samples_ > 1) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain_.fbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, plain_.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
 }
 
-void RenderTarget::PresentToWindow() const {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, plain_.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-std::vector<uint8_t> RenderTarget::ReadRgb() const {
+std::vector<uint8_t> ReadBackBuffer(int width, int height) {
   std::vector<uint8_t> rgb;
-  if (!plain_.fbo || width_ <= 0 || height_ <= 0) return rgb;
-  std::vector<uint8_t> rgba(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, plain_.fbo);
+  if (width <= 0 || height <= 0) return rgb;
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   // GL rows run bottom to top; images run top to bottom.
-  const size_t w = static_cast<size_t>(width_), h = static_cast<size_t>(height_);
+  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
   rgb.resize(w * h * 3);
   for (size_t y = 0; y < h; ++y) {
     const uint8_t* src = rgba.data() + (h - 1 - y) * w * 4;

@@ -12,10 +12,11 @@ namespace bq::gfx {
 // Compiles and links; 0 and a message in `error` on failure.
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
-// The frame: the scene is drawn into a multisampled colour + depth buffer,
-// then resolved (colour and depth) into a plain one, where the UI is painted
-// (ImGui smooths its own edges, and blending at one sample a pixel is far
-// cheaper on a software rasteriser), and which is shown and read back.
+// The multisampled buffer the scene (and the world-space UI, which must be
+// depth-tested against it) is drawn into, resolved straight into the
+// window's back buffer. Blits are costly on a software rasteriser, so there
+// is no other copy: the screen-space UI is painted in the back buffer after
+// the resolve, and screenshots read the back buffer before the swap.
 class RenderTarget {
  public:
   RenderTarget() = default;
@@ -24,30 +25,23 @@ class RenderTarget {
   ~RenderTarget();
 
   // (Re)creates the buffers when the size changed; samples are capped by
-  // what the driver offers (0 or 1: no multisampling). False when a
-  // framebuffer is incomplete.
+  // what the driver offers. False when the framebuffer is incomplete.
   bool Ensure(int width, int height, int samples);
-  // The framebuffer the scene is drawn into.
-  GLuint sceneFramebuffer() const { return samples_ > 1 ? msaa_.fbo : plain_.fbo; }
-  // Resolves the scene into the plain buffer and binds it for the UI.
-  void Resolve() const;
-  // Copies the plain buffer into the default framebuffer's back buffer.
-  void PresentToWindow() const;
-  // The plain buffer's pixels: rows top to bottom, RGB, 3 bytes a pixel.
-  std::vector<uint8_t> ReadRgb() const;
+  GLuint framebuffer() const { return fbo_; }
+  // Resolves into the default framebuffer's back buffer and binds that.
+  void ResolveToWindow() const;
 
   int width() const { return width_; }
   int height() const { return height_; }
   int samples() const { return samples_; }
 
  private:
-  struct Buffers {
-    GLuint fbo = 0, color = 0, depth = 0;
-  };
-  static bool Make(Buffers& b, int width, int height, int samples);
-  static void Free(Buffers& b);
-  Buffers msaa_, plain_;
+  void Release();
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0, samples_ = 0;
 };
+
+// The default framebuffer's back buffer: rows top to bottom, RGB, 3 bytes a pixel.
+std::vector<uint8_t> ReadBackBuffer(int width, int height);
 
 }  // namespace bq::gfx
