@@ -156,6 +156,21 @@ MeshData Bead() {
   return b.Finish();
 }
 
+// Only the top of the bead, a hexagon of 6 triangles whose dark centre stands
+// for the hole: at a few pixels across its side is not seen.
+MeshData SmallBead() {
+  Builder b;
+  const float R = 0.47f, z1 = 0.3f;
+  uint16_t centre = b.Vertex({0, z1, 0}, {0, 1, 0}, Dark(150));
+  for (int s = 0; s < 6; ++s) {
+    float a = (static_cast<float>(s) + 0.5f) / 6 * 2 * Mathf::PI;
+    b.Vertex({R * std::cos(a), z1, R * std::sin(a)}, {0.5f * std::cos(a), 1, 0.5f * std::sin(a)}, Dark(40));
+  }
+  for (int s = 0; s < 6; ++s) b.Tri(centre, static_cast<uint16_t>(1 + s), static_cast<uint16_t>(1 + (s + 1) % 6));
+  b.Map(0, SwapYZ, SwapYZ);
+  return b.Finish();
+}
+
 // An open crate of planks with dark seams, a light rim and a dark inside.
 MeshData Crate() {
   Builder b;
@@ -347,6 +362,7 @@ MeshData Capsule() {
 
 MeshData BuildMesh(std::string_view name) {
   if (name == "bead") return Bead();
+  if (name == kSmallBead) return SmallBead();
   if (name == "box") return Crate();
   if (name == "bin") return Bin();
   if (name == "ball" || name == "sphere") return Ball();

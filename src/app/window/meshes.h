@@ -27,6 +27,8 @@ struct MeshData {
 inline constexpr std::string_view kCharacterBody = "character.body";
 inline constexpr std::string_view kCharacterArm = "character.arm";
 inline constexpr std::string_view kCharacterLeg = "character.leg";
+// A bead for when it is a few pixels across: its top only, the hole shaded.
+inline constexpr std::string_view kSmallBead = "bead.small";
 
 // The mesh for a content mesh name (see platform/render.h) or a character
 // part; a name it does not know gets the cube.

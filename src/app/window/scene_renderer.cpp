@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 
 #include "app/window/gl_util.h"
 #include "app/window/meshes.h"
@@ -14,7 +13,10 @@ namespace bq::gfx {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = 512;
+// Beads narrower than this on screen (pixels, one bead's width) are drawn
+// with the small-bead mesh.
+constexpr float kSmallBeadPixels = 10;
 constexpr size_t kInstanceFloats = 25;  // 3 rows of the world matrix, 3 of the normal matrix, colour
 // The area the shadow map covers: the whole play field, boxes to picture.
 constexpr Vector3 kShadowMin{-12, 0, -16}, kShadowMax{12, 5, 20};
@@ -22,8 +24,8 @@ constexpr Vector3 kShadowMin{-12, 0, -16}, kShadowMax{12, 5, 20};
 // Lighting is per vertex (the meshes are low-poly and a software rasteriser
 // is bound by fragment work on a full screen of ground): the vertex passes
 // its colour lit and in shadow, the fragment picks between them by the
-// shadow map. The ground adds its grid per fragment. Fog fades the far
-// ground into the sky.
+// shadow map. The ground adds its grid per fragment, and fog fades its far
+// edge into the sky.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -54,9 +56,13 @@ void main() {
   float direct = clamp(dot(n, uToLight) * 0.8 + 0.2, 0.0, 1.0);
   vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.54, 0.58), n.y * 0.5 + 0.5);
   vec3 sun = vec3(1.0, 0.97, 0.92) * 0.5 * direct;
+  vLit = base * (ambient + sun);
+  vDark = base * (ambient + sun * 0.25);
+#ifdef GROUND
   float fog = smoothstep(38.0, 62.0, distance(w, uEye));
-  vLit = mix(base * (ambient + sun), uFog, fog);
-  vDark = mix(base * (ambient + sun * 0.25), uFog, fog);
+  vLit = mix(vLit, uFog, fog);
+  vDark = mix(vDark, uFog, fog);
+#endif
   vShadow = (uShadowMatrix * vec4(w, 1.0)).xyz;
 #ifdef GROUND
   vGrid = w.xz * 0.5;
@@ -295,7 +301,7 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
   auto add = [&](const std::string& name, const std::vector<MeshInstance>& list) {
     if (list.empty()) return;
     Batch b;
-    b.mesh = &MeshFor(name);
+    b.mesh = &MeshFor(name == "bead" && beadLod_ ? std::string(kSmallBead) : name);
     b.grid = name == "ground";
     b.first = instanceData_.size() / kInstanceFloats;
     b.shadowFirst = shadowData_.size() / kInstanceFloats;
@@ -312,6 +318,16 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
     for (const MeshInstance& i : batch.instances) AddCharacter(i, realDt);
   }
   for (auto& [name, list] : extra_) add(name, list);
+  // Beads too small on screen for their hole to show take the cheaper shape:
+  // a picture of thousands of beads is bound by vertex work.
+  for (const MeshBatch& batch : scene.batches)
+    if (batch.mesh == "bead" && !batch.instances.empty() && view_.valid) {
+      const MeshInstance& first = batch.instances.front();
+      float distance = Vector3::Dot(first.world.Translation() - view_.eye, view_.forward);
+      float pixels = first.world.Column(0).magnitude() * view_.focal * static_cast<float>(view_.height) * 0.5f /
+                     std::max(distance, 0.1f);
+      beadLod_ = pixels < kSmallBeadPixels;
+    }
   // Large flat things last: the mat ("cube") and the ground.
   for (const MeshBatch& batch : scene.batches)
     if (batch.mesh != "character" && batch.mesh != "ground" && batch.mesh != "cube") add(batch.mesh, batch.instances);
@@ -365,6 +381,19 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
   view_.height = height;
   Camera* cam = Camera::main();
   Color sky = cam ? cam->backgroundColor : Color::FromBytes(164, 214, 236);
+  Vector3 eye;
+  if (cam && width > 0 && height > 0) {
+    const Transform& ct = cam->transform();
+    eye = ct.position();
+    Quaternion rot = ct.rotation();
+    view_.focal = 1.0f / std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
+    view_.viewProjection = Mat4::Perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                                             cam->nearClipPlane, cam->farClipPlane) *
+                           Mat4::View(eye, rot);
+    view_.eye = eye;
+    view_.forward = rot * Vector3::forward();
+    view_.valid = true;
+  }
 
   BuildInstances(scene, realDt);
   glEnable(GL_DEPTH_TEST);
@@ -372,26 +401,13 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  static bool noShadow = std::getenv("BQ_SKIP") && std::strstr(std::getenv("BQ_SKIP"), "shadow");
-  if (!noShadow) DrawShadows();
+  DrawShadows();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!cam || width <= 0 || height <= 0) return;
-  if (std::getenv("BQ_SKIP") && std::strstr(std::getenv("BQ_SKIP"), "all")) return;
-
-  const Transform& ct = cam->transform();
-  Vector3 eye = ct.position();
-  Quaternion rot = ct.rotation();
-  view_.focal = 1.0f / std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
-  view_.viewProjection = Mat4::Perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
-                                           cam->nearClipPlane, cam->farClipPlane) *
-                         Mat4::View(eye, rot);
-  view_.eye = eye;
-  view_.forward = rot * Vector3::forward();
-  view_.valid = true;
+  if (!view_.valid) return;
 
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
@@ -414,9 +430,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
     // Batches are ordered near things first and the ground last, so hidden
     // ground is rejected by the depth test before it is shaded.
     GLuint current = 0;
-    static const char* skip = std::getenv("BQ_SKIP");
     for (const Batch& b : batches_) {
-      if (skip && ((b.grid && std::strstr(skip, "ground")) || (b.mesh == &meshes_["cube"] && std::strstr(skip, "cube")))) continue;
       GLuint program = b.grid ? groundProgram_ : meshProgram_;
       if (program != current) glUseProgram(current = program);
       glBindVertexArray(b.mesh->vao);

@@ -77,6 +77,7 @@ class SceneRenderer {
   Vector3 toLight_;
   ViewInfo view_;
   int drawCalls_ = 0;
+  bool beadLod_ = false;
 };
 
 }  // namespace bq::gfx

@@ -26,6 +26,13 @@ constexpr float kFontSizes[] = {12, 17, 24, 34, 48, 68, 96, 132};
 constexpr float kMinTextShare = 0.0125f;
 constexpr float kMaxTextBoost = 2.5f;
 constexpr float kMaxShapeBoost = 1.35f;
+// How far (world units) a billboard's depth is brought toward the eye: enough
+// that the surface under it never cuts it, not so much that it shows through
+// the character standing in front of it.
+constexpr float kMaxLift = 0.3f;
+// Disc sprites in the atlas (pixels across); each is drawn at most twice
+// smaller than it is, so bilinear filtering keeps its edge smooth.
+constexpr int kDiscSizes[] = {8, 16, 32, 64, 128};
 
 const char* kVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -131,6 +138,7 @@ UiPainter::~UiPainter() {
   glDeleteBuffers(3, buffers);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  if (frameOpen_) ImGui::EndFrame();
   if (contextMade_) ImGui::DestroyContext();
 }
 
@@ -161,9 +169,30 @@ bool UiPainter::Init(std::string& error) {
     fonts_.push_back(io.Fonts->AddFontDefault());
     fontSizes_.push_back(13);
   }
+  std::vector<std::pair<int, int>> discRects;  // atlas rect id, size
+  for (int size : kDiscSizes) discRects.emplace_back(io.Fonts->AddCustomRectRegular(size + 2, size + 2), size);
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  for (auto [id, size] : discRects) {
+    const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(id);
+    if (!r || !r->IsPacked()) continue;
+    // White with coverage in alpha, one texel of margin against bleeding.
+    const float c = static_cast<float>(size + 2) * 0.5f, radius = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size + 2; ++y)
+      for (int x = 0; x < size + 2; ++x) {
+        float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+        unsigned char* p = pixels + (static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)) * 4;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(radius - d + 0.5f) * 255));
+      }
+    ImVec2 uv0, uv1;
+    ImFontAtlasCustomRect inner = *r;
+    inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
+    inner.Width = inner.Height = static_cast<unsigned short>(size);
+    io.Fonts->CalcCustomRectUV(&inner, &uv0, &uv1);
+    discs_.push_back({static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y});
+  }
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -201,13 +230,32 @@ ImFont* UiPainter::FontFor(float pixels) const {
   return fonts_.back();
 }
 
-void UiPainter::Paint(const SceneSnapshot& scene, const ViewInfo& view, float realDt) {
+void UiPainter::Disc(ImDrawList& l, float cx, float cy, float radius, unsigned color) const {
+  if (discs_.empty() || radius > discs_.back().size) {
+    l.AddCircleFilled({cx, cy}, radius, color);
+    return;
+  }
+  const DiscSprite* d = &discs_.back();
+  for (const DiscSprite& s : discs_)
+    if (s.size >= radius * 2) {
+      d = &s;
+      break;
+    }
+  l.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)), {cx - radius, cy - radius}, {cx + radius, cy + radius}, {d->u0, d->v0},
+             {d->u1, d->v1}, color);
+}
+
+void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float realDt) {
+  if (frameOpen_) ImGui::EndFrame();
+  frameOpen_ = false;
+  width_ = view.width, height_ = view.height;
   if (view.width <= 0 || view.height <= 0) return;
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = {static_cast<float>(view.width), static_cast<float>(view.height)};
   io.DisplayFramebufferScale = {1, 1};
   io.DeltaTime = std::max(realDt, 1e-4f);
   ImGui::NewFrame();
+  frameOpen_ = true;
   ImDrawList& world = *ImGui::GetBackgroundDrawList();
   ImDrawList& screen = *ImGui::GetForegroundDrawList();
 
@@ -217,31 +265,38 @@ void UiPainter::Paint(const SceneSnapshot& scene, const ViewInfo& view, float re
     else screenCanvases.push_back(&e);
   }
   // Far to near within a sorting order, so nearer billboards overlap farther ones.
-  auto away = [&](const CanvasEntry* e) { return Vector3::Dot(e->world.Translation() - view.eye, view.forward); };
-  std::stable_sort(worldCanvases.begin(), worldCanvases.end(), [&](const CanvasEntry* a, const CanvasEntry* b) {
-    if (a->canvas->sortingOrder != b->canvas->sortingOrder) return a->canvas->sortingOrder < b->canvas->sortingOrder;
-    return away(a) > away(b);
+  sortKeys_.clear();
+  for (const CanvasEntry* e : worldCanvases)
+    sortKeys_.push_back({e->canvas->sortingOrder, -Vector3::Dot(e->world.Translation() - view.eye, view.forward), e});
+  std::stable_sort(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& a, const SortKey& b) {
+    return a.order != b.order ? a.order < b.order : a.nearness < b.nearness;
   });
+  for (size_t i = 0; i < sortKeys_.size(); ++i) worldCanvases[i] = sortKeys_[i].entry;
   std::stable_sort(screenCanvases.begin(), screenCanvases.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
     return a->canvas->sortingOrder < b->canvas->sortingOrder;
   });
 
   depth_.clear();
-  static bool noWorld = std::getenv("BQ_NOWORLD"), noScreen = std::getenv("BQ_NOSCREEN");
-  if (view.valid && !noWorld)
+  if (view.valid)
     for (const CanvasEntry* e : worldCanvases) PaintWorldCanvas(*e, view, world);
   depth_.resize(static_cast<size_t>(world.VtxBuffer.Size), 1.0f);
-  if (!noScreen)
   for (const CanvasEntry* e : screenCanvases) PaintScreenCanvas(*e, view, screen);
-  if (std::getenv("BQ_PROFILE") && ImGui::GetFrameCount() % 120 == 0)
-    std::fprintf(stderr, "ui world vtx %d idx %d cmds %d, screen vtx %d idx %d cmds %d\n", world.VtxBuffer.Size, world.IdxBuffer.Size, world.CmdBuffer.Size, screen.VtxBuffer.Size, screen.IdxBuffer.Size, screen.CmdBuffer.Size);
+}
 
+void UiPainter::DrawWorld() {
+  if (!frameOpen_) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  RenderList(world, &depth_, view.width, view.height);
+  RenderList(*ImGui::GetBackgroundDrawList(), &depth_, width_, height_);
   glDisable(GL_DEPTH_TEST);
-  RenderList(screen, nullptr, view.width, view.height);
+}
+
+void UiPainter::DrawScreen() {
+  if (!frameOpen_) return;
+  glDisable(GL_DEPTH_TEST);
+  RenderList(*ImGui::GetForegroundDrawList(), nullptr, width_, height_);
   ImGui::EndFrame();
+  frameOpen_ = false;
 }
 
 void UiPainter::PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list) {
@@ -254,19 +309,15 @@ void UiPainter::PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view,
   // projected world position, the others keep their offsets in the canvas
   // plane (so labels stacked along the canvas's y do not fold together when
   // seen from above), all at the first element's distance.
-  struct Frame {
-    GameObject* object;
-    Affine local;  // relative to the canvas object
-    float alpha;
-  };
   bool anchored = false;
   float anchorX = 0, anchorY = 0, pxPerUnit = 0, depth = 0;
   Vector2 anchorAt{};
   const float canvasScale = entry.world.Column(1).magnitude();
   GameObject& root = entry.canvas->gameObject();
-  std::vector<Frame> stack{{&root, Affine{}, entry.alpha}};
+  std::vector<WorldFrame>& stack = worldStack_;
+  stack.assign(1, {&root, Affine{}, entry.alpha});
   while (!stack.empty()) {
-    Frame f = stack.back();
+    WorldFrame f = stack.back();
     stack.pop_back();
     GameObject& g = *f.object;
     const RectTransform* rt = nullptr;
@@ -288,8 +339,7 @@ void UiPainter::PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view,
         anchorX = (clip[0] / clip[3] + 1) * 0.5f * W;
         anchorY = (1 - clip[1] / clip[3]) * 0.5f * H;
         pxPerUnit = view.focal * H * 0.5f / clip[3] * canvasScale;
-        // A little toward the eye, so the surface under a label never hides it.
-        float reach = std::max(r.width, r.height) * f.local.Column(0).magnitude() * canvasScale;
+        float reach = std::min(kMaxLift, 0.5f * std::max(r.width, r.height) * f.local.Column(0).magnitude() * canvasScale);
         Vector3 toward = world + (view.eye - world).normalized() * reach;
         float near[4];
         view.viewProjection.Transform(toward, near);
@@ -429,7 +479,7 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       bool radial = img.fillMethod == FillMethod::Radial360 && fill < 1;
       if (s == "disc") {
         if (radial) Pie(l, c, r, fill, col);
-        else l.AddCircleFilled(c, r, col, r > 30 ? 0 : 20);
+        else Disc(l, c.x, c.y, r, col);
       } else if (s == "ring") {
         float thick = std::max(1.5f, r * 0.14f);
         Arc(l, c, r - thick * 0.5f, radial ? fill : 1.0f, col, thick);

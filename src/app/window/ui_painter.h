@@ -22,6 +22,10 @@
 struct ImDrawList;
 struct ImFont;
 
+namespace bq {
+class GameObject;
+}
+
 namespace bq::gfx {
 
 class UiPainter {
@@ -34,9 +38,15 @@ class UiPainter {
   // Creates the ImGui context, the fonts and the GL objects; false and a
   // message on failure. A missing font file falls back to ImGui's own font.
   bool Init(std::string& error);
-  // Paints every active root canvas of the snapshot (laid out beforehand with
-  // Canvas::ForceUpdateCanvases) into the bound framebuffer of the view's size.
-  void Paint(const SceneSnapshot& scene, const ViewInfo& view, float realDt);
+  // Builds the frame's UI from every active root canvas of the snapshot (laid
+  // out beforehand with Canvas::ForceUpdateCanvases).
+  void Build(const SceneSnapshot& scene, const ViewInfo& view, float realDt);
+  // Draws the world-space canvases into the bound framebuffer, depth-tested
+  // against what the scene left in it.
+  void DrawWorld();
+  // Draws the screen-space canvases into the bound framebuffer, over all;
+  // ends the frame's UI.
+  void DrawScreen();
   // Warnings from Init (a missing font), for the log.
   const std::string& warning() const { return warning_; }
 
@@ -56,12 +66,35 @@ class UiPainter {
   void RenderList(const ImDrawList& list, const std::vector<float>* depth, int width, int height);
   ImFont* FontFor(float pixels) const;
 
+  // A soft-edged disc drawn as one textured quad: thousands of bead labels
+  // cost two triangles each instead of a fan with a smoothed rim.
+  void Disc(ImDrawList& list, float cx, float cy, float radius, unsigned color) const;
+
   bool contextMade_ = false;
+  bool frameOpen_ = false;
+  int width_ = 0, height_ = 0;
+  struct DiscSprite {
+    float size = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  };
+  std::vector<DiscSprite> discs_;  // ascending sizes
   std::vector<ImFont*> fonts_;  // ascending sizes
   std::vector<float> fontSizes_;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, depthVbo_ = 0, fontTexture_ = 0;
   std::vector<float> depth_;
   std::vector<Item> items_;
+  struct WorldFrame {
+    GameObject* object;
+    Affine local;  // relative to the canvas object
+    float alpha;
+  };
+  std::vector<WorldFrame> worldStack_;
+  struct SortKey {
+    int order;
+    float nearness;
+    const CanvasEntry* entry;
+  };
+  std::vector<SortKey> sortKeys_;
   std::string warning_;
 };
 

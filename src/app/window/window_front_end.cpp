@@ -70,6 +70,7 @@ class WindowFrontEnd final : public FrontEnd {
  public:
   explicit WindowFrontEnd(const Options& o) : options_(o) {
     if (const char* click = std::getenv("BQ_TEST_CLICK"); click && *click) testClick_ = click;
+
   }
   ~WindowFrontEnd() override;
 
@@ -78,6 +79,8 @@ class WindowFrontEnd final : public FrontEnd {
   bool PollInput() override;
   int FramesDue() override;
   void Render() override;
+  // Draws the current state; with `present`, shows it and counts the frame.
+  void Draw(bool present);
   void Finish() override;
   bool failed() const { return failed_; }
 
@@ -100,6 +103,7 @@ class WindowFrontEnd final : public FrontEnd {
   gfx::SceneSnapshot snapshot_;
   int drawWidth_ = 0, drawHeight_ = 0;
   bool vsync_ = false;
+  int samples_ = kSamples;  // multisampling of the scene; 0 or 1: none
   bool quit_ = false;
   bool failed_ = false;
   bool rendered_ = false;
@@ -141,16 +145,35 @@ WindowFrontEnd::~WindowFrontEnd() {
 int WindowFrontEnd::Open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // SDL falls back to drawing off-screen when there is no display; a window
+  // nobody sees is no window, unless SDL_VIDEODRIVER asked for exactly that.
+  const char* driverWanted = std::getenv("SDL_VIDEODRIVER");
+  bool chosen = driverWanted && *driverWanted;
+  auto set = [](const char* v) { return v && *v; };
+  if (!chosen && !set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY"))) {
+    std::fprintf(stderr, "bramblequay: no display to open a window on (DISPLAY is not set); use --headless, "
+                         "or run under xvfb-run\n");
+    return 2;
+  }
+  // Only the display the environment names: no probing of others, whose
+  // libraries print their own complaints.
+  if (!chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, set(std::getenv("WAYLAND_DISPLAY")) ? "wayland,x11" : "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bramblequay: no display to open a window on (%s); use --headless, or run under xvfb-run\n",
                  SDL_GetError());
+    return 2;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      !chosen && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    std::fprintf(stderr, "bramblequay: no display to open a window on; use --headless, or run under xvfb-run\n");
     return 2;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame is drawn off-screen, with its own depth
+  // Depth for drawing straight into the window when there is no multisampling.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   window_ = SDL_CreateWindow("Bramblequay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                              options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
@@ -168,6 +191,16 @@ int WindowFrontEnd::Open() {
   // the driver does not let us choose (Xvfb).
   if (options_.frames) SDL_GL_SetSwapInterval(0);
   else vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+
+  // Multisampling costs a software rasteriser more than the whole rest of a
+  // frame (at 540x960 on two cores: 20 ms against 8), so it is used only on
+  // hardware unless BQ_MSAA asks otherwise.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string name = renderer ? renderer : "";
+  bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                  name.find("swrast") != std::string::npos;
+  samples_ = software ? 0 : kSamples;
+  if (const char* msaa = std::getenv("BQ_MSAA"); msaa && *msaa) samples_ = std::max(0, std::atoi(msaa));
 
   std::string error;
   target_ = std::make_unique<gfx::RenderTarget>();
@@ -395,48 +428,28 @@ void WindowFrontEnd::RunTestClick() {
   testReleaseIn_ = 2;
 }
 
-void WindowFrontEnd::Render() {
+void WindowFrontEnd::Render() { Draw(true); }
+
+void WindowFrontEnd::Draw(bool present) {
   int w = std::max(drawWidth_, 1), h = std::max(drawHeight_, 1);
-  static int samples = std::getenv("BQ_SAMPLES") ? std::atoi(std::getenv("BQ_SAMPLES")) : kSamples;
-  if (!target_->Ensure(w, h, samples)) {
-    if (!failed_) std::fprintf(stderr, "bramblequay: cannot make a %dx%d framebuffer\n", w, h);
-    failed_ = true;
-    quit_ = true;
-    return;
+  bool msaa = samples_ > 1;
+  if (msaa && !target_->Ensure(w, h, samples_)) {
+    std::fprintf(stderr, "bramblequay: no %dx multisampled %dx%d framebuffer; drawing without\n", samples_, w, h);
+    samples_ = 0;
+    msaa = false;
   }
-  static bool prof = std::getenv("BQ_PROFILE") != nullptr;
-  static double acc[8] = {};
-  static int n = 0;
-  auto T = [] { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); };
-  double t0 = T();
   Canvas::ForceUpdateCanvases();
-  double t1 = T();
   snapshot_.Walk();
-  double t2 = T();
   // Animation follows the simulation: the game time since the last drawing.
   float dt = static_cast<float>(simulatedSinceDraw_ * kFrameSeconds);
   simulatedSinceDraw_ = 0;
-  renderer_->Draw(snapshot_, target_->sceneFramebuffer(), w, h, dt);
-  target_->Resolve();
-  if (prof) glFinish();
-  double t3 = T();
-  painter_->Paint(snapshot_, renderer_->view(), dt);
-  if (prof) glFinish();
-  double t4 = T();
-  target_->PresentToWindow();
+  renderer_->Draw(snapshot_, msaa ? target_->framebuffer() : 0, w, h, dt);
+  painter_->Build(snapshot_, renderer_->view(), dt);
+  painter_->DrawWorld();
+  if (msaa) target_->ResolveToWindow();
+  painter_->DrawScreen();
+  if (!present) return;
   SDL_GL_SwapWindow(window_);
-  if (prof) glFinish();
-  double t5 = T();
-  if (prof) {
-    static double last = T();
-    double d[] = {t1 - t0, t2 - t1, t3 - t2, t4 - t3, t5 - t4, t0 - last};
-    last = t5;
-    for (int i = 0; i < 6; ++i) acc[i] += d[i];
-    if (++n % 120 == 0) {
-      std::fprintf(stderr, "layout %.2f walk %.2f scene %.2f ui %.2f present %.2f sim+poll %.2f (instances %d)\n",
-                   acc[0] / n, acc[1] / n, acc[2] / n, acc[3] / n, acc[4] / n, acc[5] / n, snapshot_.meshInstances);
-    }
-  }
   rendered_ = true;
   lastEnd_ = Clock::now();
   if (++framesShown_ == 1) firstEnd_ = lastEnd_;
@@ -444,8 +457,14 @@ void WindowFrontEnd::Render() {
 
 void WindowFrontEnd::Finish() {
   if (!options_.screenshot.empty()) {
-    std::vector<uint8_t> rgb = rendered_ ? target_->ReadRgb() : std::vector<uint8_t>{};
-    int w = target_->width(), h = target_->height();
+    // The back buffer is undefined after a swap: draw the last state again and
+    // read it before presenting.
+    std::vector<uint8_t> rgb;
+    int w = std::max(drawWidth_, 1), h = std::max(drawHeight_, 1);
+    if (rendered_) {
+      Draw(false);
+      rgb = gfx::ReadBackBuffer(w, h);
+    }
     if (rgb.empty() || !stbi_write_png(options_.screenshot.c_str(), w, h, 3, rgb.data(), w * 3)) {
       std::fprintf(stderr, "bramblequay: cannot write the screenshot %s\n", options_.screenshot.c_str());
       failed_ = true;

@@ -15,6 +15,9 @@
 // --frames (the benchmark) every simulation frame is drawn, unpaced, and the
 // average frame time is printed at exit.
 // --screenshot writes the last frame as PNG at exit.
+// Drawing: 4x multisampling, except on a software rasteriser (llvmpipe),
+// where it would cost more than the rest of the frame; BQ_MSAA=<samples> in
+// the environment chooses (0 for none).
 //
 // Test hook: with BQ_TEST_CLICK=<object name> in the environment, once a
 // button of that name has been shown and interactable, fully faded in, for a

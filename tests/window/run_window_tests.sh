@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The window tests, under Xvfb with Mesa's software renderer.
+#   run_window_tests.sh BRAMBLEQUAY PNG_CHECK CASE
+# CASE: play      the first level being played: its colours, the HUD, a varied image
+#       complete  the level-complete screen, shown when the run ends after the level
+#       click     a mouse click (SDL events) on "next" loads the next level
+#       nodisplay without a display: one line pointing at --headless, exit code 2
+# Exits 77 (skipped) when xvfb-run is missing.
+set -euo pipefail
+bin=$1 check=$2 case=$3
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian package xvfb): skipped"; exit 77; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+run() { xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$tmp/data" "$@"; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+case $case in
+  play)
+    # --frames draws every simulation frame, so frame 600 is the same picture on every run.
+    run --autoplay --frames 600 --screenshot "$tmp/play.png" >"$tmp/out" || fail "the run failed"
+    grep -q "^frame time: .* ms average, .* fps$" "$tmp/out" || fail "no frame time line: $(cat "$tmp/out")"
+    # Mushroom's groups: cap 220 40 40 (beads already on the picture), spots 255 255 255 and
+    # stem 222 184 135 (their boxes); the level label and the coin counter in the top bar.
+    "$check" "$tmp/play.png" \
+      has:220,40,40,40,100,0.2,0.1,0.9,0.42 \
+      has:222,184,135,40,100,0,0.4,1,0.7 \
+      has:255,255,255,25,100,0,0.4,1,0.7 \
+      bright:230,150,0.3,0,0.7,0.07 \
+      bright:230,100,0.75,0,1,0.07 \
+      varied:20
+    ;;
+  complete)
+    run --autoplay --levels 1 --frames 6000 --screenshot "$tmp/complete.png" >"$tmp/out" || fail "the run failed"
+    grep -q "^level 1 complete: Mushroom" "$tmp/out" || fail "level 1 was not completed: $(cat "$tmp/out")"
+    # The title in white, the green "next" button (90 200 90), the picture under the shade.
+    "$check" "$tmp/complete.png" \
+      bright:235,800,0.05,0.24,0.95,0.33 \
+      has:90,200,90,25,5000,0.25,0.72,0.75,0.82 \
+      bright:235,150,0.35,0.74,0.65,0.8 \
+      varied:20
+    ;;
+  click)
+    mkdir -p "$tmp/assets/Levels"
+    printf 'name First\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\nRB\nBR\n' >"$tmp/assets/Levels/First.txt"
+    printf 'name Second\ngroup Y 240 200 40 yellow\ngrid\nYY\n' >"$tmp/assets/Levels/Second.txt"
+    printf '{"beedMaps": [{"name": "First", "order": 0}, {"name": "Second", "order": 1}]}\n' \
+      >"$tmp/assets/Levels/catalogue.json"
+    # The bot plays both levels but presses "next" only after counting the coins,
+    # and the run's report of a level waits for that: so if the second level is
+    # reported and the first is not, the click of the window loaded it.
+    BQ_ASSETS_DIR="$tmp/assets" BQ_TEST_CLICK=NextButton \
+      run --autoplay --levels 1 --frames 6000 >"$tmp/out" 2>"$tmp/err" || fail "the run failed: $(cat "$tmp/err")"
+    grep -q "test click on NextButton" "$tmp/err" || fail "no click was made: $(cat "$tmp/err")"
+    grep -q "^level 2 complete: Second" "$tmp/out" || fail "the next level was not played: $(cat "$tmp/out")"
+    if grep -q "^level 1 complete" "$tmp/out"; then fail "the bot, not the click, left level 1"; fi
+    ;;
+  nodisplay)
+    code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --data-dir "$tmp/data" --frames 5 \
+      >"$tmp/out" 2>"$tmp/err" || code=$?
+    [ "$code" -eq 2 ] || fail "exit code $code, expected 2"
+    [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "expected one line: $(cat "$tmp/err")"
+    grep -q -- "--headless" "$tmp/err" && grep -q "xvfb-run" "$tmp/err" || fail "unhelpful message: $(cat "$tmp/err")"
+    ;;
+  *)
+    echo "unknown case $case"; exit 2 ;;
+esac
+echo "ok: $case"
