@@ -34,7 +34,7 @@ constexpr int kBallPoolQuantity = 30;  // capacity 10 on the back plus balls in 
 constexpr float kCharacterSpeed = 6;
 
 const Color kGround = Color::FromBytes(126, 196, 120);
-const Color kMat = Color::FromBytes(246, 236, 214);
+const Color kMat = Color::FromBytes(214, 222, 232);  // cool grey, so white beads still stand out
 const Color kCrate = Color::FromBytes(214, 170, 112);
 const Color kBin = Color::FromBytes(96, 110, 128);
 const Color kCharacter = Color::FromBytes(255, 140, 66);
@@ -242,10 +242,12 @@ void BuildCamera(Built& b) {
   rig.minLimit = {-2.0f, 0, -2.0f};
   rig.maxLimit = {2.0f, 0, 1.0f};
   rig.lockYPosition = true;
-  // Framed for a 9:16 portrait screen: at rest the bin, both box rows and the
-  // whole picture are in view, clear of the HUD bar and the screen edges.
+  // Framed for a 9:16 portrait screen. Playing, at rest: the bin, both box
+  // rows and the whole picture in view, clear of the HUD bar and the edges.
+  // At the end (the rig then stops at its forward limit): the largest
+  // picture whole, between the title and the "next" button.
   RacerCamera::CameraLocation play{RacerCamera::CameraType::LAUNCH, {0, 27, -13.5f}, {62, 0, 0}, 56};
-  RacerCamera::CameraLocation end{RacerCamera::CameraType::END, {0, 20, 0.5f}, {72, 0, 0}, 50};
+  RacerCamera::CameraLocation end{RacerCamera::CameraType::END, {0, 34, -3.5f}, {70, 0, 0}, 45};
   rig.cameraLocations = {play, end};
   GameObject& camObj = Make("Main Camera", &rigObj.transform(), play.position);
   camObj.tag = "MainCamera";
@@ -327,7 +329,7 @@ void BuildUI(Built& b) {
   fill.fillMethod = FillMethod::Horizontal;
   fill.SetFillAmount(0);
   b.progressImg = &fill;
-  b.progressTxt = &Label(h, "ProgressText", {0.5f, 1}, {380, -155}, {140, 60}, "00%", 42);
+  b.progressTxt = &Label(h, "ProgressText", {0.5f, 1}, {410, -155}, {140, 60}, "00%", 42);
 
   // Prompts (hidden until game logic asks for them).
   ui.swipeToTxt = &Label(h, "TapPrompt", {0.5f, 0}, {0, 420}, {900, 100}, "", 56);

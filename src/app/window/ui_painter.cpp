@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app/window/gl_util.h"
 #include "platform/joystick.h"

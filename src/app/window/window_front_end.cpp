@@ -49,8 +49,10 @@ unsigned KeyBitOf(SDL_Scancode s) {
   }
 }
 
+// The first component of type T (depth first) that `match` accepts, on an
+// active object unless `includeInactive`.
 template <class T, class F>
-T* FindInScene(F&& match) {
+T* FindInScene(F&& match, bool includeInactive = false) {
   T* found = nullptr;
   std::vector<GameObject*> stack;
   for (const auto& root : Engine::current().roots())
@@ -58,7 +60,7 @@ T* FindInScene(F&& match) {
   while (!stack.empty() && !found) {
     GameObject* g = stack.back();
     stack.pop_back();
-    if (!g->activeInHierarchy()) continue;
+    if (!includeInactive && !g->activeInHierarchy()) continue;
     if (T* c = g->GetComponent<T>(); c && match(*g, *c)) found = c;
     const Transform& t = g->transform();
     for (int i = 0; i < t.childCount(); ++i) stack.push_back(&t.GetChild(i).gameObject());
@@ -70,7 +72,6 @@ class WindowFrontEnd final : public FrontEnd {
  public:
   explicit WindowFrontEnd(const Options& o) : options_(o) {
     if (const char* click = std::getenv("BQ_TEST_CLICK"); click && *click) testClick_ = click;
-
   }
   ~WindowFrontEnd() override;
 
@@ -79,12 +80,12 @@ class WindowFrontEnd final : public FrontEnd {
   bool PollInput() override;
   int FramesDue() override;
   void Render() override;
-  // Draws the current state; with `present`, shows it and counts the frame.
-  void Draw(bool present);
   void Finish() override;
   bool failed() const { return failed_; }
 
  private:
+  // Draws the current state; with `present`, shows it and counts the frame.
+  void Draw(bool present);
   Vector2 ToScreen(int x, int y) const;
   void HandleEvent(const SDL_Event& e);
   void PointerDown(Vector2 p, bool fromKeys);
@@ -361,7 +362,8 @@ void WindowFrontEnd::Steer() {
     joystick_ = nullptr;
     return;
   }
-  if (!joystick_) joystick_ = FindInScene<Joystick>([](GameObject&, Joystick&) { return true; });
+  // Found once a scene: a hidden stick (the level's end) is kept, not searched for again.
+  if (!joystick_) joystick_ = FindInScene<Joystick>([](GameObject&, Joystick&) { return true; }, true);
   if (!joystick_) return;
   Vector2 d{(keys_ & kRight ? 1.0f : 0.0f) - (keys_ & kLeft ? 1.0f : 0.0f),
             (keys_ & kUp ? 1.0f : 0.0f) - (keys_ & kDown ? 1.0f : 0.0f)};
