@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/routine_scheduler.h"
 #include "platform/tween.h"
@@ -15,14 +16,7 @@ Engine* g_current = nullptr;
 // Clock comparisons allow for the error of summing many small steps.
 constexpr double kStepEpsilon = 1e-9;
 
-template <class F>
-void Guarded(const char* what, Component& c, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& ex) {
-    Log::Error(std::string(what) + " of '" + c.gameObject().name + "' threw: " + ex.what());
-  }
-}
+using detail::Guarded;
 }  // namespace
 
 Engine::Engine()

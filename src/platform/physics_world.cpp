@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/guarded.h"
 #include "platform/log.h"
 
 namespace bq::detail {
@@ -176,14 +177,7 @@ int Depth(const Transform& t) {
   return d;
 }
 
-template <class F>
-void Guarded(const char* what, Component& c, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& ex) {
-    Log::Error(std::string(what) + " of '" + c.gameObject().name + "' threw: " + ex.what());
-  }
-}
+using detail::Guarded;
 
 void Targets(const Collider& c, GameObject* (&out)[2]) {
   out[0] = &c.gameObject();
