@@ -34,14 +34,13 @@ Vector2 ScreenCentreOf(Transform& t) {
 }
 
 // The nearest group (by id) that still needs beads and has a bound box.
-Box* BoxToCollectFrom(Player& p) {
+Box* BoxToCollectFrom() {
   Level* level = GameManager::Level();
   if (!level) return nullptr;
   for (auto& g : level->orderedGroup) {
     if (!g || g->IsCompleted()) continue;
     Box* box = GameManager::FindBox(g->id);
     if (box && !box->locked() && box->gameObject().activeInHierarchy()) return box;
-    (void)p;
   }
   return nullptr;
 }
@@ -182,7 +181,7 @@ void Bot::Tick() {
     }
     return;
   }
-  if (Box* box = BoxToCollectFrom(*p)) {
+  if (Box* box = BoxToCollectFrom()) {
     goal_ = Goal::Collect;
     Walk(box->transform().position());
     return;

@@ -118,16 +118,8 @@ void UIManager::UpdateProgress(float value) {
 void UIManager::SetCompliment(const std::string& compliment) {
   if (!complimentTxt) return;
   complimentTxt->text = FormatText("{0}", compliment);
-  Ref<Text> t = complimentTxt;
-  auto alphaTo = [t](float a) -> Tween& {
-    return Tweens::To([t] { return t ? t->color : Color{}; },
-                      [t](Color c) {
-                        if (t) t->color = c;
-                      },
-                      Color{t->color.r, t->color.g, t->color.b, a}, 0)
-        .SetTarget(*t);
-  };
-  Tweens::MakeSequence().Append(alphaTo(1)).AppendInterval(1.5f).Append(alphaTo(0));
+  Text& t = *complimentTxt;
+  Tweens::MakeSequence().Append(Tweens::Fade(t, 1, 0)).AppendInterval(1.5f).Append(Tweens::Fade(t, 0, 0));
 }
 
 void UIManager::EnableTapTapSlider(bool enable) {
