@@ -153,7 +153,7 @@ class Engine {
   Engine* previous_ = nullptr;
 };
 
-// Unity-style static access to the current engine's clocks and settings.
+// Static access to the current engine's clocks and settings, for behaviour code.
 namespace Time {
 inline float deltaTime() { return static_cast<float>(Engine::current().deltaTime); }
 inline float unscaledDeltaTime() { return static_cast<float>(Engine::current().unscaledDeltaTime); }
