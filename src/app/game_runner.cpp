@@ -63,6 +63,7 @@ RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
   Startup().clearAll = o.clearSave;
   Startup().testMode = o.testLevel.has_value();
   Startup().testLevel = o.testLevel.value_or(0);
+  Startup().picture = o.picture;
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app/game_runner.h"
+#include "app/import_command.h"
 #include "app/options.h"
+#include "platform/files.h"
 
 #ifdef BQ_HAVE_WINDOW
 #include "app/window/window_front_end.h"
@@ -31,6 +33,16 @@ int main(int argc, char** argv) {
   app.add_flag("--clear-save", o.clearSave, "delete the save file at every start-up");
   app.add_option("--test-level", o.testLevel, "always build catalogue entry N");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
+  app.add_option("--picture", o.picture, "play the imported picture NAME (see import)");
+  bq::ImportOptions imported;
+  bool playImported = false;
+  CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
+  import->add_option("PICTURE", imported.picture, "the picture file")->required();
+  import->add_option("--width", imported.width, "beads across at most, 4..64")->capture_default_str();
+  import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
+  import->add_option("--name", imported.name, "the level's name (default: the file's name)");
+  import->add_flag("--play", playImported, "play it at once");
+  import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -50,6 +62,12 @@ int main(int argc, char** argv) {
   if (std::string err = bq::ValidateOptions(o); !err.empty()) {
     std::fprintf(stderr, "bramblequay: %s\n", err.c_str());
     return 2;
+  }
+  if (*import) {
+    if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+    std::string name;
+    if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
+    o.picture = name;
   }
   if (o.headless) {
     bq::FrontEnd headless;

@@ -18,6 +18,7 @@ struct Options {
   uint64_t seed = 0;
   bool clearSave = false;
   std::optional<int> testLevel;
+  std::string picture;  // an imported level to play instead of the rotation
   bool digest = false;  // print the world digest at exit
   std::FILE* report = stdout;  // where the per-level lines go; none when null
 };

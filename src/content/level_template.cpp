@@ -100,11 +100,11 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def) {
   return root;
 }
 
-GameObject* LoadLevelTemplate(const std::string& name, std::string& error) {
-  const std::string file = Assets::Dir() + "/Levels/" + name + ".txt";
+GameObject* BuildLevelFile(const std::string& file, const std::string& name, const std::string& whenMissing,
+                           std::string& error) {
   std::string text;
   if (FileResult r = Files::ReadText(file, text); !r) {
-    error = r.error + " (add the level file, or remove \"" + name + "\" from Levels/catalogue.json)";
+    error = r.error + " (" + whenMissing + ")";
     return nullptr;
   }
   LevelDefinition def;
@@ -119,6 +119,11 @@ GameObject* LoadLevelTemplate(const std::string& name, std::string& error) {
   GameObject& t = BuildLevelTemplate(def);
   t.name = name;
   return &t;
+}
+
+GameObject* LoadLevelTemplate(const std::string& name, std::string& error) {
+  return BuildLevelFile(Assets::Dir() + "/Levels/" + name + ".txt", name,
+                        "add the level file, or remove \"" + name + "\" from Levels/catalogue.json", error);
 }
 
 }  // namespace bq

@@ -3,6 +3,7 @@
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
 #include "content/assets.h"
+#include "content/imported_levels.h"
 #include "content/layout.h"
 #include "content/level_template.h"
 #include "game/beed_map.h"
@@ -449,11 +450,13 @@ static void BuildMain() {
   gm.clearAll = Startup().clearAll;
   gm.testMode = Startup().testMode;
   gm.testLevel = Startup().testLevel;
+  gm.picture = Startup().picture;
 }
 
 void RegisterContent() {
   Engine::current().RegisterScene("Main", BuildMain);
   Resources::RegisterLoader("Levels", [](const std::string& name, std::string& error) { return LoadLevelTemplate(name, error); });
+  Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
 }
 
 }  // namespace bq

@@ -22,6 +22,7 @@ struct StartupSettings {
   bool clearAll = false;
   bool testMode = false;
   int testLevel = 0;
+  std::string picture;  // an imported level to play instead of the rotation's
 };
 StartupSettings& Startup();
 

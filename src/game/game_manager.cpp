@@ -148,12 +148,12 @@ bool GameManager::LoadLevel(int levelId) {
   if (n < 0) return fail("the level number is negative (the save file's \"level\" must be 0 or more)");
   int index = n % noOfLevels;
   const BeedMap* entry = levelSorter ? levelSorter->FindLevel(index) : nullptr;
-  if (!entry) {
+  if (!entry && picture.empty()) {
     const size_t listed = levelSorter ? levelSorter->beedMaps.size() : 0;
     return fail("the catalogue has no entry " + std::to_string(index) + " (Levels/catalogue.json lists " +
                 std::to_string(listed) + " levels; the rotation needs " + std::to_string(noOfLevels) + ")");
   }
-  const std::string path = "Levels/" + entry->name;
+  const std::string path = picture.empty() ? "Levels/" + entry->name : "Imported/" + picture;
   std::string why;
   GameObject* tpl = Resources::Load(path, why);
   if (!tpl) return fail("template \"" + path + "\": " + why);

@@ -46,6 +46,9 @@ class GameManager : public Behaviour {
   int testLevel = 0;
   int noOfLevels = 13;
   const BeedMapSortObject* levelSorter = nullptr;  // a data asset
+  // When set, the imported level "Imported/<picture>" is built instead of the
+  // catalogue's; the level number counts on as in test mode.
+  std::string picture;
 
   // Class-level accessors (none while there is no game manager).
   static bq::Player* Player();

@@ -1,0 +1,28 @@
+#pragma once
+// The player's own levels: level files made from pictures, kept in the data
+// folder's "levels/" and loaded through the resources folder "Imported/".
+// They stand after the catalogue's rotation and never take part in it.
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace bq {
+
+// The resources folder of imported levels: "Imported/<name>".
+inline constexpr const char* kImportedFolder = "Imported";
+
+// The data folder's "levels/" (it may not exist yet).
+std::string ImportedLevelsDir();
+// The file of the imported level `name` (a LevelFileName).
+std::string ImportedLevelFile(const std::string& name);
+// The imported levels' names, sorted; files whose names are not plain level names are passed over.
+std::vector<std::string> ImportedLevelNames();
+// Every level a player can choose, as resource paths: the catalogue's entries
+// in stored order ("Levels/<name>"), then the imported ones ("Imported/<name>").
+std::vector<std::string> ListLevels();
+
+// The loader of "Imported/<name>": refuses any name that is not a plain level name.
+GameObject* LoadImportedLevelTemplate(const std::string& name, std::string& error);
+
+}  // namespace bq
