@@ -1,0 +1,236 @@
+// `bramblequay import`: picture files in, level files out. Bad files give one
+// line and write nothing; a made level is listed after the rotation, builds in
+// the real scene, and the bot plays it to the end in the real program.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/import_command.h"
+#include "content/imported_levels.h"
+#include "content/level_file.h"
+#include "support/main_scene_fixture.h"
+
+namespace bq {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
+  return s;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A small picture: a red heart-ish blob with a blue eye on a transparent ground.
+std::vector<unsigned char> Blob(int w, int h, bool opaque = true, bool oneColour = false) {
+  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
+      unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      if (dx * dx + dy * dy > 0.2) continue;
+      const bool eye = !oneColour && dx > 0 && dy < 0 && dx * dx + dy * dy < 0.05;
+      p[0] = eye ? 30 : 220, p[1] = eye ? 60 : 30, p[2] = eye ? 210 : 40, p[3] = opaque ? 255 : 0;
+    }
+  return px;
+}
+
+void WritePng(const fs::path& file, int w, int h, const std::vector<unsigned char>& px) {
+  ASSERT_TRUE(stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4));
+}
+
+class ImportTest : public testing::MainSceneTest {
+ protected:
+  fs::path pictures;
+  void SetUp() override {
+    MainSceneTest::SetUp();
+    pictures = fs::path(data.dir).parent_path() / "pictures";
+    fs::create_directories(pictures);
+  }
+  struct Result {
+    int exitCode = -1;
+    std::string out, err, name;
+  };
+  static Result Run(const ImportOptions& o) {
+    Result r;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    r.exitCode = RunImport(o, r.name, out, err);
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    std::fclose(out);
+    std::fclose(err);
+    return r;
+  }
+  static ImportOptions Of(const fs::path& file, const std::string& name = "") {
+    ImportOptions o;
+    o.picture = file.string();
+    o.name = name;
+    return o;
+  }
+};
+
+TEST_F(ImportTest, BadPicturesGiveOneLineAndWriteNothing) {
+  const fs::path good = pictures / "good.png";
+  WritePng(good, 40, 30, Blob(40, 30));
+  const std::string png = ReadFile(good);
+  auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(pictures / name, std::ios::binary) << bytes;
+    return pictures / name;
+  };
+  // The header's width and height patched to 8000 x 8000: only the size is read before refusing.
+  std::string huge = png;
+  for (int i : {16, 20}) huge.replace(static_cast<size_t>(i), 4, std::string("\x00\x00\x1f\x40", 4));
+  struct Case {
+    const char* what;
+    std::function<ImportOptions()> options;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [&] { return Of(pictures / "nothing.png"); }, "cannot read"},
+      {"a folder", [&] { return Of(pictures); }, "folder"},
+      {"empty", [&] { return Of(write("empty.png", "")); }, "empty"},
+      {"not an image", [&] { return Of(write("notes.png", "just some text\n")); }, "not a picture"},
+      {"cut short", [&] { return Of(write("cut.png", png.substr(0, 60))); }, "cannot be decoded"},
+      {"huge", [&] { return Of(write("huge.png", huge)); }, "too large"},
+      {"all transparent", [&] {
+         WritePng(pictures / "clear.png", 20, 20, Blob(20, 20, false));
+         return Of(pictures / "clear.png");
+       }, "transparent"},
+      {"one colour", [&] {
+         WritePng(pictures / "flat.png", 20, 20, Blob(20, 20, true, true));
+         return Of(pictures / "flat.png");
+       }, "one colour"},
+      {"width", [&] { ImportOptions o = Of(good); o.width = 2; return o; }, "--width"},
+      {"colours", [&] { ImportOptions o = Of(good); o.colours = 9; return o; }, "--colours"},
+      {"a name of dots", [&] { return Of(good, "../.."); }, "--name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = Run(c.options());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "nothing is written";
+  }
+}
+
+TEST_F(ImportTest, AJpegBecomesALevelFileNamedSafelyAndReportsItsGroups) {
+  const std::vector<unsigned char> px = Blob(64, 48);
+  ASSERT_TRUE(stbi_write_jpg((pictures / "My Photo.jpg").c_str(), 64, 48, 4, px.data(), 95));
+  Result r = Run(Of(pictures / "My Photo.jpg"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.name, "My-Photo");
+  const std::string file = ImportedLevelFile("My-Photo");
+  EXPECT_EQ(fs::path(file).parent_path(), fs::path(data.dir) / "levels");
+  LevelDefinition def;
+  std::string why;
+  ASSERT_TRUE(ParseLevel(ReadFile(file), file, def, why)) << why;
+  EXPECT_NE(r.out.find("imported My-Photo: " + std::to_string(def.width) + " x " + std::to_string(def.height) +
+                       " beads, " + std::to_string(def.beads.size()) + " beads in " + std::to_string(def.groups.size()) +
+                       " colour groups"),
+            std::string::npos)
+      << r.out;
+  EXPECT_LE(def.width, 24) << "the default width";
+  for (const auto& g : def.groups) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(g.color.r * 255 + 0.5f),
+                  static_cast<int>(g.color.g * 255 + 0.5f), static_cast<int>(g.color.b * 255 + 0.5f));
+    EXPECT_NE(r.out.find(hex), std::string::npos) << hex << " in " << r.out;
+  }
+  EXPECT_NE(r.out.find("wrote " + file), std::string::npos);
+  // A path in --name cannot steer the file out of levels/.
+  Result again = Run(Of(pictures / "My Photo.jpg", "../../My Photo"));
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.name, "My-Photo");
+  EXPECT_NE(again.out.find("replaced " + file), std::string::npos) << again.out;
+}
+
+TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
+  WritePng(pictures / "blob.png", 40, 30, Blob(40, 30));
+  for (const char* name : {"Zed", "Blob"}) {
+    ImportOptions o = Of(pictures / "blob.png", name);
+    o.width = 16;
+    o.colours = 3;
+    ASSERT_EQ(Run(o).exitCode, 0);
+  }
+  std::ofstream(ImportedLevelsDir() + "/not a name.txt") << "ignored";
+  std::vector<std::string> listed = ListLevels();
+  ASSERT_EQ(listed.size(), 15u);
+  for (size_t i = 0; i < 13; ++i) EXPECT_EQ(listed[i], "Levels/" + CatalogueAsset().beedMaps[i].Name());
+  EXPECT_EQ(listed[13], "Imported/Blob");
+  EXPECT_EQ(listed[14], "Imported/Zed");
+
+  LevelDefinition def;
+  std::string why;
+  ASSERT_TRUE(ParseLevel(ReadFile(ImportedLevelFile("Blob")), "Blob", def, why)) << why;
+  LogCapture quiet;
+  Startup().picture = "Blob";
+  LoadMain();
+  ASSERT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
+  EXPECT_EQ(LevelName(), "Blob");
+  EXPECT_EQ(GameManager::Level()->totalBeeds(), static_cast<float>(def.beads.size()));
+  for (int id = 1; id <= 8; ++id) {
+    SCOPED_TRACE(id);
+    Box* box = GameManager::FindBox(id);
+    EXPECT_EQ(box != nullptr, id <= static_cast<int>(def.groups.size()));
+  }
+  EXPECT_EQ(GameManager::PlayerData().level, 0) << "the saved level is the rotation's, as before";
+
+  Startup().picture = "Missing";
+  LoadMain();
+  EXPECT_NE(GameManager::startupError.find("bramblequay import"), std::string::npos) << GameManager::startupError;
+}
+
+// The real program: import a picture, then the bot plays it to the end.
+TEST(ImportProgram, TheBotCompletesAnImportedPicture) {
+  const char* binary = std::getenv("BQ_BINARY");
+  if (!binary || !*binary) GTEST_SKIP() << "BQ_BINARY is not set (CTest sets it to the bramblequay program)";
+  char tmpl[] = "/tmp/bq_import_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path root = tmpl;
+  WritePng(root / "fixture.png", 60, 45, Blob(60, 45));
+  auto run = [&](const std::string& args, std::string& out, std::string& err) {
+    const std::string cmd = "'" + std::string(binary) + "' " + args + " --data-dir '" + (root / "data").string() +
+                            "' >'" + (root / "out").string() + "' 2>'" + (root / "err").string() + "'";
+    const int rc = std::system(cmd.c_str());
+    out = ReadFile(root / "out");
+    err = ReadFile(root / "err");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  };
+  std::string out, err;
+  EXPECT_EQ(run("import '" + (root / "fixture.png").string() + "' --width 16 --name Fixture --play --headless --autoplay --levels 1",
+                out, err),
+            0)
+      << err;
+  EXPECT_NE(out.find("imported Fixture: "), std::string::npos) << out;
+  EXPECT_NE(out.find("level 1 complete: Fixture, "), std::string::npos) << out;
+  // Played again by name; a name with a path in it is refused before anything runs.
+  EXPECT_EQ(run("--picture Fixture --headless --autoplay --levels 1", out, err), 0) << err;
+  EXPECT_NE(out.find("level 2 complete: Fixture, "), std::string::npos) << out;
+  EXPECT_EQ(run("--picture ../Fixture --headless --frames 5", out, err), 2);
+  EXPECT_NE(err.find("--picture"), std::string::npos) << err;
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+}  // namespace
+}  // namespace bq
