@@ -3,6 +3,7 @@
 // pictures and settings, safe names, and a level the loader reads back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -167,6 +168,19 @@ TEST(PictureImport, DownscalesByAreaInLinearLightKeepingTheAspect) {
     EXPECT_EQ(m.columns, c.columns);
     EXPECT_EQ(m.rows, c.rows);
   }
+  // Every odd size stays inside its cells (the sanitized build reads past no row).
+  for (int w : {1, 2, 3, 7, 31, 97})
+    for (int h : {1, 5, 64, 65})
+      for (int width : {kPictureMinWidth, 5, kPictureMaxWidth}) {
+        ImportedPicture m;
+        std::string error;
+        if (ImportPicture(Photo(w, h).image(), Settings(width), m, error)) {
+          EXPECT_LE(m.columns, std::min(w, width));
+          EXPECT_LE(m.rows, std::min(h, width));
+        } else {
+          EXPECT_NE(error.find("one colour"), std::string::npos) << w << "x" << h << ": " << error;
+        }
+      }
 }
 
 TEST(PictureImport, KeepsToTheGroupLimitAndGivesTheSameBytesEveryTime) {
