@@ -204,8 +204,8 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
 TEST(ImportProgram, TheBotCompletesAnImportedPicture) {
   const char* binary = std::getenv("BQ_BINARY");
   if (!binary || !*binary) GTEST_SKIP() << "BQ_BINARY is not set (CTest sets it to the bramblequay program)";
-  char tmpl[] = "/tmp/bq_import_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string tmpl = (fs::temp_directory_path() / "bq_import_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const fs::path root = tmpl;
   WritePng(root / "fixture.png", 60, 45, Blob(60, 45));
   auto run = [&](const std::string& args, std::string& out, std::string& err) {
