@@ -103,8 +103,11 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def) {
 GameObject* LoadLevelTemplate(const std::string& name, std::string& error) {
   const std::string file = Assets::Dir() + "/Levels/" + name + ".txt";
   std::string text;
-  if (FileResult r = Files::ReadText(file, text); !r) {
-    error = r.error + " (add the level file, or remove \"" + name + "\" from Levels/catalogue.json)";
+  if (FileResult r = Files::ReadText(file, text, kMaxLevelFileBytes); !r) {
+    error = r.error + (Files::Exists(file) ? " (a level file is a text file of at most " +
+                                                 std::to_string(kMaxLevelFileBytes) + " bytes)"
+                                           : " (add the level file, or remove \"" + name +
+                                                 "\" from Levels/catalogue.json)");
     return nullptr;
   }
   LevelDefinition def;
