@@ -199,6 +199,33 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
   }
 }
 
+// A save at the last level number a record holds: the run completes it, reports it under its own
+// number, and keeps the record loadable (advancing would wrap it negative).
+TEST(BadInput, TheLastLevelNumberIsPlayedAndKept) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  testing::TempDataFolder data;
+  ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+  const std::string save = data.dir + "/bramblequay.dat";
+  PlayerData last;
+  last.level = 2147483647;
+  Write(save, ToJson(last));
+  testing::ProgramOptions options;
+  options.timeoutSeconds = 60;
+  const testing::ProgramRun run =
+      RunProgram(binary, {"--headless", "--autoplay", "--levels", "2", "--data-dir", data.dir}, options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("level 2147483648 complete: ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nlevel 2147483648 complete: "), std::string::npos) << "played again: " << run.out;
+  EXPECT_NE(run.err.find("cannot advance"), std::string::npos) << run.err;
+  PlayerData saved;
+  std::string why;
+  ASSERT_TRUE(FromJson(FileBytes(save), saved, why)) << why;
+  EXPECT_EQ(saved.level, 2147483647);
+  EXPECT_GT(saved.coins, 0);
+}
+
 // A save that is not a regular file is never opened for reading (a pipe would wait for a writer
 // forever, a device would be read until memory runs out): it is moved aside and play starts afresh.
 TEST(BadInput, ASaveThatIsAPipeOrADeviceIsSetAsideWithoutWaiting) {
