@@ -1,6 +1,7 @@
 #include "app/game_runner.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +15,8 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "ui/base_screen.h"
+#include "ui/ui_manager.h"
 
 namespace bq {
 
@@ -31,9 +34,14 @@ struct LevelWatch {
   int beads = 0;
   bool reported = false;
 };
-}  // namespace
 
-RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
+bool LevelCompleteShown() {
+  UIManager* ui = GameManager::UI();
+  BaseScreen* panel = ui ? ui->FindByScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL) : nullptr;
+  return panel && panel->gameObject().activeInHierarchy();
+}
+
+RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
   RunResult result;
   Engine engine;
   Random::InitState(o.seed);
@@ -106,17 +114,20 @@ RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
     }
     // A level counts once its advance is saved; with the bot the report waits
     // for its coins to be counted.
-    bool advanced = GameManager::PlayerData().level > watch.startLevel;
+    // The last level number cannot advance: its completion shows only on the screen.
+    bool advanced = GameManager::PlayerData().level > watch.startLevel ||
+                    (watch.startLevel == GameManager::kLastLevel && LevelCompleteShown());
     if (advanced && !watch.reported && (!o.autoplay || bot.readyForNext())) {
       watch.reported = true;
       ++result.levelsCompleted;
+      const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
       int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
       if (o.report) {
-        std::fprintf(o.report, "level %d complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n",
-                     watch.startLevel + 1, watch.name.c_str(), watch.beads, bot.trips(), coins, engine.time - watch.startTime);
+        std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n",
+                     shownLevel, watch.name.c_str(), watch.beads, bot.trips(), coins, engine.time - watch.startTime);
         std::fflush(o.report);
       }
-      frontEnd.LevelCompleted(watch.startLevel + 1);
+      frontEnd.LevelCompleted(shownLevel);
       if (o.levels && result.levelsCompleted >= *o.levels) return false;
     }
     return !(o.frames && result.frames >= *o.frames);
@@ -142,6 +153,18 @@ RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
   result.digest = d.value;
   frontEnd.Finish();
   return result;
+}
+}  // namespace
+
+RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
+  try {
+    return RunGuarded(o, frontEnd);
+  } catch (const std::exception& e) {
+    // Behaviours' exceptions stay inside the engine; one here is the runner's own (out of memory).
+    RunResult result;
+    result.exitCode = Fail(std::string("stopped: ") + e.what());
+    return result;
+  }
 }
 
 }  // namespace bq

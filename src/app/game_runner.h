@@ -25,7 +25,7 @@ class FrontEnd {
   // Draws the world (between the last due frame's LateUpdate and its end).
   virtual void Render() {}
   // Called right after a level's report line, while its complete screen shows.
-  virtual void LevelCompleted(int levelNumber) { (void)levelNumber; }
+  virtual void LevelCompleted(long long levelNumber) { (void)levelNumber; }
   // Called once before exit (screenshots).
   virtual void Finish() {}
 };

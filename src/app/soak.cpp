@@ -14,7 +14,7 @@
 
 namespace bq {
 
-void SoakFrontEnd::LevelCompleted(int levelNumber) {
+void SoakFrontEnd::LevelCompleted(long long levelNumber) {
   ++levels;
   auto fail = [&](const std::string& what) { failures.push_back("after level " + std::to_string(levelNumber) + ": " + what); };
 

@@ -12,7 +12,7 @@ namespace bq {
 
 class SoakFrontEnd : public FrontEnd {
  public:
-  void LevelCompleted(int levelNumber) override;
+  void LevelCompleted(long long levelNumber) override;
 
   std::vector<std::string> failures;  // empty when every check held
   std::vector<long> residentKb;       // resident memory after each level

@@ -54,6 +54,8 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDefin
         if (ch == '.' || ch == ' ') continue;
         if (groupOf[ch] < 0)
           return fail(lineNo, "unknown symbol " + Shown(ch) + " (declare it with a group line)");
+        if (static_cast<int>(def.beads.size()) == kMaxLevelBeads)
+          return fail(lineNo, "more than " + std::to_string(kMaxLevelBeads) + " beads (make the picture smaller)");
         def.beads.push_back({groupOf[ch], static_cast<int>(c), row});
         def.width = std::max(def.width, static_cast<int>(c) + 1);
       }

@@ -9,6 +9,7 @@
 //   ..RR.RR..
 //
 // Beads of a group are filled in reading order (rows top to bottom, left to right).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct LevelDefinition {
 
   int BeadCount(int group) const;
 };
+
+// Limits far above any picture the play area can show (the largest shipped level is under 1 KB
+// with about 300 beads), so a broken or hostile file is refused before it costs much.
+inline constexpr size_t kMaxLevelFileBytes = 64 * 1024;
+inline constexpr int kMaxLevelBeads = 4096;
 
 // Parses a level file. On failure returns false and sets `error` to
 // "<fileName>:<line>: <reason>".

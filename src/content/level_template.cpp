@@ -103,8 +103,10 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def) {
 GameObject* BuildLevelFile(const std::string& file, const std::string& name, const std::string& whenMissing,
                            std::string& error) {
   std::string text;
-  if (FileResult r = Files::ReadText(file, text); !r) {
-    error = r.error + " (" + whenMissing + ")";
+  if (FileResult r = Files::ReadText(file, text, kMaxLevelFileBytes); !r) {
+    error = r.error + (Files::Exists(file) ? " (a level file is a text file of at most " +
+                                                 std::to_string(kMaxLevelFileBytes) + " bytes)"
+                                           : " (" + whenMissing + ")");
     return nullptr;
   }
   LevelDefinition def;

@@ -1,5 +1,7 @@
 #include "game/game_manager.h"
 
+#include <exception>
+
 #include "analytics/ga.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
@@ -22,6 +24,7 @@ Ref<GameManager> GameManager::Instance;
 int GameManager::gameCounter = 0;
 bool GameManager::winner = false;
 std::string GameManager::startupError;
+int GameManager::coinsInFlight = 0;
 PlayerData GameManager::playerData_;
 
 Player* GameManager::Player() {
@@ -83,7 +86,12 @@ void GameManager::GameOver(bool success) {
     if (GA* ga = Analytics()) ga->OnStageComple(playerData_.level, LevelName());
     PlayConfetti();
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
-    playerData_.level += 1;
+    // Past the last number the level would wrap negative, a record no start-up accepts.
+    if (playerData_.level < kLastLevel)
+      playerData_.level += 1;
+    else
+      Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
+                   " is the last level number: progress cannot advance past it, so it is played again");
     Save();
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
@@ -104,7 +112,7 @@ PlayerData& GameManager::Load() {
   Files::RemoveStaleTemporaries(path);
   if (!Files::Exists(path)) return playerData_;
   std::string text, why;
-  if (FileResult r = Files::ReadText(path, text); !r) {
+  if (FileResult r = Files::ReadText(path, text, kMaxSaveBytes); !r) {
     why = r.error;  // left in place, the next save would replace it
   } else {
     bq::PlayerData read;
@@ -130,7 +138,9 @@ bool GameManager::Save() {
     Log::Error("progress not saved: " + r.error);
     return false;
   }
-  if (FileResult r = Files::WriteTextAtomic(path, ToJson(playerData_)); !r) {
+  bq::PlayerData settled = playerData_;
+  settled.coins += static_cast<float>(coinsInFlight);
+  if (FileResult r = Files::WriteTextAtomic(path, ToJson(settled)); !r) {
     Log::Error("progress not saved: " + r.error);
     return false;
   }
@@ -170,11 +180,29 @@ bool GameManager::LoadLevel(int levelId) {
 }
 
 void GameManager::Awake() {
+  startupError.clear();
+  coinsInFlight = 0;  // the record just loaded holds those of the last scene
+  try {
+    StartUp();
+  } catch (const std::exception& e) {
+    // Without a level nothing can be played; the front end stops on this error.
+    startupError = std::string("start-up failed: ") + e.what();
+    Log::Error(startupError);
+  }
+}
+
+void GameManager::OnDestroy() {
+  if (coinsInFlight <= 0 || Instance.get() != this) return;
+  playerData_.coins += static_cast<float>(coinsInFlight);
+  coinsInFlight = 0;
+  Save();
+}
+
+void GameManager::StartUp() {
   Application::SetTargetFrameRate(60);
   status = Status::NOT_STARTED;
   winner = false;
   Instance = this;
-  startupError.clear();
   Tweens::defaults().update = TweenUpdate::Fixed;
   Tweens::defaults().ignoreTimeScale = true;
   if (clearAll && Files::Exists(filePath())) {
@@ -183,7 +211,7 @@ void GameManager::Awake() {
   Load();
   if (UIManager* u = UI()) {
     u->Init();
-    u->SetLevel(playerData_.level + 1);
+    u->SetLevel(static_cast<long long>(playerData_.level) + 1);
     u->RefreshCoins(playerData_.coins);
   }
   if (!LoadLevel(playerData_.level)) return;

@@ -30,8 +30,13 @@ class GameManager : public Behaviour {
   static Ref<GameManager> Instance;
   static int gameCounter;
   static bool winner;
-  // Why the last start-up could not build a level; empty when it could.
+  // Why the last start-up could not build a level (or stopped on an exception); empty when it could.
   static std::string startupError;
+  // Coins earned on revealed beads that the coin stack has not counted into playerData yet. Every
+  // save counts them in, so leaving the level before they land loses none.
+  static int coinsInFlight;
+  // The largest level number a record holds: completing it keeps it.
+  static constexpr int kLastLevel = 2147483647;
 
   // Scene content.
   Ref<GameObject> player;
@@ -68,16 +73,21 @@ class GameManager : public Behaviour {
 
   // The save file: the data folder + "/bramblequay.dat".
   static std::string filePath();
-  // The saved record, or a new one; a file that does not read as a record is
-  // moved aside to "bramblequay.dat.corrupt" first. Never writes the save; removes the temporary
-  // files of saves cut short by a crash.
+  // The saved record, or a new one; a file that does not read as a record (also one that is not a
+  // regular file, or is larger than kMaxSaveBytes) is moved aside to "bramblequay.dat.corrupt"
+  // first, unread. Never writes the save; removes the temporary files of saves cut short by a crash.
   static bq::PlayerData& Load();
-  // Writes the record atomically; a failure is logged and play goes on.
+  // Writes the record, with the coins in flight counted in, atomically; a failure is logged and
+  // play goes on.
   static bool Save();
+  static constexpr size_t kMaxSaveBytes = 1024 * 1024;
 
   void Awake() override;
+  // A scene left with coins still in flight (NEXT tapped early) saves them.
+  void OnDestroy() override;
 
  private:
+  void StartUp();
   // Clones the level template chosen for levelId; false (and startupError)
   // when none can be built.
   bool LoadLevel(int levelId);

@@ -81,6 +81,11 @@ std::string ToJson(const PlayerData& data) {
 
 bool FromJson(const std::string& text, PlayerData& out, std::string& error) {
   out = PlayerData{};
+  // The parser takes a NUL as the end of the text: whatever follows it would go unseen.
+  if (text.find('\0') != std::string::npos) {
+    error = "a NUL byte in the text (a save file is one JSON record and nothing after it)";
+    return false;
+  }
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     error = "not valid JSON";

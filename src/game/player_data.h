@@ -81,8 +81,9 @@ std::string ToJson(const PlayerData& data);
 
 // Reads a record from JSON text. Members that are missing keep the values of
 // a new record; members the record does not know are ignored. On text that
-// is not a JSON object, or a member of the wrong type, returns false with a
-// reason in `error` and leaves `out` as a new record.
+// is not exactly one JSON object (whitespace around it aside), or a member of
+// the wrong type, returns false with a reason in `error` and leaves `out` as a
+// new record.
 bool FromJson(const std::string& text, PlayerData& out, std::string& error);
 
 }  // namespace bq

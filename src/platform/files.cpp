@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <climits>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -72,6 +74,34 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// The file that path ends in after following any symbolic links at its last component: path
+// itself when it is no link, or when nothing is there yet. False with errno set on a loop or an
+// unreadable link.
+bool FollowLinks(const std::string& path, std::string& out) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = p;
+      return true;
+    }
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(p.c_str(), target, sizeof target);
+    if (n < 0) return false;
+    if (size_t(n) == sizeof target) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    p = target[0] == '/' ? std::string(target, size_t(n)) : ParentFolder(p) + "/" + std::string(target, size_t(n));
+  }
+  errno = ELOOP;
+  return false;
+}
+
+FileResult TooLarge(const std::string& path, size_t maxBytes) {
+  return Failure("cannot read", path, "larger than " + std::to_string(maxBytes) + " bytes");
+}
+
 }  // namespace
 
 namespace Files {
@@ -102,10 +132,20 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-FileResult ReadText(const std::string& path, std::string& out) {
+FileResult ReadText(const std::string& path, std::string& out, size_t maxBytes) {
   out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Look before opening: opening a pipe waits for a writer, and opening a device may act on it.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return Failure("cannot open", path, errno);
+  if (!S_ISREG(st.st_mode)) return Failure("cannot read", path, "not a regular file");
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return TooLarge(path, maxBytes);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return Failure("cannot open", path, errno);
+  // Something else may have been put at path since the look.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Failure("cannot read", path, "not a regular file");
+  }
   char buf[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -117,6 +157,12 @@ FileResult ReadText(const std::string& path, std::string& out) {
       return Failure("cannot read", path, err);
     }
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (out.size() + size_t(n) > maxBytes) {
+      ::close(fd);
+      out.clear();
+      return TooLarge(path, maxBytes);
+    }
     out.append(buf, size_t(n));
   }
   ::close(fd);
@@ -127,9 +173,18 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
   const testing::Fault fault = pendingFault;
   pendingFault = testing::Fault::None;
 
+  // Renaming over a link would replace the link and leave the file it leads to stale.
+  std::string target;
+  if (!FollowLinks(path, target)) return Failure("cannot write", path, errno);
+  if (target != path) {
+    struct stat st;
+    // Never put a file in place of a device or a folder that a link leads to.
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return Failure("cannot write", path, "it links to " + target + ", which is not a regular file");
+  }
   // Same folder as the target so the rename stays on one file system and is atomic.
   const std::string temp =
-      path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(++tempCounter);
+      target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(++tempCounter);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Failure("cannot write", path, errno);
 
@@ -155,11 +210,11 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
   if (::close(fd) != 0) return abandon(errno, "cannot write");
 
   if (fault == testing::Fault::FailBeforeRename) return abandon(EIO, "cannot replace");
-  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno, "cannot replace");
+  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno, "cannot replace");
 
   // Make the rename itself durable. The new file is already in place, so a failure here is only
   // a weaker guarantee, not a failed write.
-  const std::string folder = ParentFolder(path);
+  const std::string folder = ParentFolder(target);
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     if (::fsync(dirFd) != 0 && errno != EINVAL)
@@ -169,7 +224,9 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
   return {};
 }
 
-int RemoveStaleTemporaries(const std::string& path) {
+int RemoveStaleTemporaries(const std::string& linkOrFile) {
+  std::string path;
+  if (!FollowLinks(linkOrFile, path)) path = linkOrFile;
   // Names as WriteTextAtomic makes them: <file>.tmp<pid>.<counter>.
   const size_t slash = path.find_last_of('/');
   const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
@@ -203,15 +260,48 @@ FileResult Move(const std::string& from, const std::string& to) {
   return {};
 }
 
-FileResult AppendLine(const std::string& path, std::string_view line) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return Failure("cannot append to", path, errno);
+FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt) {
+  const bool failWrite = pendingFault == testing::Fault::FailWrite;
+  if (failWrite) pendingFault = testing::Fault::None;
+
+  auto openLog = [&](struct stat& st) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      return -1;
+    }
+    return fd;
+  };
   std::string record;
   record.reserve(line.size() + 1);
   record.append(line).push_back('\n');
-  // Line and newline in one buffer, so one write puts the record out whole beside other appenders.
-  if (!WriteAll(fd, record)) {
+
+  struct stat st;
+  int fd = openLog(st);
+  if (fd < 0) return Failure("cannot append to", path, errno);
+  if (rotateAt > 0 && st.st_size > 0 && static_cast<unsigned long long>(st.st_size) + record.size() > rotateAt) {
+    ::close(fd);
+    if (::rename(path.c_str(), (path + ".1").c_str()) != 0) return Failure("cannot rotate", path, errno);
+    fd = openLog(st);
+    if (fd < 0) return Failure("cannot append to", path, errno);
+  }
+  const off_t before = st.st_size;
+  bool written;
+  if (failWrite) {
+    WriteAll(fd, std::string_view(record).substr(0, record.size() / 2));
+    errno = ENOSPC;
+    written = false;
+  } else {
+    written = WriteAll(fd, record);
+  }
+  if (!written) {
     const int err = errno;
+    // Take back the part that went out, or the next record would be glued onto half of this one.
+    // One writer per log (this process), so nothing of another writer's is cut.
+    if (::ftruncate(fd, before) != 0)
+      Log::Warning("cannot take back a half line of " + path + ": " + std::strerror(errno));
     ::close(fd);
     return Failure("cannot append to", path, err);
   }

@@ -25,30 +25,38 @@ const std::string& persistentDataPath();
 FileResult EnsureDirectory(const std::string& dir);
 // True when something (file or folder) exists at path.
 bool Exists(const std::string& path);
-// Reads the whole file into out; out is left empty on failure.
-FileResult ReadText(const std::string& path, std::string& out);
+// The most ReadText reads unless told otherwise.
+inline constexpr size_t kDefaultReadLimit = 64u * 1024 * 1024;
+// Reads the whole file into out; out is left empty on failure. Only a regular file of at most
+// maxBytes is read: anything else (a pipe, a device, a folder) fails without blocking or reading.
+FileResult ReadText(const std::string& path, std::string& out, size_t maxBytes = kDefaultReadLimit);
 // Replaces path with text so that a crash or full disk leaves either the old or the new file whole:
 // writes a temporary file beside it, syncs it and renames it over path. On failure the old file is
-// untouched and no temporary file is left. The folder must exist.
+// untouched and no temporary file is left. The folder must exist. When path is a symbolic link, the
+// file it leads to is the one replaced, in that file's own folder, and the link stays.
 FileResult WriteTextAtomic(const std::string& path, std::string_view text);
-// Removes the temporary files that WriteTextAtomic left beside path when its process was killed
-// mid-write: those of this process and of processes no longer running. Returns how many it removed.
+// Removes the temporary files that WriteTextAtomic left beside path (or beside the file a link at
+// path leads to) when its process was killed mid-write: those of this process and of processes no
+// longer running. Returns how many it removed.
 int RemoveStaleTemporaries(const std::string& path);
 // Removes the file; succeeds when there is nothing to remove.
 FileResult Delete(const std::string& path);
 // Renames from to to, replacing to; both must be on the same file system.
 FileResult Move(const std::string& from, const std::string& to);
-// Appends line and a newline, creating the file if needed (one record of a JSON-lines log).
-FileResult AppendLine(const std::string& path, std::string_view line);
+// Appends line and a newline, creating the file if needed (one record of a JSON-lines log). The
+// line goes out whole or not at all: a write cut short is taken back, so the next line never joins
+// a half one. With rotateAt > 0, a file that the line would take past rotateAt bytes is first
+// renamed to path + ".1" (replacing an older one), and the line starts a new file.
+FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt = 0);
 }  // namespace Files
 
 namespace Files::testing {
 enum class Fault {
   None,
-  FailWrite,         // the write stops short, as on a full disk
-  FailBeforeRename,  // the temporary file is complete but the rename fails
+  FailWrite,         // the write stops short, as on a full disk (WriteTextAtomic or AppendLine)
+  FailBeforeRename,  // the temporary file is complete but the rename fails (WriteTextAtomic)
 };
-// Makes the next WriteTextAtomic fail as described; it then resets to None.
+// Makes the next WriteTextAtomic or AppendLine fail as described; it then resets to None.
 void InjectFault(Fault fault);
 }  // namespace Files::testing
 

@@ -32,7 +32,7 @@ void AppendSdkRecord(Json record, bool& warned) {
     const std::string line = record.dump(-1, ' ', false, Json::error_handler_t::replace);
     const std::string& dir = Files::persistentDataPath();
     result = Files::EnsureDirectory(dir);
-    if (result) result = Files::AppendLine(SdkLogPath(), line);
+    if (result) result = Files::AppendLine(SdkLogPath(), line, kSdkLogRotateBytes);
   } catch (const std::exception& e) {
     // Out of memory is the only way here; the event is dropped like any failed write.
     result = {false, std::string("cannot write ") + SdkLogPath() + ": " + e.what()};

@@ -33,7 +33,7 @@ BaseScreen* UIManager::FindByScreen(Screen screen) const {
   return nullptr;
 }
 
-void UIManager::SetLevel(int level) {
+void UIManager::SetLevel(long long level) {
   if (levelTxt) levelTxt->text = FormatText("LEVEL {0}", std::to_string(level));
 }
 

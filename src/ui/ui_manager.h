@@ -46,8 +46,8 @@ class UIManager : public Behaviour {
   // no such screen all stay hidden.
   void SwitchScreen(Screen screen);
   BaseScreen* FindByScreen(Screen screen) const;
-  // "LEVEL {0}".
-  void SetLevel(int level);
+  // "LEVEL {0}". Wider than int: the shown number of the last saved level is one past INT_MAX.
+  void SetLevel(long long level);
   // "0000" of the coin total.
   void RefreshCoins(float coins);
   Vector3 LevelBarPosition() const;

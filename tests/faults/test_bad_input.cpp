@@ -15,6 +15,7 @@
 #include "game/beed_map.h"
 #include "game/player_data.h"
 #include "platform/files.h"
+#include "support/sdk_log.h"
 
 namespace bq {
 namespace {
@@ -136,6 +137,18 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
          Write(s.BreakAssets(), text + "grid\n" + row + "\n");
        },
        1, {"@level", "9 colour groups", "8 supply boxes", "merge"}},
+      {"level file past the size cap", kPlay,
+       [](Sandbox& s) {
+         Write(s.BreakAssets(), std::string(70000, '#') + "\nname Big\ngroup A 10 20 30 a\ngrid\nAA\n");
+       },
+       1, {"@level", "larger than 65536 bytes"}},
+      {"level with more beads than any picture needs", kPlay,
+       [](Sandbox& s) {
+         std::string text = "name Huge\ngroup A 10 20 30 a\ngrid\n";
+         for (int row = 0; row < 65; ++row) text += std::string(65, 'A') + "\n";
+         Write(s.BreakAssets(), text);
+       },
+       1, {"@level:", "more than 4096 beads"}},
       // The one door where the game goes on: the save is kept aside byte for byte.
       {"save file that does not parse", kPlay,
        [](Sandbox& s) {
@@ -183,6 +196,68 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
     chmod(s.data.c_str(), 0755);
     std::error_code ec;
     std::filesystem::remove_all(s.root, ec);
+  }
+}
+
+// A save at the last level number a record holds: the run completes it, reports it under its own
+// number, and keeps the record loadable (advancing would wrap it negative).
+TEST(BadInput, TheLastLevelNumberIsPlayedAndKept) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  testing::TempDataFolder data;
+  ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+  const std::string save = data.dir + "/bramblequay.dat";
+  PlayerData last;
+  last.level = 2147483647;
+  Write(save, ToJson(last));
+  testing::ProgramOptions options;
+  options.timeoutSeconds = 60;
+  const testing::ProgramRun run =
+      RunProgram(binary, {"--headless", "--autoplay", "--levels", "2", "--data-dir", data.dir}, options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("level 2147483648 complete: ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nlevel 2147483648 complete: "), std::string::npos) << "played again: " << run.out;
+  EXPECT_NE(run.err.find("cannot advance"), std::string::npos) << run.err;
+  PlayerData saved;
+  std::string why;
+  ASSERT_TRUE(FromJson(FileBytes(save), saved, why)) << why;
+  EXPECT_EQ(saved.level, 2147483647);
+  EXPECT_GT(saved.coins, 0);
+}
+
+// A save that is not a regular file is never opened for reading (a pipe would wait for a writer
+// forever, a device would be read until memory runs out): it is moved aside and play starts afresh.
+TEST(BadInput, ASaveThatIsAPipeOrADeviceIsSetAsideWithoutWaiting) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  struct Case {
+    const char* what;
+    std::function<int(const std::string&)> make;
+  } cases[] = {
+      {"named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644); }},
+      {"link to /dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDataFolder data;
+    ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+    const std::string save = data.dir + "/bramblequay.dat";
+    ASSERT_EQ(c.make(save), 0);
+    struct stat made;
+    ASSERT_EQ(lstat(save.c_str(), &made), 0);
+    testing::ProgramOptions options;
+    options.timeoutSeconds = 20;
+    const testing::ProgramRun run = RunProgram(binary, {"--headless", "--data-dir", data.dir, "--frames", "30"}, options);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = run.ErrLines();
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    for (const std::string& says : {save, std::string("not a regular file"), save + ".corrupt"})
+      EXPECT_NE(lines[0].find(says), std::string::npos) << "no \"" << says << "\" in: " << lines[0];
+    struct stat aside;
+    ASSERT_EQ(lstat((save + ".corrupt").c_str(), &aside), 0);
+    EXPECT_EQ(aside.st_ino, made.st_ino);
   }
 }
 

@@ -1,8 +1,12 @@
 // The progress record and its save file: the exact text, the round trip, and
 // what becomes of files this version did not write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "game/game_manager.h"
 #include "game/player_data.h"
@@ -14,6 +18,7 @@ namespace bq {
 namespace {
 
 using testing::TempDataFolder;
+using namespace std::string_view_literals;
 
 PlayerData EveryFieldSet() {
   PlayerData d;
@@ -39,6 +44,12 @@ PlayerData EveryFieldSet() {
   d.weaponId = -1;
   d.unlockedWeapons = {1, 3};
   d.unlockedCharacters = {};
+  return d;
+}
+
+PlayerData SavedLevelRecord(int level) {
+  PlayerData d;
+  d.level = level;
   return d;
 }
 
@@ -91,7 +102,7 @@ TEST(SaveFile, FilesThisVersionDidNotWrite) {
   PlayerData fresh;
   struct Case {
     const char* what;
-    const char* text;
+    std::string_view text;
     bool ok;
     int level;
     std::vector<int> weapons;
@@ -109,12 +120,16 @@ TEST(SaveFile, FilesThisVersionDidNotWrite) {
       {"null member", R"({"coins":null})", false, 0, {}},
       {"list of text", R"({"unlockedWeapons":[1,"a"]})", false, 0, {}},
       {"number for a bool", R"({"tutorial":1})", false, 0, {}},
+      {"whitespace after the record", "{\"level\":5} \r\n\t\n"sv, true, 5, {}},
+      {"a NUL and bytes after the record", "{\"level\":5}\0garbage"sv, false, 0, {}},
+      {"a NUL after the record", "{\"level\":5}\0"sv, false, 0, {}},
+      {"a second record", R"({"level":5}{"level":6})", false, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PlayerData out = EveryFieldSet();
     std::string why;
-    EXPECT_EQ(FromJson(c.text, out, why), c.ok);
+    EXPECT_EQ(FromJson(std::string(c.text), out, why), c.ok);
     EXPECT_EQ(out.level, c.level);
     EXPECT_EQ(out.unlockedWeapons, c.weapons);
     EXPECT_EQ(out.weaponId, -1);
@@ -152,6 +167,93 @@ TEST(SaveFile, AnUnreadableFileIsMovedAsideAndPlayStartsAfresh) {
     EXPECT_TRUE(Files::Exists(path));
     ASSERT_TRUE(Files::ReadText(path + ".corrupt", aside));
     EXPECT_EQ(aside, text);
+  }
+}
+
+// Only a regular file of save size is read: a pipe would block start-up, a device would be read
+// until memory runs out. Each is set aside unread, as any other file that is not a save.
+TEST(SaveFile, ASaveThatIsNotASmallRegularFileIsSetAsideUnread) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& path)> make;
+    const char* says;
+  } cases[] = {
+      {"named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }, "not a regular file"},
+      {"link to /dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; },
+       "not a regular file"},
+      {"more than 1 MB",
+       [](const std::string& p) {
+         return bool(Files::WriteTextAtomic(p, R"({"level":3})" + std::string(1024 * 1024, ' ')));
+       },
+       "1048576"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder data;
+    ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+    const std::string path = GameManager::filePath();
+    ASSERT_TRUE(c.make(path));
+    struct stat made;
+    ASSERT_EQ(lstat(path.c_str(), &made), 0);
+    LogCapture log;
+    EXPECT_EQ(ToJson(GameManager::Load()), ToJson(PlayerData{}));
+    ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.Contains(c.says)) << log.lines()[0];
+    EXPECT_TRUE(log.Contains("moved it to " + path + ".corrupt")) << log.lines()[0];
+    struct stat aside;
+    ASSERT_EQ(lstat((path + ".corrupt").c_str(), &aside), 0);
+    EXPECT_EQ(aside.st_ino, made.st_ino) << "the very same entry, moved";
+    EXPECT_FALSE(Files::Exists(path));
+  }
+  // A file of exactly 1 MB is still a save.
+  TempDataFolder data;
+  ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+  const std::string text = R"({"level":3})";
+  ASSERT_TRUE(Files::WriteTextAtomic(GameManager::filePath(), text + std::string(1024 * 1024 - text.size(), '\n')));
+  EXPECT_EQ(GameManager::Load().level, 3);
+}
+
+// A save that is a symbolic link (say, into a synced folder) stays a link: the file it points to is
+// replaced, atomically, in its own folder.
+TEST(SaveFile, ASaveThatIsALinkIsWrittenThroughAndStaysALink) {
+  struct Case {
+    const char* what;
+    const char* link;     // the link's text; "@" stands for the other folder
+    const char* target;   // the file that holds the record, under the other folder
+    bool targetExists;
+  } cases[] = {
+      {"relative link", "../other/real.dat", "real.dat", true},
+      {"absolute link to a link", "@/hop", "real.dat", true},
+      {"link to a file not made yet", "@/new.dat", "new.dat", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder data;
+    const std::string other = data.dir + "/../other";
+    ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+    ASSERT_TRUE(Files::EnsureDirectory(other));
+    const std::string path = GameManager::filePath(), target = other + "/" + c.target;
+    std::string link = c.link;
+    if (link[0] == '@') link = other + link.substr(1);
+    ASSERT_EQ(symlink(link.c_str(), path.c_str()), 0);
+    ASSERT_EQ(symlink("real.dat", (other + "/hop").c_str()), 0);
+    if (c.targetExists) {
+      ASSERT_TRUE(Files::WriteTextAtomic(target, ToJson(SavedLevelRecord(4))));
+    }
+
+    EXPECT_EQ(GameManager::Load().level, c.targetExists ? 4 : 0);
+    GameManager::PlayerData().level = 5;
+    ASSERT_TRUE(GameManager::Save());
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    std::string text;
+    ASSERT_TRUE(Files::ReadText(target, text));
+    EXPECT_EQ(text, ToJson(GameManager::PlayerData()));
+    EXPECT_EQ(GameManager::Load().level, 5);
+    for (const std::string& dir : {data.dir, other})
+      for (auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
 }
 

@@ -3,6 +3,11 @@
 // the next start-up; and the levels that cannot be built.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "analytics/ga.h"
 #include "content/level_template.h"
 #include "platform/analytics_sdk_fake.h"
@@ -152,6 +157,85 @@ TEST_F(StartupTest, CompletingTheLastLevelSavesAndTheNextStartUpWrapsToTheFirst)
   EXPECT_EQ(ShownScreens(), std::vector<Screen>{Screen::MENU_PANEL});
   Tap();
   EXPECT_EQ(Progressions(ProgressionStatus::Start), (std::vector<std::string>{"Level-12-Parrot", "Level-13-Mushroom"}));
+}
+
+// The last level number a save can hold: shown as such, played, and kept when completed, since
+// advancing past it would write a record the next start-up refuses.
+TEST_F(StartupTest, TheLastLevelNumberIsShownAndNeverAdvancedPast) {
+  struct Case {
+    int saved;
+    const char* label;
+    int after;  // the saved level after completing it
+    bool warns;
+  } cases[] = {
+      {INT_MAX - 1, "LEVEL 2147483647", INT_MAX, false},
+      {INT_MAX, "LEVEL 2147483648", INT_MAX, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    PlayerData d = SavedLevel(c.saved);
+    d.coins = 7;
+    WriteSave(d);
+    LogCapture log;
+    LoadMain();
+    ASSERT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
+    EXPECT_EQ(LevelLabel(), c.label);
+    EXPECT_EQ(LevelName(), c.saved == INT_MAX ? "Owl" : "Butterfly");  // entries 10 and 9
+    Tap();
+    GameManager::GameOver(true);
+    EXPECT_EQ(ShownScreens(), std::vector<Screen>{Screen::LEVEL_COMPLETE_PANEL});
+    PlayerData saved;
+    std::string why;
+    ASSERT_TRUE(FromJson(SaveText(), saved, why)) << why;
+    EXPECT_EQ(saved.level, c.after);
+    EXPECT_EQ(saved.coins, 7);
+    std::vector<std::string> warnings;
+    for (auto& line : log.lines())
+      if (line.find("cannot advance") != std::string::npos) warnings.push_back(line);
+    ASSERT_EQ(warnings.size(), c.warns ? 1u : 0u) << ::testing::PrintToString(log.lines());
+    if (c.warns) {
+      EXPECT_NE(warnings[0].find("level 2147483648"), std::string::npos) << warnings[0];
+    }
+    // The record written loads again.
+    Reload();
+    EXPECT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
+    EXPECT_EQ(LevelLabel(), "LEVEL 2147483648");
+  }
+}
+
+// A start-up cut short by an exception says why, so the program can stop instead of waiting
+// for a level that was never built.
+TEST_F(StartupTest, AnExceptionDuringStartUpIsTheStartUpError) {
+  struct Case {
+    const char* what;
+    std::function<void()> raise;
+    const char* says;
+  } cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, "bad_alloc"},
+      {"runtime error", [] { throw std::runtime_error("the disk vanished"); }, "the disk vanished"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSave(SavedLevel(1));
+    const std::string before = SaveText();
+    Resources::RegisterLoader("Levels", [&](const std::string&, std::string&) -> GameObject* {
+      c.raise();
+      return nullptr;
+    });
+    LogCapture log;
+    LoadMain();
+    EXPECT_NE(GameManager::startupError.find(c.says), std::string::npos) << GameManager::startupError;
+    std::vector<std::string> errors;
+    for (auto& line : log.lines())
+      if (line.rfind("error: ", 0) == 0) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(errors[0], "error: " + GameManager::startupError);
+    EXPECT_EQ(SaveText(), before);
+  }
+  RegisterContent();
+  LogCapture quiet;
+  LoadMain();
+  EXPECT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
 }
 
 TEST_F(StartupTest, AfterGameOverAMenuTapCannotStartTheLevelAgain) {
