@@ -49,6 +49,22 @@ TEST_F(Coins, StackHeightsAndRestack) {
   EXPECT_NEAR(Height(late), 1.5f, 1e-5);  // 0.5 × three children
 }
 
+// The timer counts from the latest throw, whatever time had built up before it.
+TEST_F(Coins, EachThrowRestartsTheCoinTimer) {
+  Player& p = player();
+  const double frame = 1.0 / 60;
+  Step(36, frame);  // 0.6 s on the timer
+  ASSERT_FALSE(p.coinCollectionCor);
+  p.ThrowCoin(NewCoin());
+  Step(48, frame);  // 0.8 s
+  ASSERT_FALSE(p.coinCollectionCor) << "started before a second had passed since the throw";
+  p.ThrowCoin(NewCoin());
+  const double thrown = engine->time;
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(p.coinCollectionCor); }, 120, frame));
+  EXPECT_GT(engine->time - thrown, 1.0);
+  EXPECT_LE(engine->time - thrown, 1.0 + frame + 1e-6);
+}
+
 struct SaveFile {
   bool exists = false;
   ino_t inode = 0;  // every atomic save makes a new file
