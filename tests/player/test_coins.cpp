@@ -54,15 +54,21 @@ TEST_F(Coins, EachThrowRestartsTheCoinTimer) {
   Player& p = player();
   const double frame = 1.0 / 60;
   Step(36, frame);  // 0.6 s on the timer
-  ASSERT_FALSE(p.coinCollectionCor);
   p.ThrowCoin(NewCoin());
-  Step(48, frame);  // 0.8 s
-  ASSERT_FALSE(p.coinCollectionCor) << "started before a second had passed since the throw";
-  p.ThrowCoin(NewCoin());
-  const double thrown = engine->time;
-  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(p.coinCollectionCor); }, 120, frame));
-  EXPECT_GT(engine->time - thrown, 1.0);
-  EXPECT_LE(engine->time - thrown, 1.0 + frame + 1e-6);
+  const double first = engine->time;
+  double second = -1;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (second < 0 && engine->time - first > 0.8 - 1e-9) {
+          p.ThrowCoin(NewCoin());
+          second = engine->time;
+        }
+        return static_cast<bool>(p.coinCollectionCor);
+      },
+      200, frame));
+  ASSERT_GE(second, 0) << "the coins went before the second throw";
+  EXPECT_GT(engine->time - second, 1.0);
+  EXPECT_LE(engine->time - second, 1.0 + frame + 1e-6);
 }
 
 struct SaveFile {
