@@ -1,9 +1,11 @@
-// The level catalogue: stored order, the optional sort, lookups and the
-// messages of a catalogue file that cannot be read.
+// The level catalogue: stored order, the optional sort, lookups, the
+// messages of a catalogue file that cannot be read, and the entry a start-up
+// builds when the rotation is shorter than the catalogue.
 #include <gtest/gtest.h>
 
 #include "game/beed_map.h"
 #include "platform/files.h"
+#include "support/main_scene_fixture.h"
 #include "support/sdk_log.h"
 
 namespace bq {
@@ -61,6 +63,47 @@ TEST(Catalogue, ABrokenCatalogueNamesTheFileAndLeavesTheOldOne) {
   std::string why;
   EXPECT_FALSE(LoadCatalogue(folder.dir + "/none.json", cat, why));
   EXPECT_NE(why.find("none.json"), std::string::npos) << why;
+}
+
+// A rotation of 5 over a catalogue of 8: the index wraps at the rotation, never at the
+// catalogue's length, so entries 5 to 7 are never built.
+class CatalogueInPlay : public testing::MainSceneTest {};
+
+TEST_F(CatalogueInPlay, ARotationShorterThanTheCatalogueWrapsAtTheRotation) {
+  const std::vector<std::string> names{"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7"};
+  std::map<std::string, std::string> files;
+  for (const std::string& n : names) files[n] = "name " + n + "\ngroup A 10 20 30 a\ngrid\nA\n";
+  testing::TempAssetsFolder assets(files, names);
+  BeedMapSortObject catalogue;
+  for (int i = 0; i < 8; ++i) catalogue.beedMaps.push_back({names[static_cast<size_t>(i)], i});
+
+  struct Case {
+    int saved;
+    bool testMode;
+    int testLevel;
+    const char* built;
+  } cases[] = {
+      {0, false, 0, "L0"}, {4, false, 0, "L4"}, {5, false, 0, "L0"},
+      {7, false, 0, "L2"}, {12, false, 0, "L2"}, {3, true, 6, "L1"},
+  };
+  const Case* now = nullptr;
+  engine.RegisterScene("Rotation", [&] {
+    GameManager& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
+    gm.levelSorter = &catalogue;
+    gm.noOfLevels = 5;
+    gm.testMode = now->testMode;
+    gm.testLevel = now->testLevel;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "saved " << c.saved << (c.testMode ? ", test level " : "")
+                                      << (c.testMode ? std::to_string(c.testLevel) : ""));
+    now = &c;
+    WriteSave(SavedLevel(c.saved));
+    engine.LoadSceneImmediately("Rotation");
+    EXPECT_EQ(GameManager::startupError, "");
+    EXPECT_EQ(LevelName(), c.built);
+    EXPECT_EQ(GameManager::PlayerData().level, c.saved) << "the choice leaves the level number alone";
+  }
 }
 
 }  // namespace

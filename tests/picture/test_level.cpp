@@ -91,6 +91,19 @@ TEST_F(LevelTest, FinalIsNumberedLastAndMovedLast) {
       EXPECT_TRUE(beed->coin->CompareTag("Coin"));
       EXPECT_LT(Vector3::Distance(beed->numberInstance->transform().localPosition(), {0, 0, -0.8f}), 1e-5f);
       EXPECT_LT(Vector3::Distance(beed->coin->transform().localPosition(), {0, 0, 1.354f}), 1e-5f);
+      // Each clone's pose is set in the bead's own axes, whatever the template's.
+      struct Pose {
+        const Transform& t;
+        Vector3 euler;
+        float scale;
+      } poses[] = {{beed->numberInstance->transform(), {0, -124.194f, -90}, 0.5236114f},
+                   {beed->coin->transform(), {0, 65, 0}, 1.424352f}};
+      for (const Pose& pose : poses) {
+        EXPECT_LT(Quaternion::Angle(pose.t.localRotation(), Quaternion::Euler(pose.euler)), 0.01f)
+            << pose.t.gameObject().name;
+        EXPECT_LT(Vector3::Distance(pose.t.localScale(), Vector3::one() * pose.scale), 1e-6f)
+            << pose.t.gameObject().name;
+      }
     }
     EXPECT_EQ(g->findBeedById(e.beads), nullptr);
     EXPECT_EQ(g->findBeedById(-1), nullptr);

@@ -49,6 +49,28 @@ TEST_F(Coins, StackHeightsAndRestack) {
   EXPECT_NEAR(Height(late), 1.5f, 1e-5);  // 0.5 × three children
 }
 
+// The timer counts from the latest throw, whatever time had built up before it.
+TEST_F(Coins, EachThrowRestartsTheCoinTimer) {
+  Player& p = player();
+  const double frame = 1.0 / 60;
+  Step(36, frame);  // 0.6 s on the timer
+  p.ThrowCoin(NewCoin());
+  const double first = engine->time;
+  double second = -1;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (second < 0 && engine->time - first > 0.8 - 1e-9) {
+          p.ThrowCoin(NewCoin());
+          second = engine->time;
+        }
+        return static_cast<bool>(p.coinCollectionCor);
+      },
+      200, frame));
+  ASSERT_GE(second, 0) << "the coins went before the second throw";
+  EXPECT_GT(engine->time - second, 1.0);
+  EXPECT_LE(engine->time - second, 1.0 + frame + 1e-6);
+}
+
 struct SaveFile {
   bool exists = false;
   ino_t inode = 0;  // every atomic save makes a new file

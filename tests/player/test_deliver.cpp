@@ -139,5 +139,49 @@ TEST_F(Delivering, TheBinDrainsTenBallsOneEveryTwentiethOfASecond) {
   EXPECT_EQ(pool().Size(), 30);
 }
 
+// The bin's zone is 4 by 2.6 on the ground; a stop drains when the character stands within
+// 0.5 of it, wherever it has walked since entering.
+TEST_F(Delivering, TheBinDrainsWithinHalfAUnitOfItsZone) {
+  Player& p = player();
+  const float halfX = Layout::kBinZoneSize.x / 2, halfZ = Layout::kBinZoneSize.z / 2;
+  struct Case {
+    Vector3 offset;  // from the bin's centre
+    bool drains;
+  } cases[] = {
+      {{0, 0, 0}, true},
+      {{halfX + 0.45f, 0, 0}, true},
+      {{halfX + 0.55f, 0, 0}, false},
+      {{0, 0, -halfZ - 0.45f}, true},
+      {{0, 0, -halfZ - 0.55f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.offset.x << ", " << c.offset.z);
+    Place(Layout::kBinCentre);
+    ASSERT_EQ(p.playerMode, Player::PlayerMode::DRAIN);
+    character().SetPosition(Layout::kBinCentre + c.offset);
+    p.OnWalkStopped();
+    EXPECT_EQ(p.drainCor.running(), c.drains);
+    ASSERT_TRUE(StepUntil([&] { return !p.drainCor.running(); }, 20));
+  }
+}
+
+// Balls still jumping onto the stack count as carried: the bin then leaves the boxes locked
+// and the group lit.
+TEST_F(Delivering, TheBinUnlocksOnlyWhenNothingIsCarried) {
+  Player& p = player();
+  for (int holding : {2, 0}) {
+    SCOPED_TRACE(holding);
+    GameManager::LockAllBoxesButThis(1);
+    level().Highlight(true, 1);
+    p.beedsHolding = holding;
+    Place(Layout::kBinCentre);
+    p.OnWalkStopped();
+    ASSERT_TRUE(StepUntil([&] { return !p.drainCor.running(); }, 20));
+    EXPECT_EQ(LockedBoxes(), holding > 0 ? 2 : 0);
+    EXPECT_EQ(Highlighted(), holding > 0);
+    EXPECT_EQ(p.beedsHolding, holding);
+  }
+}
+
 }  // namespace
 }  // namespace bq
