@@ -13,7 +13,7 @@ namespace {
 
 using testing::PlaySceneTest;
 
-class LevelEnd : public PlaySceneTest {
+class CoinsAtLevelEnd : public PlaySceneTest {
  protected:
   static BaseScreen& Panel() { return *GameManager::UI()->FindByScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL); }
   static float SavedCoins() {
@@ -26,7 +26,7 @@ class LevelEnd : public PlaySceneTest {
 };
 
 // The last beads' coins are still on their way for about 4 s after the screen shows.
-TEST_F(LevelEnd, TappingNextWhileCoinsStillFlyKeepsEveryCoin) {
+TEST_F(CoinsAtLevelEnd, TappingNextWhileCoinsStillFlyKeepsEveryCoin) {
   Load(0);
   const float beads = static_cast<float>(level().totalBeeds());
   Bot bot;
