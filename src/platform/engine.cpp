@@ -13,9 +13,6 @@ namespace bq {
 namespace {
 Engine* g_current = nullptr;
 
-// Clock comparisons allow for the error of summing many small steps.
-constexpr double kStepEpsilon = 1e-9;
-
 using detail::Guarded;
 }  // namespace
 
@@ -33,6 +30,7 @@ Engine::~Engine() {
   for (auto& l : lists_) l.items.clear();
   // Children before parents, in reverse creation order.
   while (!roots_.empty()) roots_.pop_back();
+  standIn_.reset();
   assets_.clear();
   g_current = previous_;
 }
@@ -160,6 +158,7 @@ void Engine::Frame(double realDt) {
 void Engine::FrameBegin(double realDt) {
   Engine* prev = g_current;
   g_current = this;
+  ++walking_;
   ++frameCount;
   unscaledDeltaTime = realDt;
   deltaTime = std::min(realDt, settings.maximumDeltaTime) * settings.timeScale;
@@ -175,6 +174,7 @@ void Engine::FrameBegin(double realDt) {
   tweens_->Update(TweenUpdate::Frame, deltaTime, unscaledDeltaTime);
   routines_->ResumeFrame();
   RunList(kLate, [](Component& c) { Guarded("LateUpdate", c, [&] { c.LateUpdate(); }); });
+  --walking_;
   g_current = prev;
 }
 
@@ -183,7 +183,7 @@ void Engine::PhysicsSteps() {
   const double step = settings.fixedDeltaTime;
   if (step <= 0) return;
   double frameDt = deltaTime;
-  while (accumulator_ + kStepEpsilon >= step) {
+  while (accumulator_ + kClockTolerance >= step) {
     accumulator_ -= step;
     inPhysicsStep = true;
     deltaTime = step;
@@ -207,8 +207,10 @@ void Engine::PhysicsSteps() {
 void Engine::FrameEnd() {
   Engine* prev = g_current;
   g_current = this;
+  ++walking_;
   routines_->ResumeEndOfFrame();
   ProcessDestroys();
+  --walking_;
   ProcessSceneLoad();
   g_current = prev;
 }
@@ -220,7 +222,21 @@ std::vector<std::unique_ptr<GameObject>>& Engine::SiblingsOf(GameObject& g) {
   return g.parent_ ? g.parent_->children_ : roots_;
 }
 
+GameObject& Engine::StandIn() {
+  if (!standIn_) {
+    standIn_.reset(new GameObject());
+    standIn_->name = "(no child)";
+    standIn_->scene_ = 0;  // never live
+  }
+  Transform& t = standIn_->transform_;
+  t.SetLocalPosition({});
+  t.SetLocalRotation({});
+  t.SetLocalScale({1, 1, 1});
+  return *standIn_;
+}
+
 std::unique_ptr<GameObject> Engine::Detach(GameObject& g) {
+  ++hierarchyEpoch_;
   auto& sib = SiblingsOf(g);
   for (size_t i = 0; i < sib.size(); ++i) {
     if (sib[i].get() == &g) {
@@ -233,12 +249,27 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject& g) {
   return nullptr;
 }
 
-static void CallOnDestroy(GameObject& g) {
-  for (size_t i = 0; i < g.components().size(); ++i) {
-    Component& c = *g.components()[i];
-    Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+// OnDestroy of everything in the tree, parents first. Handlers may move
+// objects out of the tree (they then live on) or in; the tree is listed first
+// and each object is checked to be still in it when its turn comes.
+static void CallOnDestroy(GameObject& root) {
+  std::vector<Ref<GameObject>> tree;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    tree.emplace_back(g);
+    const Transform& t = g->transform();
+    for (int i = t.childCount() - 1; i >= 0; --i) stack.push_back(&t.GetChild(i).gameObject());
   }
-  for (int i = 0; i < g.transform().childCount(); ++i) CallOnDestroy(g.transform().GetChild(i).gameObject());
+  for (auto& ref : tree) {
+    GameObject* g = ref.get();
+    if (!g || !g->transform().IsChildOf(root.transform())) continue;
+    for (size_t i = 0; i < g->components().size(); ++i) {
+      Component& c = *g->components()[i];
+      Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+    }
+  }
 }
 
 void Engine::ProcessDestroys() {
@@ -294,10 +325,21 @@ void Engine::ProcessSceneLoad() {
   if (!hasPendingScene_) return;
   hasPendingScene_ = false;
   std::string name = std::move(pendingScene_);
-  LoadSceneImmediately(name);
+  LoadNow(name);
 }
 
 void Engine::LoadSceneImmediately(const std::string& name) {
+  // Unloading now would free what the frame (or the build) is walking.
+  if (walking_ || building_) {
+    Log::Warning("LoadSceneImmediately(\"" + name +
+                 "\") inside a frame or a build: loading at the end of the frame, as LoadScene does");
+    LoadScene(name);
+    return;
+  }
+  LoadNow(name);
+}
+
+void Engine::LoadNow(const std::string& name) {
   Engine* prev = g_current;
   g_current = this;
   auto it = builders_.find(name);
@@ -339,7 +381,15 @@ void Engine::WakeRoots(size_t fromRoot) {
 void Engine::Wake(GameObject& g) {
   if (!g.activeInHierarchy_) return;
   for (size_t i = 0; i < g.components_.size(); ++i) ComponentActivated(*g.components_[i]);
-  for (size_t i = 0; i < g.children_.size(); ++i) Wake(*g.children_[i]);
+  // Waking is idempotent: after a callback moved children, start over.
+  uint64_t epoch = hierarchyEpoch_;
+  for (size_t i = 0; i < g.children_.size(); ++i) {
+    Wake(*g.children_[i]);
+    if (hierarchyEpoch_ != epoch) {
+      epoch = hierarchyEpoch_;
+      i = static_cast<size_t>(-1);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

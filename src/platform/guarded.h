@@ -16,6 +16,8 @@ void Guarded(const char* what, Component& c, F&& f) {
     f();
   } catch (const std::exception& ex) {
     Log::Error(std::string(what) + " of '" + c.gameObject().name + "' threw: " + ex.what());
+  } catch (...) {
+    Log::Error(std::string(what) + " of '" + c.gameObject().name + "' threw something that is not an exception");
   }
 }
 

@@ -72,6 +72,7 @@ class Tween {
   // eased value (sequences) override this instead of Apply.
   virtual void Render(double localTime, int loop);
   bool TargetAlive() const { return !hasTarget_ || detail::registry().Lookup(target_) != nullptr; }
+  virtual int KillTarget(Handle target);
 
   double duration_ = 0;
   Ease ease_ = Ease::OutQuad;
@@ -122,6 +123,7 @@ class Sequence final : public Tween {
   };
   void Apply(float) override {}
   void Render(double localTime, int loop) override;
+  int KillTarget(Handle target) override;
   void Place(double at, Tween& t);
   std::vector<Item> items_;
   double lastStart_ = 0;

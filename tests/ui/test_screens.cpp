@@ -361,5 +361,16 @@ TEST_F(ScreensTest, RewardWithAnEmptyPoolShowsNothingAndGoesOn) {
   EXPECT_EQ(pool.queue.size(), out.size() - 1) << "labels returned are used again";
 }
 
+TEST_F(ScreensTest, ARewardLabelOutlivingItsManagerStillReturnsToThePool) {
+  DefaultObjectPool& pool = *ui->plusOnePool;
+  const size_t idle = pool.queue.size();
+  ui->StartRoutine(ui->PlayPlusOneAnimation(Vector3{}, 3, 0));
+  Step(10, 0.02);
+  ASSERT_EQ(pool.queue.size(), idle - 1);
+  Destroy(ui);  // mid-fade: the label and its pool stay
+  Step(60, 0.02);
+  EXPECT_EQ(pool.queue.size(), idle);
+}
+
 }  // namespace
 }  // namespace bq
