@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/guarded.h"
+#include "platform/internal/guarded.h"
 #include "platform/log.h"
-#include "platform/routine_scheduler.h"
-#include "platform/tween.h"
+#include "platform/internal/routine_scheduler.h"
+#include "platform/internal/tween_manager.h"
 
 namespace bq {
 
@@ -43,6 +43,9 @@ Engine& Engine::current() {
 bool Engine::exists() { return g_current != nullptr; }
 
 void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+size_t Engine::activeTweenCount() const { return tweens_->activeCount(); }
+size_t Engine::runningRoutineCount() const { return routines_->runningCount(); }
 
 size_t Engine::objectCount() const {
   size_t n = 0;

@@ -74,8 +74,11 @@ class Engine {
   int64_t physicsStepCount = 0;
   bool inPhysicsStep = false;
 
+  // The engine's own schedulers (their headers are internal).
   RoutineScheduler& routines() { return *routines_; }
   TweenManager& tweens() { return *tweens_; }
+  size_t activeTweenCount() const;
+  size_t runningRoutineCount() const;
 
   // Systems are called in the order added; the engine does not own them.
   void AddSystem(EngineSystem* s) { systems_.push_back(s); }

@@ -5,7 +5,7 @@
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/routine_scheduler.h"
+#include "platform/internal/routine_scheduler.h"
 
 namespace bq {
 

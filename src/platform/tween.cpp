@@ -1,5 +1,7 @@
 #include "platform/tween.h"
 
+#include "platform/internal/tween_manager.h"
+
 #include <algorithm>
 #include <cmath>
 

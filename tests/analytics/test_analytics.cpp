@@ -5,9 +5,9 @@
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
 #include "analytics/ga_remote_config.h"
-#include "platform/analytics_sdk_fake.h"
+#include "support/analytics_sdk_fake.h"
 #include "platform/log.h"
-#include "platform/social_sdk_fake.h"
+#include "support/social_sdk_fake.h"
 #include "support/engine_fixture.h"
 #include "support/sdk_log.h"
 

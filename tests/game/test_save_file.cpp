@@ -12,6 +12,7 @@
 #include "game/player_data.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "support/file_faults.h"
 #include "support/sdk_log.h"
 
 namespace bq {

@@ -10,7 +10,7 @@
 
 #include "analytics/ga.h"
 #include "content/level_template.h"
-#include "platform/analytics_sdk_fake.h"
+#include "support/analytics_sdk_fake.h"
 #include "platform/json.h"
 #include "platform/particles.h"
 #include "platform/resources.h"

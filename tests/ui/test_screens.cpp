@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/analytics_sdk_fake.h"
+#include "support/analytics_sdk_fake.h"
 #include "player/player.h"
 #include "support/main_scene_fixture.h"
 #include "ui/default_object_pool.h"

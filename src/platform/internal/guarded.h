@@ -2,6 +2,7 @@
 // Internal to the engine: calls into game code that must not take the frame
 // down. An exception is a bug in the behaviour; it is logged, and the loop
 // goes on with the next call.
+#include "platform/internal/guard.h"
 #include <exception>
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the SDK back ends: the writer of analytics.jsonl that they share.
+#include "platform/internal/guard.h"
 #include <string>
 
 #include "platform/json.h"
