@@ -4,27 +4,39 @@
 #include <cmath>
 
 #include "platform/internal/guarded.h"
+#include "platform/files.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/internal/routine_scheduler.h"
 #include "platform/internal/tween_manager.h"
 
 namespace bq {
 
 namespace {
+// The current engine (scoped, see Engine::current) and the newest alive: the
+// only process-wide state of the engine layer.
 Engine* g_current = nullptr;
+Engine* g_newest = nullptr;
 
 using detail::Guarded;
 }  // namespace
 
 Engine::Engine()
     : routines_(std::make_unique<RoutineScheduler>()), tweens_(std::make_unique<TweenManager>()) {
-  previous_ = g_current;
+  Random::SeedState(randomState, 0);
+  dataPath = Files::detail::persistentDataPathOverride();
+  older_ = g_newest;
+  if (g_newest) g_newest->newer_ = this;
+  g_newest = this;
   g_current = this;
 }
 
+Engine::Scope::Scope(Engine& e) : previous_(g_current) { g_current = &e; }
+Engine::Scope::~Scope() { g_current = previous_; }
+
 Engine::~Engine() {
-  Engine* self = this;
-  g_current = self;
+  Engine* was = g_current;
+  g_current = this;
   tweens_->Clear();
   routines_->Clear();
   for (auto& l : lists_) l.items.clear();
@@ -32,7 +44,10 @@ Engine::~Engine() {
   while (!roots_.empty()) roots_.pop_back();
   standIn_.reset();
   assets_.clear();
-  g_current = previous_;
+  if (older_) older_->newer_ = newer_;
+  if (newer_) newer_->older_ = older_;
+  if (g_newest == this) g_newest = older_;
+  g_current = was && was != this ? was : g_newest;
 }
 
 Engine& Engine::current() {

@@ -57,9 +57,26 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine the running code belongs to.
+  // The engine the running code belongs to: the one whose Frame, build or
+  // scene load is running, else the one a Scope names, else the newest alive.
   static Engine& current();
   static bool exists();
+  // Makes an engine current for a block (stepping several worlds in turn).
+  class Scope {
+   public:
+    explicit Scope(Engine& e);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Engine* previous_;
+  };
+
+  // This engine's random stream (see random.h) and persistent data folder
+  // (see files.h; empty: the default folder).
+  uint32_t randomState[4] = {};
+  std::string dataPath;
 
   void Frame(double realDt);
   void FrameBegin(double realDt);
@@ -162,7 +179,8 @@ class Engine {
   int building_ = 0;
   int walking_ = 0;  // inside a frame's passes, where a scene must not be freed
   double accumulator_ = 0;
-  Engine* previous_ = nullptr;
+  Engine* older_ = nullptr;  // engines alive, newest last
+  Engine* newer_ = nullptr;
   uint64_t hierarchyEpoch_ = 0;  // bumped by every move of an object among siblings
   std::unique_ptr<GameObject> standIn_;
 };

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace bq {
@@ -105,13 +106,18 @@ FileResult TooLarge(const std::string& path, size_t maxBytes) {
 
 namespace Files {
 
+// The folder belongs to the current engine; without one, to the process.
+static std::string& OverridePath() { return Engine::exists() ? Engine::current().dataPath : overridePath; }
+
 void SetPersistentDataPath(std::string dir) {
-  overridePath = std::move(dir);
-  if (overridePath.empty()) defaultPath.clear();
+  OverridePath() = std::move(dir);
+  if (OverridePath().empty()) defaultPath.clear();
 }
 
+const std::string& detail::persistentDataPathOverride() { return OverridePath(); }
+
 const std::string& persistentDataPath() {
-  if (!overridePath.empty()) return overridePath;
+  if (!OverridePath().empty()) return OverridePath();
   // Read from the environment once, then again only after SetPersistentDataPath("").
   if (defaultPath.empty()) defaultPath = ComputeDefaultPath();
   return defaultPath;

@@ -62,6 +62,8 @@ struct AtomicWriteCalls {
   int (*rename)(const char* from, const char* to);
 };
 AtomicWriteCalls& atomicWriteCalls();
+// The folder set now (empty for the default); a new engine starts with it.
+const std::string& persistentDataPathOverride();
 }  // namespace Files::detail
 
 }  // namespace bq

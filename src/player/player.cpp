@@ -341,7 +341,7 @@ Routine Player::DisposeCoins() {
   for (;;) {
     if (afterWait) {
       GameManager::PlayerData().coins += 1;
-      if (GameManager::coinsInFlight > 0) --GameManager::coinsInFlight;
+      if (GameManager::coinsInFlight() > 0) --GameManager::coinsInFlight();
       if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(GameManager::PlayerData().coins);
     }
     while (!coins.empty() && !coins.front()) coins.pop_front();

@@ -10,6 +10,7 @@
 
 #include "game/game_manager.h"
 #include "game/player_data.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "support/file_faults.h"
@@ -70,6 +71,7 @@ TEST(SaveFile, TextHoldsThe22MembersInOrderUnderTheirNames) {
 }
 
 TEST(SaveFile, RoundTripGivesBackEveryValue) {
+  Engine engine;  // the progress record belongs to a game world
   PlayerData a = EveryFieldSet();
   PlayerData b;
   b.unlockedCharacters = {0, -4, 2147483647};
@@ -145,6 +147,7 @@ TEST(SaveFile, FilesThisVersionDidNotWrite) {
 }
 
 TEST(SaveFile, AnUnreadableFileIsMovedAsideAndPlayStartsAfresh) {
+  Engine engine;  // the progress record belongs to a game world
   for (const char* text : {"{\"level\":5,", "{\"level\":\"five\"}"}) {
     SCOPED_TRACE(text);
     TempDataFolder data;
@@ -259,6 +262,7 @@ TEST(SaveFile, ASaveThatIsALinkIsWrittenThroughAndStaysALink) {
 }
 
 TEST(SaveFile, NothingSetAsideIsEverReplaced) {
+  Engine engine;  // the progress record belongs to a game world
   TempDataFolder data;
   const std::string path = GameManager::filePath();
   LogCapture log;
@@ -282,6 +286,7 @@ TEST(SaveFile, NothingSetAsideIsEverReplaced) {
 }
 
 TEST(SaveFile, LoadingNeverWrites) {
+  Engine engine;  // the progress record belongs to a game world
   TempDataFolder data;
   GameManager::Load();
   EXPECT_FALSE(Files::Exists(GameManager::filePath()));
@@ -297,6 +302,7 @@ TEST(SaveFile, LoadingNeverWrites) {
 }
 
 TEST(SaveFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  Engine engine;  // the progress record belongs to a game world
   TempDataFolder data;
   GameManager::PlayerData() = PlayerData{};
   GameManager::PlayerData().level = 1;

@@ -128,7 +128,7 @@ TEST_F(ScreensTest, TheFirstReleaseOnTheMenuStartsTheLevelOnce) {
   InputSystem::Get().Release({100, 100});
   Step();
   EXPECT_EQ(ShownScreens(), std::vector<Screen>{Screen::GAME_PLAY_PANEL});
-  EXPECT_EQ(GameManager::status, GameManager::Status::STARTED);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
   Tap();
   // Even with the menu back, a started level is not started again.
   ui->SwitchScreen(Screen::MENU_PANEL);
