@@ -1,6 +1,6 @@
 #include "platform/analytics_sdk.h"
 
-#include "platform/internal/sdk_jsonl.h"
+#include "platform/sdk_jsonl.h"
 
 namespace bq {
 

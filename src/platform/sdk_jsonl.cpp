@@ -1,4 +1,4 @@
-#include "platform/internal/sdk_jsonl.h"
+#include "platform/sdk_jsonl.h"
 
 #include <chrono>
 #include <cstdio>

@@ -177,6 +177,7 @@ TEST(SaveFile, AnUnreadableFileIsMovedAsideAndPlayStartsAfresh) {
 // Only a regular file of save size is read: a pipe would block start-up, a device would be read
 // until memory runs out. Each is set aside unread, as any other file that is not a save.
 TEST(SaveFile, ASaveThatIsNotASmallRegularFileIsSetAsideUnread) {
+  Engine engine;  // the progress record belongs to a game world
   struct Case {
     const char* what;
     std::function<bool(const std::string& path)> make;
@@ -220,6 +221,7 @@ TEST(SaveFile, ASaveThatIsNotASmallRegularFileIsSetAsideUnread) {
 // A save that is a symbolic link (say, into a synced folder) stays a link: the file it points to is
 // replaced, atomically, in its own folder.
 TEST(SaveFile, ASaveThatIsALinkIsWrittenThroughAndStaysALink) {
+  Engine engine;  // the progress record belongs to a game world
   struct Case {
     const char* what;
     const char* link;     // the link's text; "@" stands for the other folder

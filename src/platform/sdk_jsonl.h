@@ -1,6 +1,5 @@
 #pragma once
-// Internal to the SDK back ends: the writer of analytics.jsonl that they share.
-#include "platform/internal/guard.h"
+// The writer of analytics.jsonl that the SDK back ends share.
 #include <string>
 
 #include "platform/json.h"
