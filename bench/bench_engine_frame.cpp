@@ -38,7 +38,7 @@ void BM_EngineFrame(benchmark::State& state) {
   engine.Frame(1.0 / 60);
   for (auto _ : state) engine.Frame(1.0 / 60);
   state.counters["routine_wakes"] = wakes;
-  state.counters["tweens"] = static_cast<double>(engine.tweens().activeCount());
+  state.counters["tweens"] = static_cast<double>(engine.activeTweenCount());
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
 

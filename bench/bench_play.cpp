@@ -135,7 +135,7 @@ struct Scenario {
     engine = std::make_unique<Engine>();
     RegisterContent();
     engine->LoadSceneImmediately("Main");
-    if (!GameManager::startupError.empty()) return Fail("no level");
+    if (!GameManager::startupError().empty()) return Fail("no level");
     p = GameManager::Player();
     InputSystem::Get().Press({270, 480});
     Frame();

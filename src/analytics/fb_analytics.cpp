@@ -3,10 +3,13 @@
 #include "analytics/single_instance.h"
 #include "platform/log.h"
 #include "platform/social_sdk.h"
+#include "platform/engine.h"
 
 namespace bq {
 
-Ref<FBAnalytics> FBAnalytics::Instance;
+Ref<FBAnalytics>& FBAnalytics::Instance() {
+  return Engine::current().Asset<Ref<FBAnalytics>>("analytics.FBAnalytics", [] { return new Ref<FBAnalytics>(); });
+}
 
 namespace {
 // The SDK reports whether it covers the game; nothing in the game pauses for it.
@@ -14,7 +17,7 @@ void OnHideGame(bool) {}
 }  // namespace
 
 void FBAnalytics::Awake() {
-  if (!detail::ClaimSingleInstance(*this, Instance, "FBAnalytics")) return;
+  if (!detail::ClaimSingleInstance(*this, Instance(), "FBAnalytics")) return;
   Init();
 }
 

@@ -2,7 +2,7 @@
 // FBAnalytics: initialises the social SDK (platform/social_sdk.h) and reports app activation to it.
 //
 // A single-instance wrapper like GA: the first one created survives scene loads and becomes
-// FBAnalytics::Instance; later copies destroy their own object in Awake and touch nothing. A failed
+// FBAnalytics::Instance(); later copies destroy their own object in Awake and touch nothing. A failed
 // initialisation writes one debug log line and is not retried.
 #include <string>
 
@@ -12,7 +12,8 @@ namespace bq {
 
 class FBAnalytics : public Behaviour {
  public:
-  static Ref<FBAnalytics> Instance;
+  // One per game world (engine).
+  static Ref<FBAnalytics>& Instance();
 
   // The single-instance step, then Init.
   void Awake() override;

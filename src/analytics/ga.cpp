@@ -3,10 +3,13 @@
 #include "analytics/single_instance.h"
 #include "platform/analytics_sdk.h"
 #include "platform/number_text.h"
+#include "platform/engine.h"
 
 namespace bq {
 
-Ref<GA> GA::Instance;
+Ref<GA>& GA::Instance() {
+  return Engine::current().Asset<Ref<GA>>("analytics.GA", [] { return new Ref<GA>(); });
+}
 
 namespace {
 std::string ProgressionText(int32_t stageId, const std::string& levelName) {
@@ -15,7 +18,7 @@ std::string ProgressionText(int32_t stageId, const std::string& levelName) {
 }  // namespace
 
 void GA::Awake() {
-  if (!detail::ClaimSingleInstance(*this, Instance, "GA")) return;
+  if (!detail::ClaimSingleInstance(*this, Instance(), "GA")) return;
   Init();
 }
 

@@ -2,8 +2,8 @@
 // GA: reports the level's progression to the analytics SDK (platform/analytics_sdk.h).
 //
 // One GA lives for the whole run: the first one created keeps its scene object across scene loads and
-// becomes GA::Instance; copies that later scene loads bring along find it, destroy their own object in
-// Awake and initialise nothing. GA::Instance reads as none until the first GA wakes and after it has
+// becomes GA::Instance(); copies that later scene loads bring along find it, destroy their own object in
+// Awake and initialise nothing. GA::Instance() reads as none until the first GA wakes and after it has
 // been destroyed; the next copy to wake then takes over. Callers test it before use.
 //
 // Each level event is one progression event with the text "Level-{stageId}-{levelName}": stageId the
@@ -17,7 +17,8 @@ namespace bq {
 
 class GA : public Behaviour {
  public:
-  static Ref<GA> Instance;
+  // One per game world (engine).
+  static Ref<GA>& Instance();
 
   // The single-instance step, then Init.
   void Awake() override;

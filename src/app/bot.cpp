@@ -90,9 +90,9 @@ bool Bot::AtTarget() const {
 }
 
 void Bot::Tick() {
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = GameManager::Instance().get();
   if (!gm || !GameManager::Level()) return;
-  if (lastLevelSeen_ != GameManager::PlayerData().level && GameManager::status == GameManager::Status::NOT_STARTED) {
+  if (lastLevelSeen_ != GameManager::PlayerData().level && GameManager::status() == GameManager::Status::NOT_STARTED) {
     lastLevelSeen_ = GameManager::PlayerData().level;
     Reset();
   }

@@ -89,7 +89,7 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
   };
   int builtScene = engine.activeSceneId();
   // The game manager has logged why; saying it again would only repeat it.
-  if (!GameManager::startupError.empty()) {
+  if (!GameManager::startupError().empty()) {
     result.exitCode = 1;
     return result;
   }
@@ -104,7 +104,7 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
     ++result.frames;
     if (engine.activeSceneId() != builtScene) {
       builtScene = engine.activeSceneId();
-      if (!GameManager::startupError.empty()) {
+      if (!GameManager::startupError().empty()) {
         result.exitCode = 1;
         return false;
       }

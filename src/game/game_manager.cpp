@@ -19,23 +19,36 @@
 
 namespace bq {
 
-GameManager::Status GameManager::status = GameManager::Status::NOT_STARTED;
-Ref<GameManager> GameManager::Instance;
-int GameManager::gameCounter = 0;
-bool GameManager::winner = false;
-std::string GameManager::startupError;
-int GameManager::coinsInFlight = 0;
-PlayerData GameManager::playerData_;
+namespace {
+// The class-level state of one game world, kept by its engine across scene loads.
+struct GameWorld {
+  GameManager::Status status = GameManager::Status::NOT_STARTED;
+  Ref<GameManager> instance;
+  int gameCounter = 0;
+  bool winner = false;
+  std::string startupError;
+  int coinsInFlight = 0;
+  PlayerData playerData;
+};
+GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
+}  // namespace
+
+GameManager::Status& GameManager::status() { return World().status; }
+Ref<GameManager>& GameManager::Instance() { return World().instance; }
+int& GameManager::gameCounter() { return World().gameCounter; }
+bool& GameManager::winner() { return World().winner; }
+std::string& GameManager::startupError() { return World().startupError; }
+int& GameManager::coinsInFlight() { return World().coinsInFlight; }
 
 Player* GameManager::Player() {
-  if (!Instance || !Instance->player) return nullptr;
-  return Instance->player->GetComponent<class Player>();
+  if (!Instance() || !Instance()->player) return nullptr;
+  return Instance()->player->GetComponent<class Player>();
 }
-UIManager* GameManager::UI() { return Instance ? Instance->ui.get() : nullptr; }
-PlayerData& GameManager::PlayerData() { return playerData_; }
-RacerCamera* GameManager::RacerCamera() { return Instance ? Instance->racerCamera.get() : nullptr; }
-BallPoolObject* GameManager::BallPoolObject() { return Instance ? Instance->ballPoolObject : nullptr; }
-Level* GameManager::Level() { return Instance ? Instance->level.get() : nullptr; }
+UIManager* GameManager::UI() { return Instance() ? Instance()->ui.get() : nullptr; }
+PlayerData& GameManager::PlayerData() { return World().playerData; }
+RacerCamera* GameManager::RacerCamera() { return Instance() ? Instance()->racerCamera.get() : nullptr; }
+BallPoolObject* GameManager::BallPoolObject() { return Instance() ? Instance()->ballPoolObject : nullptr; }
+Level* GameManager::Level() { return Instance() ? Instance()->level.get() : nullptr; }
 
 Group* GameManager::GetGroup(int groupId) {
   class Level* l = Level();
@@ -43,21 +56,21 @@ Group* GameManager::GetGroup(int groupId) {
 }
 
 Box* GameManager::FindBox(int groupId) {
-  if (!Instance) return nullptr;
-  for (auto& b : Instance->boxes)
+  if (!Instance()) return nullptr;
+  for (auto& b : Instance()->boxes)
     if (b && b->id() == groupId) return b.get();
   return nullptr;
 }
 
 void GameManager::LockAllBoxesButThis(int groupId) {
-  if (!Instance) return;
-  for (auto& b : Instance->boxes)
+  if (!Instance()) return;
+  for (auto& b : Instance()->boxes)
     if (b && b->id() != groupId) b->UpdateLock(true);
 }
 
 void GameManager::UnLockBoxes() {
-  if (!Instance) return;
-  for (auto& b : Instance->boxes)
+  if (!Instance()) return;
+  for (auto& b : Instance()->boxes)
     if (b) b->UpdateLock(false);
 }
 
@@ -68,57 +81,57 @@ std::string LevelName() {
 }
 
 GA* Analytics() {
-  if (GA* ga = GA::Instance.get()) return ga;
+  if (GA* ga = GA::Instance().get()) return ga;
   Log::Warning("no analytics wrapper in the scene: the level event is not sent");
   return nullptr;
 }
 }  // namespace
 
 void GameManager::StartGame() {
-  if (status != Status::NOT_STARTED) return;
-  status = Status::STARTED;
-  if (GA* ga = Analytics()) ga->OnStageStart(playerData_.level, LevelName());
+  if (status() != Status::NOT_STARTED) return;
+  status() = Status::STARTED;
+  if (GA* ga = Analytics()) ga->OnStageStart(PlayerData().level, LevelName());
 }
 
 void GameManager::GameOver(bool success) {
   UIManager* ui = UI();
   if (success) {
-    if (GA* ga = Analytics()) ga->OnStageComple(playerData_.level, LevelName());
+    if (GA* ga = Analytics()) ga->OnStageComple(PlayerData().level, LevelName());
     PlayConfetti();
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
     // Past the last number the level would wrap negative, a record no start-up accepts.
-    if (playerData_.level < kLastLevel)
-      playerData_.level += 1;
+    if (PlayerData().level < kLastLevel)
+      PlayerData().level += 1;
     else
       Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
                    " is the last level number: progress cannot advance past it, so it is played again");
     Save();
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
-    if (GA* ga = Analytics()) ga->OnStageFailed(playerData_.level, LevelName());
+    if (GA* ga = Analytics()) ga->OnStageFailed(PlayerData().level, LevelName());
   }
 }
 
 void GameManager::PlayConfetti() {
-  if (Instance && Instance->confettiPS) Instance->confettiPS->Play();
+  if (Instance() && Instance()->confettiPS) Instance()->confettiPS->Play();
 }
 
 std::string GameManager::filePath() { return Files::persistentDataPath() + "/bramblequay.dat"; }
 
 PlayerData& GameManager::Load() {
   const std::string path = filePath();
-  playerData_ = bq::PlayerData{};
+  PlayerData() = bq::PlayerData{};
   // A save cut short by a crash leaves its temporary file; the save itself is whole either way.
   Files::RemoveStaleTemporaries(path);
-  if (!Files::Exists(path)) return playerData_;
+  if (!Files::Exists(path)) return PlayerData();
   std::string text, why;
   if (FileResult r = Files::ReadText(path, text, kMaxSaveBytes); !r) {
     why = r.error;  // left in place, the next save would replace it
   } else {
     bq::PlayerData read;
     if (FromJson(text, read, why)) {
-      playerData_ = std::move(read);
-      return playerData_;
+      PlayerData() = std::move(read);
+      return PlayerData();
     }
   }
   // Keep what the player had: the unreadable file is set aside, never deleted
@@ -129,7 +142,7 @@ PlayerData& GameManager::Load() {
   Log::Warning(path + " is not a save file (" + why + "); " +
                (moved ? "moved it to " + aside : "could not move it aside: " + moved.error) +
                "; starting from a new record");
-  return playerData_;
+  return PlayerData();
 }
 
 bool GameManager::Save() {
@@ -138,8 +151,8 @@ bool GameManager::Save() {
     Log::Error("progress not saved: " + r.error);
     return false;
   }
-  bq::PlayerData settled = playerData_;
-  settled.coins += static_cast<float>(coinsInFlight);
+  bq::PlayerData settled = PlayerData();
+  settled.coins += static_cast<float>(coinsInFlight());
   if (FileResult r = Files::WriteTextAtomic(path, ToJson(settled)); !r) {
     Log::Error("progress not saved: " + r.error);
     return false;
@@ -150,8 +163,8 @@ bool GameManager::Save() {
 bool GameManager::LoadLevel(int levelId) {
   int n = testMode ? testLevel : levelId;
   auto fail = [&](const std::string& why) {
-    startupError = "cannot build level " + std::to_string(n) + ": " + why;
-    Log::Error(startupError);
+    startupError() = "cannot build level " + std::to_string(n) + ": " + why;
+    Log::Error(startupError());
     return false;
   };
   if (noOfLevels <= 0) return fail("the rotation has no levels (noOfLevels is " + std::to_string(noOfLevels) + ")");
@@ -180,29 +193,29 @@ bool GameManager::LoadLevel(int levelId) {
 }
 
 void GameManager::Awake() {
-  startupError.clear();
-  coinsInFlight = 0;  // the record just loaded holds those of the last scene
+  startupError().clear();
+  coinsInFlight() = 0;  // the record just loaded holds those of the last scene
   try {
     StartUp();
   } catch (const std::exception& e) {
     // Without a level nothing can be played; the front end stops on this error.
-    startupError = std::string("start-up failed: ") + e.what();
-    Log::Error(startupError);
+    startupError() = std::string("start-up failed: ") + e.what();
+    Log::Error(startupError());
   }
 }
 
 void GameManager::OnDestroy() {
-  if (coinsInFlight <= 0 || Instance.get() != this) return;
-  playerData_.coins += static_cast<float>(coinsInFlight);
-  coinsInFlight = 0;
+  if (coinsInFlight() <= 0 || Instance().get() != this) return;
+  PlayerData().coins += static_cast<float>(coinsInFlight());
+  coinsInFlight() = 0;
   Save();
 }
 
 void GameManager::StartUp() {
   Application::SetTargetFrameRate(60);
-  status = Status::NOT_STARTED;
-  winner = false;
-  Instance = this;
+  status() = Status::NOT_STARTED;
+  winner() = false;
+  Instance() = this;
   Tweens::defaults().update = TweenUpdate::Fixed;
   Tweens::defaults().ignoreTimeScale = true;
   if (clearAll && Files::Exists(filePath())) {
@@ -211,10 +224,10 @@ void GameManager::StartUp() {
   Load();
   if (UIManager* u = UI()) {
     u->Init();
-    u->SetLevel(static_cast<long long>(playerData_.level) + 1);
-    u->RefreshCoins(playerData_.coins);
+    u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
+    u->RefreshCoins(PlayerData().coins);
   }
-  if (!LoadLevel(playerData_.level)) return;
+  if (!LoadLevel(PlayerData().level)) return;
   if (class Player* p = Player()) p->Init();
   if (ballPoolObject) ballPoolObject->Init();
   level->Init();

@@ -25,16 +25,16 @@ class GameManager : public Behaviour {
  public:
   enum class Status { NOT_STARTED = 0, STARTED = 1, FAILED = 2, COMPLETED = 3 };
 
-  // Class-level state.
-  static Status status;
-  static Ref<GameManager> Instance;
-  static int gameCounter;
-  static bool winner;
+  // Class-level state: one set per game world (engine), kept across its scene reloads.
+  static Status& status();
+  static Ref<GameManager>& Instance();
+  static int& gameCounter();
+  static bool& winner();
   // Why the last start-up could not build a level (or stopped on an exception); empty when it could.
-  static std::string startupError;
+  static std::string& startupError();
   // Coins earned on revealed beads that the coin stack has not counted into playerData yet. Every
   // save counts them in, so leaving the level before they land loses none.
-  static int coinsInFlight;
+  static int& coinsInFlight();
   // The largest level number a record holds: completing it keeps it.
   static constexpr int kLastLevel = 2147483647;
 
@@ -91,7 +91,6 @@ class GameManager : public Behaviour {
   // Clones the level template chosen for levelId; false (and startupError)
   // when none can be built.
   bool LoadLevel(int levelId);
-  static bq::PlayerData playerData_;
 };
 
 }  // namespace bq

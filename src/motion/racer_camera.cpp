@@ -125,10 +125,12 @@ void RacerCamera::SwitchPlayer(Transform& newTransform) {
   Transform* cam = MainCameraTransform();
   if (!cam) return;
   Ref<Transform> next = &newTransform;
-  Tweens::LookAt(*cam, aim, 0.3f).OnComplete([this, next] {
-    transition = false;
-    playerBody = next;
-    follow = true;
+  Ref<RacerCamera> self = this;
+  Tweens::LookAt(*cam, aim, 0.3f).OnComplete([self, next] {
+    if (!self) return;
+    self->transition = false;
+    self->playerBody = next;
+    self->follow = true;
   });
 }
 

@@ -3,38 +3,51 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/guarded.h"
+#include "platform/internal/guarded.h"
+#include "platform/files.h"
 #include "platform/log.h"
-#include "platform/routine_scheduler.h"
-#include "platform/tween.h"
+#include "platform/random.h"
+#include "platform/internal/routine_scheduler.h"
+#include "platform/internal/tween_manager.h"
 
 namespace bq {
 
 namespace {
+// The current engine (scoped, see Engine::current) and the newest alive: the
+// only process-wide state of the engine layer.
 Engine* g_current = nullptr;
-
-// Clock comparisons allow for the error of summing many small steps.
-constexpr double kStepEpsilon = 1e-9;
+Engine* g_newest = nullptr;
 
 using detail::Guarded;
 }  // namespace
 
 Engine::Engine()
     : routines_(std::make_unique<RoutineScheduler>()), tweens_(std::make_unique<TweenManager>()) {
-  previous_ = g_current;
+  Random::SeedState(randomState, 0);
+  dataPath = Files::detail::persistentDataPathOverride();
+  older_ = g_newest;
+  if (g_newest) g_newest->newer_ = this;
+  g_newest = this;
   g_current = this;
 }
 
+Engine::Scope::Scope(Engine& e) : previous_(g_current) { g_current = &e; }
+Engine::Scope::~Scope() { g_current = previous_; }
+
 Engine::~Engine() {
-  Engine* self = this;
-  g_current = self;
+  Engine* was = g_current;
+  g_current = this;
   tweens_->Clear();
   routines_->Clear();
   for (auto& l : lists_) l.items.clear();
   // Children before parents, in reverse creation order.
   while (!roots_.empty()) roots_.pop_back();
+  standIn_.reset();
   assets_.clear();
-  g_current = previous_;
+  if (older_) older_->newer_ = newer_;
+  if (newer_) newer_->older_ = older_;
+  if (g_newest == this) g_newest = older_;
+  g_current = was && was != this ? was : g_newest;
 }
 
 Engine& Engine::current() {
@@ -45,6 +58,9 @@ Engine& Engine::current() {
 bool Engine::exists() { return g_current != nullptr; }
 
 void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+size_t Engine::activeTweenCount() const { return tweens_->activeCount(); }
+size_t Engine::runningRoutineCount() const { return routines_->runningCount(); }
 
 size_t Engine::objectCount() const {
   size_t n = 0;
@@ -160,6 +176,7 @@ void Engine::Frame(double realDt) {
 void Engine::FrameBegin(double realDt) {
   Engine* prev = g_current;
   g_current = this;
+  ++walking_;
   ++frameCount;
   unscaledDeltaTime = realDt;
   deltaTime = std::min(realDt, settings.maximumDeltaTime) * settings.timeScale;
@@ -175,6 +192,7 @@ void Engine::FrameBegin(double realDt) {
   tweens_->Update(TweenUpdate::Frame, deltaTime, unscaledDeltaTime);
   routines_->ResumeFrame();
   RunList(kLate, [](Component& c) { Guarded("LateUpdate", c, [&] { c.LateUpdate(); }); });
+  --walking_;
   g_current = prev;
 }
 
@@ -183,7 +201,7 @@ void Engine::PhysicsSteps() {
   const double step = settings.fixedDeltaTime;
   if (step <= 0) return;
   double frameDt = deltaTime;
-  while (accumulator_ + kStepEpsilon >= step) {
+  while (accumulator_ + kClockTolerance >= step) {
     accumulator_ -= step;
     inPhysicsStep = true;
     deltaTime = step;
@@ -207,8 +225,10 @@ void Engine::PhysicsSteps() {
 void Engine::FrameEnd() {
   Engine* prev = g_current;
   g_current = this;
+  ++walking_;
   routines_->ResumeEndOfFrame();
   ProcessDestroys();
+  --walking_;
   ProcessSceneLoad();
   g_current = prev;
 }
@@ -220,7 +240,21 @@ std::vector<std::unique_ptr<GameObject>>& Engine::SiblingsOf(GameObject& g) {
   return g.parent_ ? g.parent_->children_ : roots_;
 }
 
+GameObject& Engine::StandIn() {
+  if (!standIn_) {
+    standIn_.reset(new GameObject());
+    standIn_->name = "(no child)";
+    standIn_->scene_ = 0;  // never live
+  }
+  Transform& t = standIn_->transform_;
+  t.SetLocalPosition({});
+  t.SetLocalRotation({});
+  t.SetLocalScale({1, 1, 1});
+  return *standIn_;
+}
+
 std::unique_ptr<GameObject> Engine::Detach(GameObject& g) {
+  ++hierarchyEpoch_;
   auto& sib = SiblingsOf(g);
   for (size_t i = 0; i < sib.size(); ++i) {
     if (sib[i].get() == &g) {
@@ -233,12 +267,27 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject& g) {
   return nullptr;
 }
 
-static void CallOnDestroy(GameObject& g) {
-  for (size_t i = 0; i < g.components().size(); ++i) {
-    Component& c = *g.components()[i];
-    Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+// OnDestroy of everything in the tree, parents first. Handlers may move
+// objects out of the tree (they then live on) or in; the tree is listed first
+// and each object is checked to be still in it when its turn comes.
+static void CallOnDestroy(GameObject& root) {
+  std::vector<Ref<GameObject>> tree;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    tree.emplace_back(g);
+    const Transform& t = g->transform();
+    for (int i = t.childCount() - 1; i >= 0; --i) stack.push_back(&t.GetChild(i).gameObject());
   }
-  for (int i = 0; i < g.transform().childCount(); ++i) CallOnDestroy(g.transform().GetChild(i).gameObject());
+  for (auto& ref : tree) {
+    GameObject* g = ref.get();
+    if (!g || !g->transform().IsChildOf(root.transform())) continue;
+    for (size_t i = 0; i < g->components().size(); ++i) {
+      Component& c = *g->components()[i];
+      Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+    }
+  }
 }
 
 void Engine::ProcessDestroys() {
@@ -294,10 +343,21 @@ void Engine::ProcessSceneLoad() {
   if (!hasPendingScene_) return;
   hasPendingScene_ = false;
   std::string name = std::move(pendingScene_);
-  LoadSceneImmediately(name);
+  LoadNow(name);
 }
 
 void Engine::LoadSceneImmediately(const std::string& name) {
+  // Unloading now would free what the frame (or the build) is walking.
+  if (walking_ || building_) {
+    Log::Warning("LoadSceneImmediately(\"" + name +
+                 "\") inside a frame or a build: loading at the end of the frame, as LoadScene does");
+    LoadScene(name);
+    return;
+  }
+  LoadNow(name);
+}
+
+void Engine::LoadNow(const std::string& name) {
   Engine* prev = g_current;
   g_current = this;
   auto it = builders_.find(name);
@@ -339,7 +399,15 @@ void Engine::WakeRoots(size_t fromRoot) {
 void Engine::Wake(GameObject& g) {
   if (!g.activeInHierarchy_) return;
   for (size_t i = 0; i < g.components_.size(); ++i) ComponentActivated(*g.components_[i]);
-  for (size_t i = 0; i < g.children_.size(); ++i) Wake(*g.children_[i]);
+  // Waking is idempotent: after a callback moved children, start over.
+  uint64_t epoch = hierarchyEpoch_;
+  for (size_t i = 0; i < g.children_.size(); ++i) {
+    Wake(*g.children_[i]);
+    if (hierarchyEpoch_ != epoch) {
+      epoch = hierarchyEpoch_;
+      i = static_cast<size_t>(-1);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -39,6 +39,10 @@ class EngineSystem {
   virtual void OnComponentDisabled(Component&) {}
 };
 
+// Clocks are sums of many small steps: every comparison of the engine's
+// clocks (physics steps, routine waits, tween ends) allows this much.
+inline constexpr double kClockTolerance = 1e-7;
+
 struct TimeSettings {
   double fixedDeltaTime = 0.02;
   double maximumDeltaTime = 1.0 / 3.0;
@@ -53,9 +57,26 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine the running code belongs to.
+  // The engine the running code belongs to: the one whose Frame, build or
+  // scene load is running, else the one a Scope names, else the newest alive.
   static Engine& current();
   static bool exists();
+  // Makes an engine current for a block (stepping several worlds in turn).
+  class Scope {
+   public:
+    explicit Scope(Engine& e);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Engine* previous_;
+  };
+
+  // This engine's random stream (see random.h) and persistent data folder
+  // (see files.h; empty: the default folder).
+  uint32_t randomState[4] = {};
+  std::string dataPath;
 
   void Frame(double realDt);
   void FrameBegin(double realDt);
@@ -70,8 +91,11 @@ class Engine {
   int64_t physicsStepCount = 0;
   bool inPhysicsStep = false;
 
+  // The engine's own schedulers (their headers are internal).
   RoutineScheduler& routines() { return *routines_; }
   TweenManager& tweens() { return *tweens_; }
+  size_t activeTweenCount() const;
+  size_t runningRoutineCount() const;
 
   // Systems are called in the order added; the engine does not own them.
   void AddSystem(EngineSystem* s) { systems_.push_back(s); }
@@ -80,7 +104,8 @@ class Engine {
   // Scenes: named builders, loaded at the end of the frame.
   void RegisterScene(std::string name, std::function<void()> builder);
   void LoadScene(std::string name);
-  // Builds and wakes a scene now (start-up; tests). Prefer LoadScene in play.
+  // Builds and wakes a scene now (start-up; tests). Inside a frame or a build
+  // it warns and defers to the frame's end, as LoadScene does.
   void LoadSceneImmediately(const std::string& name);
   bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
   const std::string& activeSceneName() const { return activeScene_; }
@@ -130,10 +155,13 @@ class Engine {
   void PhysicsSteps();
   void ProcessDestroys();
   void ProcessSceneLoad();
+  void LoadNow(const std::string& name);
   void WakeRoots(size_t fromRoot);
   void Wake(GameObject& g);
   std::unique_ptr<GameObject> Detach(GameObject& g);
   std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& g);
+  // What GetChild answers for an index out of range: in no scene, never live.
+  GameObject& StandIn();
 
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<TweenManager> tweens_;
@@ -149,8 +177,12 @@ class Engine {
   bool hasPendingScene_ = false;
   int sceneId_ = 2;
   int building_ = 0;
+  int walking_ = 0;  // inside a frame's passes, where a scene must not be freed
   double accumulator_ = 0;
-  Engine* previous_ = nullptr;
+  Engine* older_ = nullptr;  // engines alive, newest last
+  Engine* newer_ = nullptr;
+  uint64_t hierarchyEpoch_ = 0;  // bumped by every move of an object among siblings
+  std::unique_ptr<GameObject> standIn_;
 };
 
 // Static access to the current engine's clocks and settings, for behaviour code.

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace bq {
@@ -24,7 +25,6 @@ namespace {
 
 std::string overridePath;
 std::string defaultPath;
-Files::testing::Fault pendingFault = Files::testing::Fault::None;
 unsigned tempCounter = 0;
 
 FileResult Failure(std::string_view what, const std::string& path, std::string_view reason) {
@@ -58,9 +58,9 @@ std::string ParentFolder(const std::string& path) {
 }
 
 // Writes all of data, retrying short writes; false with errno set on failure.
-bool WriteAll(int fd, std::string_view data) {
+bool WriteAll(int fd, std::string_view data, ssize_t (*write)(int, const void*, size_t) = ::write) {
   while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
+    const ssize_t n = write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -106,13 +106,18 @@ FileResult TooLarge(const std::string& path, size_t maxBytes) {
 
 namespace Files {
 
+// The folder belongs to the current engine; without one, to the process.
+static std::string& OverridePath() { return Engine::exists() ? Engine::current().dataPath : overridePath; }
+
 void SetPersistentDataPath(std::string dir) {
-  overridePath = std::move(dir);
-  if (overridePath.empty()) defaultPath.clear();
+  OverridePath() = std::move(dir);
+  if (OverridePath().empty()) defaultPath.clear();
 }
 
+const std::string& detail::persistentDataPathOverride() { return OverridePath(); }
+
 const std::string& persistentDataPath() {
-  if (!overridePath.empty()) return overridePath;
+  if (!OverridePath().empty()) return OverridePath();
   // Read from the environment once, then again only after SetPersistentDataPath("").
   if (defaultPath.empty()) defaultPath = ComputeDefaultPath();
   return defaultPath;
@@ -169,10 +174,13 @@ FileResult ReadText(const std::string& path, std::string& out, size_t maxBytes) 
   return {};
 }
 
-FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
-  const testing::Fault fault = pendingFault;
-  pendingFault = testing::Fault::None;
+detail::AtomicWriteCalls& detail::atomicWriteCalls() {
+  static AtomicWriteCalls calls{::write, ::rename};
+  return calls;
+}
 
+FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
+  const detail::AtomicWriteCalls& sys = detail::atomicWriteCalls();
   // Renaming over a link would replace the link and leave the file it leads to stale.
   std::string target;
   if (!FollowLinks(path, target)) return Failure("cannot write", path, errno);
@@ -193,14 +201,7 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
     return Failure(what, path, err);
   };
 
-  bool written;
-  if (fault == testing::Fault::FailWrite) {
-    WriteAll(fd, text.substr(0, text.size() / 2));
-    errno = ENOSPC;
-    written = false;
-  } else {
-    written = WriteAll(fd, text);
-  }
+  const bool written = WriteAll(fd, text, sys.write);
   if (!written || ::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
@@ -209,8 +210,7 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
   // close can report a deferred write error (e.g. on network file systems).
   if (::close(fd) != 0) return abandon(errno, "cannot write");
 
-  if (fault == testing::Fault::FailBeforeRename) return abandon(EIO, "cannot replace");
-  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno, "cannot replace");
+  if (sys.rename(temp.c_str(), target.c_str()) != 0) return abandon(errno, "cannot replace");
 
   // Make the rename itself durable. The new file is already in place, so a failure here is only
   // a weaker guarantee, not a failed write.
@@ -261,9 +261,6 @@ FileResult Move(const std::string& from, const std::string& to) {
 }
 
 FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt) {
-  const bool failWrite = pendingFault == testing::Fault::FailWrite;
-  if (failWrite) pendingFault = testing::Fault::None;
-
   auto openLog = [&](struct stat& st) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0 && ::fstat(fd, &st) != 0) {
@@ -288,15 +285,7 @@ FileResult AppendLine(const std::string& path, std::string_view line, size_t rot
     if (fd < 0) return Failure("cannot append to", path, errno);
   }
   const off_t before = st.st_size;
-  bool written;
-  if (failWrite) {
-    WriteAll(fd, std::string_view(record).substr(0, record.size() / 2));
-    errno = ENOSPC;
-    written = false;
-  } else {
-    written = WriteAll(fd, record);
-  }
-  if (!written) {
+  if (!WriteAll(fd, record, detail::atomicWriteCalls().write)) {
     const int err = errno;
     // Take back the part that went out, or the next record would be glued onto half of this one.
     // One writer per log (this process), so nothing of another writer's is cut.
@@ -310,9 +299,5 @@ FileResult AppendLine(const std::string& path, std::string_view line, size_t rot
 }
 
 }  // namespace Files
-
-namespace Files::testing {
-void InjectFault(Fault fault) { pendingFault = fault; }
-}  // namespace Files::testing
 
 }  // namespace bq

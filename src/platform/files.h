@@ -2,6 +2,9 @@
 // Files on the local disk: the persistent data folder and whole-file text access. Paths are plain
 // strings as the OS takes them (relative ones resolve against the working directory). Text is read
 // and written as bytes, with no newline translation. Not thread-safe: one main thread.
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -50,14 +53,17 @@ FileResult Move(const std::string& from, const std::string& to);
 FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt = 0);
 }  // namespace Files
 
-namespace Files::testing {
-enum class Fault {
-  None,
-  FailWrite,         // the write stops short, as on a full disk (WriteTextAtomic or AppendLine)
-  FailBeforeRename,  // the temporary file is complete but the rename fails (WriteTextAtomic)
+namespace Files::detail {
+// The system calls WriteTextAtomic and AppendLine write and rename with. A
+// test can swap them to play a full disk or a failed rename
+// (tests/support/file_faults.h).
+struct AtomicWriteCalls {
+  ssize_t (*write)(int fd, const void* data, size_t size);
+  int (*rename)(const char* from, const char* to);
 };
-// Makes the next WriteTextAtomic or AppendLine fail as described; it then resets to None.
-void InjectFault(Fault fault);
-}  // namespace Files::testing
+AtomicWriteCalls& atomicWriteCalls();
+// The folder set now (empty for the default); a new engine starts with it.
+const std::string& persistentDataPathOverride();
+}  // namespace Files::detail
 
 }  // namespace bq

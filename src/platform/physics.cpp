@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
-#include "platform/physics_world.h"
+#include "platform/internal/physics_world.h"
 
 namespace bq {
 

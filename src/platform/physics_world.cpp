@@ -1,11 +1,11 @@
-#include "platform/physics_world.h"
+#include "platform/internal/physics_world.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
 
-#include "platform/guarded.h"
+#include "platform/internal/guarded.h"
 #include "platform/log.h"
 
 namespace bq::detail {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
+
 namespace bq {
 
 namespace {
@@ -26,11 +28,13 @@ constexpr Xoshiro128 Seeded(uint64_t seed) {
 
 constexpr uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
-// Constant-initialised, so it is valid before any static constructor runs.
-constinit Xoshiro128 state = Seeded(0);
+// For draws made while no engine exists; constant-initialised.
+constinit Xoshiro128 engineless = Seeded(0);
+
+uint32_t* State() { return Engine::exists() ? Engine::current().randomState : engineless.s; }
 
 uint32_t Next() {
-  uint32_t* s = state.s;
+  uint32_t* s = State();
   const uint32_t result = Rotl(s[1] * 5, 7) * 9;
   const uint32_t t = s[1] << 9;
   s[2] ^= s[0];
@@ -46,7 +50,12 @@ uint32_t Next() {
 
 namespace Random {
 
-void InitState(uint64_t seed) { state = Seeded(seed); }
+void InitState(uint64_t seed) { SeedState(*reinterpret_cast<uint32_t(*)[4]>(State()), seed); }
+
+void SeedState(uint32_t (&out)[4], uint64_t seed) {
+  const Xoshiro128 x = Seeded(seed);
+  for (int i = 0; i < 4; ++i) out[i] = x.s[i];
+}
 
 float value() {
   // 24 bits fit a float's mantissa exactly; dividing by 2^24 - 1 makes 1 reachable.

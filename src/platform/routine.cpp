@@ -5,7 +5,7 @@
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/routine_scheduler.h"
+#include "platform/internal/routine_scheduler.h"
 
 namespace bq {
 
@@ -207,17 +207,14 @@ void RoutineScheduler::ResumeWhere(Ready ready) {
   if (--iterating_ == 0) order_.erase(std::remove(order_.begin(), order_.end(), 0u), order_.end());
 }
 
-// Tolerance for clock comparisons: clocks are sums of many small steps.
-static constexpr double kClockEpsilon = 1e-7;
-
 void RoutineScheduler::ResumeFrame() {
   Engine& e = Engine::current();
   ResumeWhere([&](const RoutineState& s) {
     if (s.waitFrame >= e.frameCount) return false;
     switch (s.wait) {
       case WaitKind::NextFrame: return true;
-      case WaitKind::Seconds: return e.time + kClockEpsilon >= s.until;
-      case WaitKind::Realtime: return e.unscaledTime + kClockEpsilon >= s.until;
+      case WaitKind::Seconds: return e.time + kClockTolerance >= s.until;
+      case WaitKind::Realtime: return e.unscaledTime + kClockTolerance >= s.until;
       default: return false;
     }
   });

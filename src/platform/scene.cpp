@@ -5,7 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/routine_scheduler.h"
+#include "platform/internal/routine_scheduler.h"
 
 namespace bq {
 
@@ -160,8 +160,10 @@ int Transform::childCount() const { return static_cast<int>(gameObject().childre
 
 Transform& Transform::GetChild(int index) const {
   auto& ch = gameObject().children_;
-  assert(index >= 0 && index < static_cast<int>(ch.size()) && "GetChild: index out of range");
-  return ch[static_cast<size_t>(index)]->transform();
+  if (index >= 0 && index < static_cast<int>(ch.size())) return ch[static_cast<size_t>(index)]->transform();
+  Log::Error("GetChild(" + std::to_string(index) + ") of '" + gameObject().name + "', which has " +
+             std::to_string(ch.size()) + " children: given a detached stand-in");
+  return Engine::current().StandIn().transform();
 }
 
 int Transform::GetSiblingIndex() const {
@@ -177,6 +179,7 @@ void Transform::SetSiblingIndex(int index) {
   if (from < 0) return;
   int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
   if (from == to) return;
+  ++Engine::current().hierarchyEpoch_;
   auto moving = std::move(sib[static_cast<size_t>(from)]);
   sib.erase(sib.begin() + from);
   sib.insert(sib.begin() + to, std::move(moving));
@@ -291,9 +294,16 @@ void GameObject::RefreshActive() {
     if (now) e.ComponentActivated(c);
     else e.ComponentDeactivated(c, true);
   }
+  // A callback may move children out or among themselves; refreshing is
+  // idempotent, so after any such move the walk starts over.
+  uint64_t epoch = e.hierarchyEpoch_;
   for (size_t i = 0; i < children_.size(); ++i) {
     if (activeInHierarchy_ != now) return;
     children_[i]->RefreshActive();
+    if (e.hierarchyEpoch_ != epoch) {
+      epoch = e.hierarchyEpoch_;
+      i = static_cast<size_t>(-1);
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the SDK back ends: the writer of analytics.jsonl that they share.
+// The writer of analytics.jsonl that the SDK back ends share.
 #include <string>
 
 #include "platform/json.h"

@@ -1,5 +1,7 @@
 #include "platform/tween.h"
 
+#include "platform/internal/tween_manager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,14 +12,13 @@
 namespace bq {
 
 namespace {
-// Clocks are sums of many steps; compare them with this tolerance.
-constexpr double kEps = 1e-7;
-
 void SafeCall(const std::function<void()>& f) {
   try {
     f();
   } catch (const std::exception& e) {
     Log::Error(std::string("tween callback threw: ") + e.what());
+  } catch (...) {
+    Log::Error("tween callback threw something that is not an exception");
   }
 }
 }  // namespace
@@ -39,7 +40,7 @@ void Tween::Render(double localTime, int loop) {
 
 double Tween::Goto(double t) {
   elapsed_ = t;
-  if (t + kEps < delay_) return -1;
+  if (t + kClockTolerance < delay_) return -1;
   if (!begun_) {
     begun_ = true;
     if (TargetAlive()) Begin();
@@ -53,12 +54,12 @@ double Tween::Goto(double t) {
   int loop;
   double local;
   bool done = false;
-  if (loops > 0 && p + kEps >= duration_ * loops) {
+  if (loops > 0 && p + kClockTolerance >= duration_ * loops) {
     loop = loops - 1;
     local = duration_;
     done = true;
   } else {
-    loop = static_cast<int>(std::floor((p + kEps) / duration_));
+    loop = static_cast<int>(std::floor((p + kClockTolerance) / duration_));
     local = std::max(0.0, p - loop * duration_);
   }
   // Close every play the step passed over, so sequences fire their callbacks.
@@ -124,7 +125,7 @@ void Sequence::Render(double localTime, int loop) {
   // Items are in time order; each sees the sequence's time from its own start.
   for (size_t i = 0; i < items_.size(); ++i) {
     Item& item = items_[i];
-    if (localTime + kEps < item.at) break;
+    if (localTime + kClockTolerance < item.at) break;
     if (item.callback) {
       if (item.doneLoop != loop) {
         item.doneLoop = loop;
@@ -177,14 +178,29 @@ void TweenManager::Update(TweenUpdate kind, double scaledDt, double realDt) {
   pending_.clear();
 }
 
+// Kills the tween when it animates the target, and the target's tweens inside it.
+int Tween::KillTarget(Handle target) {
+  if (!IsActive()) return 0;
+  if (hasTarget_ && target_ == target) {
+    killed_ = true;
+    return 1;
+  }
+  return 0;
+}
+
+int Sequence::KillTarget(Handle target) {
+  int n = Tween::KillTarget(target);
+  if (killed_) return n;
+  for (Item& item : items_)
+    if (item.tween) n += item.tween->KillTarget(target);
+  return n;
+}
+
 int TweenManager::Kill(Handle target) {
   int n = 0;
   for (auto* list : {&active_, &pending_})
     for (auto& t : *list)
-      if (t && t->hasTarget_ && t->target_ == target && t->IsActive()) {
-        t->killed_ = true;
-        ++n;
-      }
+      if (t) n += t->KillTarget(target);
   return n;
 }
 

@@ -72,6 +72,7 @@ class Tween {
   // eased value (sequences) override this instead of Apply.
   virtual void Render(double localTime, int loop);
   bool TargetAlive() const { return !hasTarget_ || detail::registry().Lookup(target_) != nullptr; }
+  virtual int KillTarget(Handle target);
 
   double duration_ = 0;
   Ease ease_ = Ease::OutQuad;
@@ -122,37 +123,13 @@ class Sequence final : public Tween {
   };
   void Apply(float) override {}
   void Render(double localTime, int loop) override;
+  int KillTarget(Handle target) override;
   void Place(double at, Tween& t);
   std::vector<Item> items_;
   double lastStart_ = 0;
 };
 
-class TweenManager {
- public:
-  // Advances every running tween of that kind; scaledDt or realDt as each asks.
-  void Update(TweenUpdate kind, double scaledDt, double realDt);
-  // Stops every tween of the target without completing it; returns how many.
-  int Kill(Handle target);
-  void Clear();
-  void DropDead();
-  size_t activeCount() const;
-  TweenDefaults defaults;
-
-  template <class T, class... A>
-  T& Make(A&&... args) {
-    auto t = std::unique_ptr<T>(new T(std::forward<A>(args)...));
-    T& ref = *t;
-    ref.SetEase(defaults.ease).SetUpdate(defaults.update, defaults.ignoreTimeScale);
-    (updating_ ? pending_ : active_).push_back(std::move(t));
-    return ref;
-  }
-  // Takes a freshly made tween out of the manager (a sequence adopts it).
-  std::unique_ptr<Tween> Adopt(Tween& t);
-
- private:
-  std::vector<std::unique_ptr<Tween>> active_, pending_;
-  bool updating_ = false;
-};
+class TweenManager;
 
 namespace Tweens {
 // The settings every tween made from now on starts with.

@@ -1,6 +1,7 @@
 #include "platform/ui_tweens.h"
 
 #include "platform/engine.h"
+#include "platform/internal/tween_manager.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 

@@ -24,8 +24,13 @@ namespace bq {
 void Player::Init() {
   rb = GetComponent<Rigidbody>();
   if (auto* ic = GetComponent<InfinityControl>()) {
-    ic->onWalkStarted.AddListener([this] { OnWalkStarted(); });
-    ic->onWalkStopped.AddListener([this] { OnWalkStopped(); });
+    Ref<Player> self = this;
+    ic->onWalkStarted.AddListener([self] {
+      if (self) self->OnWalkStarted();
+    });
+    ic->onWalkStopped.AddListener([self] {
+      if (self) self->OnWalkStopped();
+    });
   }
   size = beedScaleFactor.z * 1.1f;
 }
@@ -185,13 +190,20 @@ Routine Player::Collect() {
     Ball* ball = ballObject->GetComponent<Ball>();
     if (!ball) break;
     if (ball->collectListener >= 0) ball->onBallCollectEvent.RemoveListener(ball->collectListener);
+    // The ball outlives this player (the pool is kept across loads).
+    Ref<Player> self = this;
     ball->collectListener = ball->onBallCollectEvent.AddListener(
-        [this](Ball& b, Transform& parent, Vector3 target, Ball::CollectCallback cb) { CollectBeed(b, parent, target, cb); });
+        [self](Ball& b, Transform& parent, Vector3 target, Ball::CollectCallback cb) {
+          if (self) self->CollectBeed(b, parent, target, cb);
+          else if (BallPoolObject* pool = GameManager::BallPoolObject()) pool->Return(b.gameObject());
+        });
     Vector3 at = ringBox->childCount() > 0 ? ringBox->GetChild(0).position() : ringBox->position();
     ballObject->transform().SetPosition(at + Vector3{0, 0.5f, 0});
     ballObject->SetActive(true);
     if (holder)
-      ball->Collect(delay, {0, size * static_cast<float>(h0 + k), 0}, *holder, [this](Ball& b) { OnCollected(b); });
+      ball->Collect(delay, {0, size * static_cast<float>(h0 + k), 0}, *holder, [self](Ball& b) {
+        if (self) self->OnCollected(b);
+      });
     delay += 0.1f;
   }
   co_await WaitForSeconds(delay);
@@ -329,7 +341,7 @@ Routine Player::DisposeCoins() {
   for (;;) {
     if (afterWait) {
       GameManager::PlayerData().coins += 1;
-      if (GameManager::coinsInFlight > 0) --GameManager::coinsInFlight;
+      if (GameManager::coinsInFlight() > 0) --GameManager::coinsInFlight();
       if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(GameManager::PlayerData().coins);
     }
     while (!coins.empty() && !coins.front()) coins.pop_front();

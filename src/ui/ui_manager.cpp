@@ -181,8 +181,9 @@ Routine UIManager::PlusOne(Ref<Transform> anchor, Vector3 pos, int rewardCoins, 
   if (auto* group = label->GetComponent<CanvasGroup>()) {
     Ref<GameObject> l = label;
     Ref<DefaultObjectPool> pool = plusOnePool;
-    seq.Join(Tweens::Fade(*group, 0, 0.7f).SetDelay(0.1f).OnComplete([this, l, pool, rewardCoins] {
-      rewardTotal_ += static_cast<float>(rewardCoins);
+    Ref<UIManager> self = this;
+    seq.Join(Tweens::Fade(*group, 0, 0.7f).SetDelay(0.1f).OnComplete([self, l, pool, rewardCoins] {
+      if (self) self->rewardTotal_ += static_cast<float>(rewardCoins);
       if (l && pool) pool->Return(*l);
     }));
   }

@@ -5,9 +5,9 @@
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
 #include "analytics/ga_remote_config.h"
-#include "platform/analytics_sdk_fake.h"
+#include "support/analytics_sdk_fake.h"
 #include "platform/log.h"
-#include "platform/social_sdk_fake.h"
+#include "support/social_sdk_fake.h"
 #include "support/engine_fixture.h"
 #include "support/sdk_log.h"
 
@@ -53,12 +53,12 @@ TEST_F(AnalyticsTest, LevelEventsAreWrittenToTheAnalyticsLog) {
   SetAnalytics(nullptr);  // the default back end, writing the log
   LogCapture quiet;       // the reload's duplicate warnings
   engine.LoadSceneImmediately("Main");
-  ASSERT_TRUE(GA::Instance);
-  GA::Instance->OnStageStart(4, "Heart");
-  GA::Instance->OnStageComple(4, "Heart");
+  ASSERT_TRUE(GA::Instance());
+  GA::Instance()->OnStageStart(4, "Heart");
+  GA::Instance()->OnStageComple(4, "Heart");
   Reload();
-  GA::Instance->OnStageStart(5, "Star");
-  GA::Instance->OnStageFailed(5, "");
+  GA::Instance()->OnStageStart(5, "Star");
+  GA::Instance()->OnStageFailed(5, "");
 
   EXPECT_EQ(data.Records(), (std::vector<Json>{
       Json::parse(R"({"sdk":"analytics","event":"initialize"})"),
@@ -74,14 +74,14 @@ TEST_F(AnalyticsTest, ReloadedCopiesDestroyThemselvesAndInitialiseNothing) {
   {
     Engine earlier;
     earlier.BuildAndWake([] { GameObject::Create("GA").AddComponent<GA>(); });
-    ASSERT_TRUE(GA::Instance);
+    ASSERT_TRUE(GA::Instance());
   }
   // The class-level instance outlives that engine and must read as none here.
-  EXPECT_FALSE(GA::Instance);
+  EXPECT_FALSE(GA::Instance());
   analytics.calls.clear();
   engine.LoadSceneImmediately("Main");
-  GA* kept = GA::Instance.get();
-  FBAnalytics* keptFb = FBAnalytics::Instance.get();
+  GA* kept = GA::Instance().get();
+  FBAnalytics* keptFb = FBAnalytics::Instance().get();
   ASSERT_NE(kept, nullptr);
   ASSERT_NE(keptFb, nullptr);
   social.calls.clear();
@@ -89,8 +89,8 @@ TEST_F(AnalyticsTest, ReloadedCopiesDestroyThemselvesAndInitialiseNothing) {
   LogCapture log;
   Reload();
   Reload();
-  EXPECT_EQ(GA::Instance.get(), kept);
-  EXPECT_EQ(FBAnalytics::Instance.get(), keptFb);
+  EXPECT_EQ(GA::Instance().get(), kept);
+  EXPECT_EQ(FBAnalytics::Instance().get(), keptFb);
   EXPECT_EQ(All<GA>(), std::vector<GA*>{kept});
   EXPECT_EQ(All<FBAnalytics>(), std::vector<FBAnalytics*>{keptFb});
   EXPECT_EQ(analytics.CallsOf("initialize").size(), 1u);
@@ -103,9 +103,9 @@ TEST_F(AnalyticsTest, ReloadedCopiesDestroyThemselvesAndInitialiseNothing) {
   Destroy(&kept->gameObject());
   Step();
   EXPECT_FALSE(keptRef);
-  EXPECT_FALSE(GA::Instance);
+  EXPECT_FALSE(GA::Instance());
   Reload();
-  EXPECT_TRUE(GA::Instance);
+  EXPECT_TRUE(GA::Instance());
   EXPECT_EQ(analytics.CallsOf("initialize").size(), 2u);
 }
 
@@ -144,7 +144,7 @@ TEST_F(AnalyticsTest, FBAnalyticsActivatesWhenALateInitialisationCompletes) {
   engine.LoadSceneImmediately("Main");
   EXPECT_EQ(social.CallNames(), std::vector<std::string>{"init"});
   // The wrapper may be gone by the time the SDK answers.
-  Destroy(&FBAnalytics::Instance->gameObject());
+  Destroy(&FBAnalytics::Instance()->gameObject());
   Step();
   social.FinishInit(true);
   EXPECT_EQ(social.CallNames(), (std::vector<std::string>{"init", "activate_app"}));
@@ -154,14 +154,14 @@ TEST_F(AnalyticsTest, FBAnalyticsActivatesWhenALateInitialisationCompletes) {
 
 TEST_F(AnalyticsTest, AchievedLevelEventAndCustomDimensions) {
   engine.LoadSceneImmediately("Main");
-  FBAnalytics::Instance->LogAchievedLevelEvent("7");
+  FBAnalytics::Instance()->LogAchievedLevelEvent("7");
   ASSERT_EQ(social.calls.back().what, "app_event");
   EXPECT_EQ(social.calls.back().name, "fb_mobile_level_achieved");
   EXPECT_FALSE(social.calls.back().valueToSum);
   EXPECT_EQ(social.calls.back().parameters, (std::map<std::string, std::string>{{"fb_level", "7"}}));
 
-  GA::Instance->SetBrushCustomDimension("round");
-  GA::Instance->SetCameraCustomDimension("top");
+  GA::Instance()->SetBrushCustomDimension("round");
+  GA::Instance()->SetCameraCustomDimension("top");
   EXPECT_EQ(analytics.CallsOf("custom_dimension_1").at(0).text, "round");
   EXPECT_EQ(analytics.CallsOf("custom_dimension_2").at(0).text, "top");
 }

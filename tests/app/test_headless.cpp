@@ -114,6 +114,23 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
   EXPECT_EQ(completes, 13);
 }
 
+// The digest of the whole 13-level rotation, recorded before the engine was
+// reworked; the game must play exactly the same for every seed.
+TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
+  std::vector<std::pair<std::string, std::string>> runs;
+  for (int seed = 1; seed <= 5; ++seed) {
+    const std::string name = "seed" + std::to_string(seed);
+    runs.emplace_back(name, "--headless --autoplay --levels 13 --digest --seed " + std::to_string(seed) +
+                                " --data-dir '" + (root / name / "data").string() + "'");
+  }
+  std::vector<Run> results = RunAll(runs);
+  for (size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(runs[i].first);
+    EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
+    EXPECT_NE(results[i].out.find("digest f27ad1edb10741f1\n"), std::string::npos) << results[i].out;
+  }
+}
+
 TEST_F(Headless, BadInputGivesOneClearLineAndAnExitCode) {
   fs::create_directories(root / "saved");
   const std::string saved = (root / "saved").string();

@@ -185,7 +185,7 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
   LogCapture quiet;
   Startup().picture = "Blob";
   LoadMain();
-  ASSERT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
+  ASSERT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
   EXPECT_EQ(LevelName(), "Blob");
   EXPECT_EQ(GameManager::Level()->totalBeeds(), static_cast<float>(def.beads.size()));
   for (int id = 1; id <= 8; ++id) {
@@ -197,7 +197,7 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
 
   Startup().picture = "Missing";
   LoadMain();
-  EXPECT_NE(GameManager::startupError.find("bramblequay import"), std::string::npos) << GameManager::startupError;
+  EXPECT_NE(GameManager::startupError().find("bramblequay import"), std::string::npos) << GameManager::startupError();
 }
 
 // The real program: import a picture, then the bot plays it to the end.

@@ -47,7 +47,7 @@ TEST_F(LevelFilesTest, EveryLevelOfTheRotationCanBeCompletedWithTheScenesBoxes) 
     Startup().testMode = true;
     Startup().testLevel = i;
     LoadMain();
-    ASSERT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
+    ASSERT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
     Level& level = *GameManager::Level();
     EXPECT_EQ(level.gameObject().name, name);
     EXPECT_EQ(level.totalBeeds(), static_cast<float>(def.beads.size()));

@@ -11,6 +11,7 @@
 #include "platform/json.h"
 #include "platform/sdk_jsonl.h"
 #include "support/sdk_log.h"
+#include "support/file_faults.h"
 
 namespace bq {
 namespace {

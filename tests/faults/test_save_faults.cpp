@@ -17,8 +17,10 @@
 #include "faults/fault_support.h"
 #include "game/game_manager.h"
 #include "game/player_data.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "support/file_faults.h"
 #include "support/sdk_log.h"
 
 namespace bq {
@@ -40,6 +42,7 @@ PlayerData Record(int k, size_t shortList = 400, size_t longList = 4000) {
 bool IsTemporary(const std::string& name) { return name.rfind("bramblequay.dat.tmp", 0) == 0; }
 
 TEST(SaveFaults, AProcessKilledAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhole) {
+  Engine engine;  // the progress record belongs to a game world
   testing::TempDataFolder data;
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
   const std::string path = GameManager::filePath();
@@ -99,6 +102,7 @@ TEST(SaveFaults, AProcessKilledAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhole) 
 }
 
 TEST(SaveFaults, StaleTemporaryFilesOfLiveProcessesAreKept) {
+  Engine engine;  // the progress record belongs to a game world
   testing::TempDataFolder data;
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
   const std::string path = GameManager::filePath();
@@ -144,6 +148,7 @@ struct DiskFault {
 };
 
 TEST(SaveFaults, ADiskThatCannotTakeTheNewFileKeepsTheOldOneAndPlayGoesOn) {
+  Engine engine;  // the progress record belongs to a game world
   testing::Tmpfs tmpfs(64 * 1024);
   rlimit before{};
   getrlimit(RLIMIT_FSIZE, &before);

@@ -10,8 +10,10 @@
 
 #include "game/game_manager.h"
 #include "game/player_data.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "support/file_faults.h"
 #include "support/sdk_log.h"
 
 namespace bq {
@@ -69,6 +71,7 @@ TEST(SaveFile, TextHoldsThe22MembersInOrderUnderTheirNames) {
 }
 
 TEST(SaveFile, RoundTripGivesBackEveryValue) {
+  Engine engine;  // the progress record belongs to a game world
   PlayerData a = EveryFieldSet();
   PlayerData b;
   b.unlockedCharacters = {0, -4, 2147483647};
@@ -144,6 +147,7 @@ TEST(SaveFile, FilesThisVersionDidNotWrite) {
 }
 
 TEST(SaveFile, AnUnreadableFileIsMovedAsideAndPlayStartsAfresh) {
+  Engine engine;  // the progress record belongs to a game world
   for (const char* text : {"{\"level\":5,", "{\"level\":\"five\"}"}) {
     SCOPED_TRACE(text);
     TempDataFolder data;
@@ -173,6 +177,7 @@ TEST(SaveFile, AnUnreadableFileIsMovedAsideAndPlayStartsAfresh) {
 // Only a regular file of save size is read: a pipe would block start-up, a device would be read
 // until memory runs out. Each is set aside unread, as any other file that is not a save.
 TEST(SaveFile, ASaveThatIsNotASmallRegularFileIsSetAsideUnread) {
+  Engine engine;  // the progress record belongs to a game world
   struct Case {
     const char* what;
     std::function<bool(const std::string& path)> make;
@@ -216,6 +221,7 @@ TEST(SaveFile, ASaveThatIsNotASmallRegularFileIsSetAsideUnread) {
 // A save that is a symbolic link (say, into a synced folder) stays a link: the file it points to is
 // replaced, atomically, in its own folder.
 TEST(SaveFile, ASaveThatIsALinkIsWrittenThroughAndStaysALink) {
+  Engine engine;  // the progress record belongs to a game world
   struct Case {
     const char* what;
     const char* link;     // the link's text; "@" stands for the other folder
@@ -258,6 +264,7 @@ TEST(SaveFile, ASaveThatIsALinkIsWrittenThroughAndStaysALink) {
 }
 
 TEST(SaveFile, NothingSetAsideIsEverReplaced) {
+  Engine engine;  // the progress record belongs to a game world
   TempDataFolder data;
   const std::string path = GameManager::filePath();
   LogCapture log;
@@ -281,6 +288,7 @@ TEST(SaveFile, NothingSetAsideIsEverReplaced) {
 }
 
 TEST(SaveFile, LoadingNeverWrites) {
+  Engine engine;  // the progress record belongs to a game world
   TempDataFolder data;
   GameManager::Load();
   EXPECT_FALSE(Files::Exists(GameManager::filePath()));
@@ -296,6 +304,7 @@ TEST(SaveFile, LoadingNeverWrites) {
 }
 
 TEST(SaveFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  Engine engine;  // the progress record belongs to a game world
   TempDataFolder data;
   GameManager::PlayerData() = PlayerData{};
   GameManager::PlayerData().level = 1;

@@ -10,7 +10,7 @@
 
 #include "analytics/ga.h"
 #include "content/level_template.h"
-#include "platform/analytics_sdk_fake.h"
+#include "support/analytics_sdk_fake.h"
 #include "platform/json.h"
 #include "platform/particles.h"
 #include "platform/resources.h"
@@ -43,7 +43,7 @@ class StartupTest : public MainSceneTest {
 
 // Box k (from 1) is bound to group k while there are groups; the rest are hidden and unbound.
 void ExpectBoxesBound(int groups) {
-  auto& boxes = GameManager::Instance->boxes;
+  auto& boxes = GameManager::Instance()->boxes;
   ASSERT_EQ(boxes.size(), 8u);
   for (int k = 1; k <= 8; ++k) {
     Box& box = *boxes[static_cast<size_t>(k - 1)];
@@ -70,8 +70,8 @@ void ExpectBoxesBound(int groups) {
 
 TEST_F(StartupTest, FirstStartWithoutASaveShowsLevelOneAndTheMenu) {
   LoadMain();
-  EXPECT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
-  EXPECT_EQ(GameManager::status, GameManager::Status::NOT_STARTED);
+  EXPECT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
   EXPECT_EQ(LevelLabel(), "LEVEL 1");
   EXPECT_EQ(CoinLabel(), "0000");
   EXPECT_EQ(LevelName(), "Mushroom");  // catalogue entry 0
@@ -129,13 +129,13 @@ TEST_F(StartupTest, CompletingTheLastLevelSavesAndTheNextStartUpWrapsToTheFirst)
   LoadMain();
   ASSERT_EQ(LevelName(), "Parrot");
   Tap();
-  EXPECT_EQ(GameManager::status, GameManager::Status::STARTED);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
   EXPECT_EQ(ShownScreens(), std::vector<Screen>{Screen::GAME_PLAY_PANEL});
 
   GameManager::GameOver(true);
-  EXPECT_EQ(GameManager::status, GameManager::Status::STARTED);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
   EXPECT_EQ(ShownScreens(), std::vector<Screen>{Screen::LEVEL_COMPLETE_PANEL});
-  EXPECT_TRUE(GameManager::Instance->confettiPS->isPlaying());
+  EXPECT_TRUE(GameManager::Instance()->confettiPS->isPlaying());
   EXPECT_EQ(Progressions(ProgressionStatus::Complete), std::vector<std::string>{"Level-12-Parrot"});
   EXPECT_EQ(analytics.CallsOf("progression").back().score, 100);
   PlayerData saved;
@@ -150,7 +150,7 @@ TEST_F(StartupTest, CompletingTheLastLevelSavesAndTheNextStartUpWrapsToTheFirst)
   ASSERT_NE(next, nullptr);
   next->Click();
   Step();
-  EXPECT_EQ(GameManager::status, GameManager::Status::NOT_STARTED);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
   EXPECT_EQ(LevelLabel(), "LEVEL 14");
   EXPECT_EQ(LevelName(), "Mushroom");
   ExpectBoxesBound(3);
@@ -178,7 +178,7 @@ TEST_F(StartupTest, TheLastLevelNumberIsShownAndNeverAdvancedPast) {
     WriteSave(d);
     LogCapture log;
     LoadMain();
-    ASSERT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
+    ASSERT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
     EXPECT_EQ(LevelLabel(), c.label);
     EXPECT_EQ(LevelName(), c.saved == INT_MAX ? "Owl" : "Butterfly");  // entries 10 and 9
     Tap();
@@ -198,7 +198,7 @@ TEST_F(StartupTest, TheLastLevelNumberIsShownAndNeverAdvancedPast) {
     }
     // The record written loads again.
     Reload();
-    EXPECT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
+    EXPECT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
     EXPECT_EQ(LevelLabel(), "LEVEL 2147483648");
   }
 }
@@ -224,18 +224,18 @@ TEST_F(StartupTest, AnExceptionDuringStartUpIsTheStartUpError) {
     });
     LogCapture log;
     LoadMain();
-    EXPECT_NE(GameManager::startupError.find(c.says), std::string::npos) << GameManager::startupError;
+    EXPECT_NE(GameManager::startupError().find(c.says), std::string::npos) << GameManager::startupError();
     std::vector<std::string> errors;
     for (auto& line : log.lines())
       if (line.rfind("error: ", 0) == 0) errors.push_back(line);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.lines());
-    EXPECT_EQ(errors[0], "error: " + GameManager::startupError);
+    EXPECT_EQ(errors[0], "error: " + GameManager::startupError());
     EXPECT_EQ(SaveText(), before);
   }
   RegisterContent();
   LogCapture quiet;
   LoadMain();
-  EXPECT_TRUE(GameManager::startupError.empty()) << GameManager::startupError;
+  EXPECT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
 }
 
 TEST_F(StartupTest, AfterGameOverAMenuTapCannotStartTheLevelAgain) {
@@ -296,13 +296,13 @@ TEST_F(StartupTest, BoxLocking) {
   Box* b2 = GameManager::FindBox(2);
   b2->UpdateLock(true);
   GameManager::LockAllBoxesButThis(2);
-  for (auto& b : GameManager::Instance->boxes) EXPECT_TRUE(b->IsLocked()) << b->gameObject().name;
+  for (auto& b : GameManager::Instance()->boxes) EXPECT_TRUE(b->IsLocked()) << b->gameObject().name;
   GameManager::UnLockBoxes();
   GameManager::LockAllBoxesButThis(2);
   EXPECT_TRUE(GameManager::FindBox(1)->IsLocked());
   EXPECT_FALSE(b2->IsLocked());
   EXPECT_TRUE(GameManager::FindBox(3)->lockImg->gameObject().activeSelf());
-  EXPECT_TRUE(GameManager::Instance->boxes[5]->IsLocked()) << "unbound boxes lock too";
+  EXPECT_TRUE(GameManager::Instance()->boxes[5]->IsLocked()) << "unbound boxes lock too";
 }
 
 TEST_F(StartupTest, ALevelThatCannotBeBuiltIsOneClearErrorAndLeavesTheSaveAlone) {
@@ -335,8 +335,8 @@ TEST_F(StartupTest, ALevelThatCannotBeBuiltIsOneClearErrorAndLeavesTheSaveAlone)
     for (auto& line : log.lines())
       if (line.rfind("error: ", 0) == 0) errors.push_back(line);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.lines());
-    EXPECT_EQ(errors[0], "error: " + GameManager::startupError);
-    for (auto& s : c.says) EXPECT_NE(GameManager::startupError.find(s), std::string::npos) << GameManager::startupError;
+    EXPECT_EQ(errors[0], "error: " + GameManager::startupError());
+    for (auto& s : c.says) EXPECT_NE(GameManager::startupError().find(s), std::string::npos) << GameManager::startupError();
     EXPECT_EQ(GameManager::Level(), nullptr);
     EXPECT_TRUE(ShownScreens().empty());
     EXPECT_EQ(SaveText(), before);
@@ -346,7 +346,7 @@ TEST_F(StartupTest, ALevelThatCannotBeBuiltIsOneClearErrorAndLeavesTheSaveAlone)
   WriteSave(SavedLevel(0));
   LogCapture quiet;
   LoadMain();
-  EXPECT_TRUE(GameManager::startupError.empty());
+  EXPECT_TRUE(GameManager::startupError().empty());
   EXPECT_EQ(LevelName(), "Good");
   ExpectBoxesBound(1);
 }
@@ -361,13 +361,13 @@ TEST_F(StartupTest, LevelEventsReachTheAnalyticsLog) {
   WriteSave(SavedLevel(4));
   LoadMain();
   ASSERT_EQ(LevelName(), "Heart");
-  GA* ga = GA::Instance.get();
+  GA* ga = GA::Instance().get();
   Tap();
   GameManager::GameOver(true);
   LogCapture quiet;
   Reload();
   Step();
-  EXPECT_EQ(GA::Instance.get(), ga);
+  EXPECT_EQ(GA::Instance().get(), ga);
   Tap();
 
   std::vector<Json> events;
@@ -384,12 +384,12 @@ TEST_F(StartupTest, LevelEventsReachTheAnalyticsLog) {
 
 TEST_F(StartupTest, WithoutTheAnalyticsWrapperTheLevelStillRuns) {
   LoadMain();
-  Destroy(&GA::Instance->gameObject());
+  Destroy(&GA::Instance()->gameObject());
   Step();
   LogCapture log;
   Tap();
   GameManager::GameOver(true);
-  EXPECT_EQ(GameManager::status, GameManager::Status::STARTED);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
   EXPECT_TRUE(analytics.CallsOf("progression").empty());
   EXPECT_EQ(log.lines().size(), 2u);
   EXPECT_TRUE(log.Contains("warning: no analytics wrapper"));

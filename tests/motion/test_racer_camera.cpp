@@ -261,5 +261,15 @@ TEST_F(FollowCamera, SwitchPlayerLooksAroundThenFollowsTheNewFocus) {
   EXPECT_GT(Vector3::Dot(camera().forward(), look), 0.9999f);
 }
 
+TEST_F(FollowCamera, ARigDestroyedDuringTheLookAroundIsNotWrittenThrough) {
+  Transform& next = GameObject::Create("Next").transform();
+  next.SetPosition({4, 0, 8});
+  rig->SwitchPlayer(next);
+  Steps(5);
+  Destroy(rig);  // the camera object and its look-at tween stay
+  Steps(20);     // the tween completes after the rig is gone
+  EXPECT_GT(Vector3::Dot(camera().forward(), (next.position() - camera().position()).normalized()), 0.99f);
+}
+
 }  // namespace
 }  // namespace bq

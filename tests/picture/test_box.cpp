@@ -13,7 +13,7 @@ class BoxTest : public testing::MainSceneTest {
   void SetUp() override {
     MainSceneTest::SetUp();
     LoadMain();
-    box = GameManager::Instance->boxes[0].get();
+    box = GameManager::Instance()->boxes[0].get();
   }
   // A group of its own, outside the picture.
   Group& MakeGroup(int id, Color color, int beads) {

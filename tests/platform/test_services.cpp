@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/number_text.h"
 #include "platform/random.h"
+#include "support/file_faults.h"
 
 namespace bq {
 namespace {

@@ -70,7 +70,7 @@ TEST_F(TweenTest, KillStopsWithoutCompletingAndDeadTargetsDropTheirTweens) {
   Destroy(&g);
   Step(20, 0.02);
   EXPECT_FALSE(doomedCompleted);
-  EXPECT_EQ(engine.tweens().activeCount(), 0u);
+  EXPECT_EQ(engine.activeTweenCount(), 0u);
 }
 
 TEST_F(TweenTest, LinearJumpPeaksByItsPowerAtMidTime) {

@@ -404,7 +404,7 @@ TEST_F(UiTest, UiTweensStopWithTheirTarget) {
   EXPECT_EQ(label.color, mid);
   Destroy(&camObj);  // the camera's tween is dropped, not run on a dead target
   Step(70);
-  EXPECT_EQ(engine.tweens().activeCount(), 0u);
+  EXPECT_EQ(engine.activeTweenCount(), 0u);
 }
 
 }  // namespace

@@ -100,6 +100,19 @@ TEST_F(Collecting, BallsDueAfterTheWalkStartAreRefused) {
   EXPECT_EQ(pool().Size(), 30 - 4);        // the other six went back unseen by the stack
 }
 
+TEST_F(Collecting, BallsDueAfterThePlayerIsGoneGoBackToThePool) {
+  Player& p = player();
+  Place(box(1).transform().position());
+  p.OnWalkStopped();
+  ASSERT_TRUE(StepUntil([&] { return pool().Size() < 30; }));
+  Step(7);  // balls 0 and 1 accepted, the rest still due
+  const int held = p.beedsHolding;
+  ASSERT_GT(held, 0);
+  Destroy(&p);  // its listeners on the balls stay behind
+  Step(100);
+  EXPECT_EQ(pool().Size(), 30 - held);
+}
+
 class SmallPool : public PlaySceneTest {
  protected:
   void SetUp() override {

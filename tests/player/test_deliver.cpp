@@ -70,7 +70,7 @@ TEST_F(Delivering, AFullGroupStopsTheDeliveryWithTheRestStillCarried) {
   EXPECT_TRUE(box(1).locked());
   EXPECT_TRUE(box(2).locked());
   EXPECT_TRUE(Highlighted());
-  EXPECT_EQ(GameManager::status, GameManager::Status::NOT_STARTED);  // the picture is not done
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);  // the picture is not done
 
   // The bin takes the rest and releases the boxes.
   Place(Layout::kBinCentre);

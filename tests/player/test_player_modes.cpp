@@ -287,7 +287,7 @@ TEST_F(PlayerModes, MoveStepsAlongTheWayThenHandsTheCameraBack) {
     SCOPED_TRACE(::testing::Message() << "duration " << c.duration << ", frame " << c.frame);
     character().SetPosition(from);
     cam.follow = true;
-    size_t tweens = engine->tweens().activeCount();
+    size_t tweens = engine->activeTweenCount();
     // The first step runs inside the call: the snap to the target is overwritten at once.
     RoutineHandle h = p.StartRoutine(p.Move(from, to, c.duration));
     EXPECT_FALSE(cam.follow);
@@ -301,7 +301,7 @@ TEST_F(PlayerModes, MoveStepsAlongTheWayThenHandsTheCameraBack) {
       Vector3 want = from + (to - from) * steps[i].fraction;
       EXPECT_NEAR(at.x, want.x, 1e-5);
       EXPECT_NEAR(at.z, want.z, 1e-5);
-      EXPECT_EQ(engine->tweens().activeCount(), tweens + (steps[i].tweenStarted ? 1 : 0));
+      EXPECT_EQ(engine->activeTweenCount(), tweens + (steps[i].tweenStarted ? 1 : 0));
     }
     EXPECT_EQ(static_cast<bool>(h), c.duration > 0);  // duration 0 ends within the first step
     EXPECT_FALSE(h.running());

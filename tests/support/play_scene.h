@@ -38,7 +38,7 @@ class PlaySceneTest : public ::testing::Test {
     RegisterContent();
     if (beforeLoad) beforeLoad();
     engine->LoadSceneImmediately("Main");
-    ASSERT_EQ(GameManager::startupError, "");
+    ASSERT_EQ(GameManager::startupError(), "");
   }
   void TearDown() override {
     engine.reset();
@@ -78,7 +78,7 @@ class PlaySceneTest : public ::testing::Test {
   static float Scale(Box& b) { return b.boundary->localScale().x; }
   int LockedBoxes() {
     int n = 0;
-    for (auto& b : GameManager::Instance->boxes)
+    for (auto& b : GameManager::Instance()->boxes)
       if (b && b->gameObject().activeSelf() && b->locked()) ++n;
     return n;
   }

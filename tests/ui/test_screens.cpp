@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/analytics_sdk_fake.h"
+#include "support/analytics_sdk_fake.h"
 #include "player/player.h"
 #include "support/main_scene_fixture.h"
 #include "ui/default_object_pool.h"
@@ -128,7 +128,7 @@ TEST_F(ScreensTest, TheFirstReleaseOnTheMenuStartsTheLevelOnce) {
   InputSystem::Get().Release({100, 100});
   Step();
   EXPECT_EQ(ShownScreens(), std::vector<Screen>{Screen::GAME_PLAY_PANEL});
-  EXPECT_EQ(GameManager::status, GameManager::Status::STARTED);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
   Tap();
   // Even with the menu back, a started level is not started again.
   ui->SwitchScreen(Screen::MENU_PANEL);
@@ -359,6 +359,17 @@ TEST_F(ScreensTest, RewardWithAnEmptyPoolShowsNothingAndGoesOn) {
   ui->StartRoutine(ui->PlayPlusOneAnimation(Vector3{}, 1, 0));
   Step(1, 0.02);
   EXPECT_EQ(pool.queue.size(), out.size() - 1) << "labels returned are used again";
+}
+
+TEST_F(ScreensTest, ARewardLabelOutlivingItsManagerStillReturnsToThePool) {
+  DefaultObjectPool& pool = *ui->plusOnePool;
+  const size_t idle = pool.queue.size();
+  ui->StartRoutine(ui->PlayPlusOneAnimation(Vector3{}, 3, 0));
+  Step(10, 0.02);
+  ASSERT_EQ(pool.queue.size(), idle - 1);
+  Destroy(ui);  // mid-fade: the label and its pool stay
+  Step(60, 0.02);
+  EXPECT_EQ(pool.queue.size(), idle);
 }
 
 }  // namespace

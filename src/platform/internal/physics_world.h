@@ -6,6 +6,7 @@
 // a compound shape made of its solid colliders; static colliders and all triggers are collision
 // objects of their own. Bullet state is rebuilt from the components lazily, in Sync(), which the
 // step and the queries run first.
+#include "platform/internal/guard.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // Internal to the engine: calls into game code that must not take the frame
 // down. An exception is a bug in the behaviour; it is logged, and the loop
 // goes on with the next call.
+#include "platform/internal/guard.h"
 #include <exception>
 #include <string>
 
@@ -16,6 +17,8 @@ void Guarded(const char* what, Component& c, F&& f) {
     f();
   } catch (const std::exception& ex) {
     Log::Error(std::string(what) + " of '" + c.gameObject().name + "' threw: " + ex.what());
+  } catch (...) {
+    Log::Error(std::string(what) + " of '" + c.gameObject().name + "' threw something that is not an exception");
   }
 }
 

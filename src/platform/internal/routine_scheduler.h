@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the engine: the table of running routines.
+#include "platform/internal/guard.h"
 #include <coroutine>
 #include <vector>
 
