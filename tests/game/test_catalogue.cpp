@@ -100,7 +100,7 @@ TEST_F(CatalogueInPlay, ARotationShorterThanTheCatalogueWrapsAtTheRotation) {
     now = &c;
     WriteSave(SavedLevel(c.saved));
     engine.LoadSceneImmediately("Rotation");
-    EXPECT_EQ(GameManager::startupError, "");
+    EXPECT_EQ(GameManager::startupError(), "");
     EXPECT_EQ(LevelName(), c.built);
     EXPECT_EQ(GameManager::PlayerData().level, c.saved) << "the choice leaves the level number alone";
   }
