@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/routine_scheduler.h"
@@ -20,7 +21,9 @@ using detail::Guarded;
 }  // namespace
 
 Engine::Engine()
-    : routines_(std::make_unique<RoutineScheduler>()), tweens_(std::make_unique<TweenManager>()) {
+    : routines_(std::make_unique<RoutineScheduler>()),
+      tweens_(std::make_unique<TweenManager>()),
+      audio_(std::make_unique<NullAudio>()) {
   previous_ = g_current;
   g_current = this;
 }
@@ -43,6 +46,11 @@ Engine& Engine::current() {
 }
 
 bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::SetAudio(std::unique_ptr<Audio> audio) {
+  if (audio_) audio_->StopAll();
+  audio_ = audio ? std::move(audio) : std::make_unique<NullAudio>();
+}
 
 void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 
