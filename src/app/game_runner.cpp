@@ -72,6 +72,7 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
   Startup().testMode = o.testLevel.has_value();
   Startup().testLevel = o.testLevel.value_or(0);
   Startup().picture = o.picture;
+  engine.SetAudio(frontEnd.OpenAudio());
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 

@@ -4,9 +4,11 @@
 // window back end (when built) paces, draws and feeds input through the same
 // FrontEnd seam.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/options.h"
+#include "platform/audio.h"
 
 namespace bq {
 
@@ -16,6 +18,9 @@ class Engine;
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
+  // The sound back end for the run's engine, opened before the content is
+  // registered; none (the headless default) keeps the engine silent.
+  virtual std::unique_ptr<Audio> OpenAudio() { return nullptr; }
   // Reports this frame's input; false when the user asked to quit.
   virtual bool PollInput() { return true; }
   // How many fixed 1/60 s simulation frames are due before the next drawing:

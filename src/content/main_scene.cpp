@@ -6,11 +6,14 @@
 #include "content/imported_levels.h"
 #include "content/layout.h"
 #include "content/level_template.h"
+#include "content/sounds.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
+#include "game/game_sound.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/joystick.h"
 #include "platform/log.h"
@@ -24,6 +27,7 @@
 #include "player/player.h"
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
+#include "ui/mute_toggle.h"
 #include "ui/ui_manager.h"
 
 namespace bq {
@@ -118,6 +122,7 @@ Button& ButtonWithLabel(Transform& parent, const char* name, Vector2 pos, const 
   bg.color = color;
   bg.sprite = "rounded";
   Button& b = g->AddComponent<Button>();
+  b.onClick.AddListener([] { GameSound::Tap(); });
   Label(g->transform(), "Text", {0.5f, 0.5f}, {0, 0}, {520, 150}, text, 72);
   return b;
 }
@@ -372,6 +377,18 @@ void BuildUI(Built& b) {
         if (rf) rf->OnClickRetry();
       });
 
+  // The sound switch, top left in the bar, over every screen so that it works on each.
+  GameObject* mute;
+  Element(mute, "MuteButton", ct, {0, 1}, {0, 1}, {95, -95}, {120, 120});
+  MuteToggle& toggle = mute->AddComponent<MuteToggle>();
+  toggle.icon = &mute->AddComponent<Image>();
+  toggle.icon->sprite = "speaker";
+  toggle.icon->color = Color::white();
+  Ref<MuteToggle> rt = &toggle;
+  mute->AddComponent<Button>().onClick.AddListener([rt] {
+    if (rt) rt->Toggle();
+  });
+
   // Reward labels.
   GameObject* poolObj;
   Element(poolObj, "PlusOnePool", ct, {0, 0}, {0, 0}, {0, 0}, {0, 0});
@@ -455,6 +472,7 @@ static void BuildMain() {
 
 void RegisterContent() {
   Engine::current().RegisterScene("Main", BuildMain);
+  RegisterSounds(Engine::current().audio());
   Resources::RegisterLoader("Levels", [](const std::string& name, std::string& error) { return LoadLevelTemplate(name, error); });
   Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
 }

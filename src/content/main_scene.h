@@ -7,8 +7,9 @@ namespace bq {
 class BallPoolObject;
 struct BeedMapSortObject;
 
-// Registers the "Main" scene builder and the level loader with the current
-// engine. Call once after making the engine.
+// Registers the "Main" scene builder, the level loader and the game's sounds
+// with the current engine. Call once after making the engine and installing
+// its audio back end.
 void RegisterContent();
 
 // The data assets, made on first use and kept across scene loads.

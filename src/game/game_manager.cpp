@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "analytics/ga.h"
+#include "game/game_sound.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
 #include "picture/group.h"
@@ -98,6 +99,7 @@ void GameManager::GameOver(bool success) {
   if (success) {
     if (GA* ga = Analytics()) ga->OnStageComple(PlayerData().level, LevelName());
     PlayConfetti();
+    GameSound::LevelComplete();
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
     // Past the last number the level would wrap negative, a record no start-up accepts.
     if (PlayerData().level < kLastLevel)

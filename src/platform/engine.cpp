@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/internal/guarded.h"
+#include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/internal/guarded.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/internal/routine_scheduler.h"
@@ -22,7 +23,9 @@ using detail::Guarded;
 }  // namespace
 
 Engine::Engine()
-    : routines_(std::make_unique<RoutineScheduler>()), tweens_(std::make_unique<TweenManager>()) {
+    : routines_(std::make_unique<RoutineScheduler>()),
+      tweens_(std::make_unique<TweenManager>()),
+      audio_(std::make_unique<NullAudio>()) {
   Random::SeedState(randomState, 0);
   dataPath = Files::detail::persistentDataPathOverride();
   older_ = g_newest;
@@ -56,6 +59,11 @@ Engine& Engine::current() {
 }
 
 bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::SetAudio(std::unique_ptr<Audio> audio) {
+  if (audio_) audio_->StopAll();
+  audio_ = audio ? std::move(audio) : std::make_unique<NullAudio>();
+}
 
 void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 

@@ -27,6 +27,7 @@ namespace bq {
 
 class TweenManager;
 class RoutineScheduler;
+class Audio;
 
 // A service plugged into the frame loop (physics, input); null by default.
 class EngineSystem {
@@ -97,6 +98,11 @@ class Engine {
   size_t activeTweenCount() const;
   size_t runningRoutineCount() const;
 
+  // Sound: the installed back end; a silent NullAudio unless a front end
+  // installed another (null restores the silent one).
+  Audio& audio() { return *audio_; }
+  void SetAudio(std::unique_ptr<Audio> audio);
+
   // Systems are called in the order added; the engine does not own them.
   void AddSystem(EngineSystem* s) { systems_.push_back(s); }
   void RemoveSystem(EngineSystem* s);
@@ -165,6 +171,7 @@ class Engine {
 
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Audio> audio_;
   std::vector<EngineSystem*> systems_;
   CallList lists_[4];
   std::vector<std::unique_ptr<GameObject>> roots_;

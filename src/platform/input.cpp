@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <cctype>
 #include <memory>
 
 namespace bq {
@@ -37,12 +38,18 @@ void InputSystem::SetTouches(std::vector<Touch> touches) {
   touchesReported_ = true;
 }
 
+void InputSystem::PressKey(char key) {
+  const auto c = static_cast<unsigned char>(key);
+  if (std::isalnum(c)) pending_.keysDown += static_cast<char>(std::tolower(c));
+}
+
 void InputSystem::BeginFrameInput() {
   current_ = pending_;
   if (!touchesReported_) current_.touches.clear();
   // The held state and the position carry over; the edges do not.
   pending_.pointerDown = pending_.pointerUp = false;
   pending_.touches.clear();
+  pending_.keysDown.clear();
   touchesReported_ = false;
 }
 
@@ -57,6 +64,11 @@ int Input::touchCount() { return static_cast<int>(InputSystem::Get().state().tou
 Touch Input::GetTouch(int i) {
   auto& t = InputSystem::Get().state().touches;
   return i >= 0 && i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : Touch{};
+}
+
+bool Input::GetKeyDown(char key) {
+  const char k = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+  return InputSystem::Get().state().keysDown.find(k) != std::string::npos;
 }
 
 namespace {

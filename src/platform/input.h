@@ -3,6 +3,7 @@
 // during a frame; at step 3 of the frame loop it becomes what the game reads,
 // so a report made between two frames is seen by the whole next frame.
 // Positions are screen pixels, x right, y up, (0, 0) at the bottom left.
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -26,6 +27,7 @@ struct InputState {
   bool pointerHeld = false;  // ... is down at the end of the reports
   Vector2 pointerPosition;
   std::vector<Touch> touches;
+  std::string keysDown;  // letter and digit keys pressed during the frame, lower case
 };
 
 class InputSystem final : public EngineSystem {
@@ -39,6 +41,8 @@ class InputSystem final : public EngineSystem {
   void MoveTo(Vector2 position);
   // The touches of the next frame, as the device reports them.
   void SetTouches(std::vector<Touch> touches);
+  // A letter or digit key went down (not a key repeat); others are ignored.
+  void PressKey(char key);
 
   const InputState& state() const { return current_; }
   void BeginFrameInput() override;
@@ -57,6 +61,8 @@ bool GetMouseButton(int button);
 Vector3 mousePosition();
 int touchCount();
 Touch GetTouch(int index);
+// Whether the letter or digit key went down during this frame (either case).
+bool GetKeyDown(char key);
 }  // namespace Input
 
 // The drawable area, in pixels. Set by the front end; 540x960 headless.

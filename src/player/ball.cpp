@@ -1,6 +1,7 @@
 #include "player/ball.h"
 
 #include "game/game_manager.h"
+#include "game/game_sound.h"
 #include "picture/beed.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
@@ -34,6 +35,7 @@ void Ball::Throw(Beed& beed) {
   transform().SetParent(nullptr, true);
   Ref<Beed> target = &beed;
   Ref<GameObject> self = &gameObject();
+  GameSound::Throw();
   Tweens::Jump(transform(), beed.transform().position(), 15, 1, 0.5f)
       .SetEase(Ease::OutSine)
       .OnComplete([target, self] {
@@ -41,6 +43,7 @@ void Ball::Throw(Beed& beed) {
           target->ActivateNumber(false);
           target->ActivateCoin(true);
           target->gameObject().SetActive(true);
+          GameSound::Landed(*target);
         }
         if (self)
           if (BallPoolObject* pool = GameManager::BallPoolObject()) pool->Return(*self);

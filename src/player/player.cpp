@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game_manager.h"
+#include "game/game_sound.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/beed.h"
@@ -228,6 +229,7 @@ void Player::CollectBeed(Ball& ball, Transform& parent, Vector3 target, const st
     if (b && callback) callback(*b);
   });
   beedsHolding += 1;
+  GameSound::PickUp(beedsHolding);
 }
 
 void Player::OnCollected(Ball& ball) { collectedBalls.emplace_back(&ball.gameObject()); }
@@ -342,6 +344,7 @@ Routine Player::DisposeCoins() {
     if (afterWait) {
       GameManager::PlayerData().coins += 1;
       if (GameManager::coinsInFlight() > 0) --GameManager::coinsInFlight();
+      GameSound::Coin();
       if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(GameManager::PlayerData().coins);
     }
     while (!coins.empty() && !coins.front()) coins.pop_front();

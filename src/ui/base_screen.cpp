@@ -1,6 +1,7 @@
 #include "ui/base_screen.h"
 
 #include "game/game_manager.h"
+#include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "ui/ui_manager.h"
@@ -24,8 +25,19 @@ void BaseScreen::Hide(bool immediate) {
 
 void BaseScreen::OnSelectTool(GameObject&) {}
 
+namespace {
+// A release on a button (the sound switch) is that button's, not the start of the level.
+bool OnButton(Vector3 pointer) {
+  std::vector<GameObject*> hits = UIRaycast({pointer.x, pointer.y});
+  for (Transform* t = hits.empty() ? nullptr : &hits.front()->transform(); t; t = t->parent())
+    if (Button* b = t->gameObject().GetComponent<Button>(); b && b->IsInteractable()) return true;
+  return false;
+}
+}  // namespace
+
 void MenuPanel::Update() {
-  if (!Input::GetMouseButtonUp(0)) return;
+  if (!Input::GetMouseButtonUp(0) || OnButton(Input::mousePosition())) return;
+  GameSound::Tap();
   if (UIManager* ui = GameManager::UI()) ui->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
   GameManager::StartGame();
 }

@@ -4,6 +4,8 @@
 # CASE: play      the first level being played: its colours, the HUD, a varied image
 #       complete  the level-complete screen, shown when the run ends after the level
 #       click     a mouse click (SDL events) on "next" loads the next level
+#       mute      a click on the sound switch keeps the choice in settings.json; no audio
+#                 device (as under Xvfb) is no error and no message
 #       nodisplay without a display: one line pointing at --headless, exit code 2
 # Exits 77 (skipped) when xvfb-run is missing.
 set -euo pipefail
@@ -53,6 +55,12 @@ case $case in
     grep -q "test click on NextButton" "$tmp/err" || fail "no click was made: $(cat "$tmp/err")"
     grep -q "^level 2 complete: Second" "$tmp/out" || fail "the next level was not played: $(cat "$tmp/out")"
     if grep -q "^level 1 complete" "$tmp/out"; then fail "the bot, not the click, left level 1"; fi
+    ;;
+  mute)
+    BQ_TEST_CLICK=MuteButton run --frames 120 >"$tmp/out" 2>"$tmp/err" || fail "the run failed: $(cat "$tmp/err")"
+    grep -q "test click on MuteButton" "$tmp/err" || fail "no click was made: $(cat "$tmp/err")"
+    [ "$(cat "$tmp/data/settings.json")" = '{"muted":true,"shapes":false}' ] || fail "not muted: $(cat "$tmp/data/settings.json")"
+    if grep -v "test click on MuteButton" "$tmp/err" | grep -q .; then fail "unexpected messages: $(cat "$tmp/err")"; fi
     ;;
   nodisplay)
     code=0

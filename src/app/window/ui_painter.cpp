@@ -129,6 +129,33 @@ void Hand(ImDrawList& l, ImVec2 mn, ImVec2 mx, ImU32 col) {
   shape(col, 0);
 }
 
+// A loudspeaker with two sound arcs, or crossed out when muted; a dark disc
+// behind it keeps it readable over any scene.
+void Speaker(ImDrawList& l, ImVec2 mn, ImVec2 mx, ImU32 col, bool muted) {
+  float w = mx.x - mn.x, h = mx.y - mn.y;
+  ImVec2 c{(mn.x + mx.x) / 2, (mn.y + mx.y) / 2};
+  l.AddCircleFilled(c, std::min(w, h) * 0.5f, IM_COL32(36, 42, 60, static_cast<int>(Alpha(col) * 150)));
+  float x0 = mn.x + w * 0.2f;
+  l.AddRectFilled({x0, c.y - h * 0.1f}, {x0 + w * 0.14f, c.y + h * 0.1f}, col);
+  l.PathLineTo({x0 + w * 0.12f, c.y - h * 0.1f});
+  l.PathLineTo({x0 + w * 0.32f, c.y - h * 0.27f});
+  l.PathLineTo({x0 + w * 0.32f, c.y + h * 0.27f});
+  l.PathLineTo({x0 + w * 0.12f, c.y + h * 0.1f});
+  l.PathFillConvex(col);
+  float thick = std::max(1.5f, w * 0.06f);
+  ImVec2 arcs{x0 + w * 0.3f, c.y};
+  if (muted) {
+    float x = mn.x + w * 0.6f, d = w * 0.13f;
+    l.AddLine({x, c.y - d}, {x + 2 * d, c.y + d}, col, thick);
+    l.AddLine({x, c.y + d}, {x + 2 * d, c.y - d}, col, thick);
+    return;
+  }
+  for (float r : {w * 0.16f, w * 0.3f}) {
+    l.PathArcTo(arcs, r, -0.8f, 0.8f, 10);
+    l.PathStroke(col, 0, thick);
+  }
+}
+
 }  // namespace
 
 UiPainter::~UiPainter() {
@@ -486,6 +513,8 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
         Lock(l, mn, mx, col);
       } else if (s == "hand") {
         Hand(l, mn, mx, col);
+      } else if (s == "speaker" || s == "speaker-muted") {
+        Speaker(l, mn, mx, col, s == "speaker-muted");
       } else if (radial) {
         Pie(l, c, std::hypot(it.w, it.h) * 0.5f, fill, col);
       } else if (s.empty()) {

@@ -17,6 +17,7 @@
 #include "app/window/gl_util.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/scene_walk.h"
+#include "app/window/sdl_audio.h"
 #include "app/window/ui_painter.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -78,6 +79,7 @@ class WindowFrontEnd final : public FrontEnd {
   // Opens the window and the GL context; 0, or the exit code after a message.
   int Open();
   bool PollInput() override;
+  std::unique_ptr<Audio> OpenAudio() override { return OpenSdlAudio(); }
   int FramesDue() override;
   void Render() override;
   void Finish() override;
@@ -306,6 +308,9 @@ void WindowFrontEnd::HandleEvent(const SDL_Event& e) {
         quit_ = true;
         break;
       }
+      SDL_Keycode sym = e.key.keysym.sym;
+      if (!e.key.repeat && ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9)))
+        in.PressKey(static_cast<char>(sym));
       unsigned bit = KeyBitOf(e.key.keysym.scancode);
       if (!bit || e.key.repeat || (keys_ & bit)) break;
       if (keys_ == 0) {

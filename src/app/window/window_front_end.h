@@ -7,7 +7,8 @@
 // Input: the left mouse button (and the touch SDL turns into it) is the
 // primary pointer, fingers are the touches; arrow keys and WASD steer through
 // Joystick::SetExternalDirection, the first key down pressing the pointer and
-// the last key up releasing it. Escape or closing the window ends the run
+// the last key up releasing it; letter and digit keys are also reported to
+// the game as keys (M: mute). Escape or closing the window ends the run
 // (exit 0, nothing saved beyond what the game saved itself).
 // Pacing: the simulation's fixed 1/60 s frames follow real time (as many as
 // are due before each drawing, at most a third of a second's worth after a

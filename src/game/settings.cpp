@@ -1,0 +1,99 @@
+#include "game/settings.h"
+
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/log.h"
+
+namespace bq {
+
+namespace {
+template <class F>
+void ForEachField(Settings& s, F&& f) {
+  f("muted", s.muted);
+  f("shapes", s.shapes);
+}
+
+// Kept per engine, like the other data that outlives scene loads.
+struct Holder {
+  Settings settings;
+  bool loaded = false;
+};
+Holder& Held() { return Engine::current().Asset<Holder>("game.settings", [] { return new Holder(); }); }
+
+void ReadFile(Settings& out) {
+  out = Settings{};
+  const std::string path = GameSettings::filePath();
+  if (!Files::Exists(path)) return;
+  std::string text, why;
+  if (FileResult r = Files::ReadText(path, text); !r) {
+    Log::Warning("settings not read: " + r.error + "; using the defaults");
+    return;
+  }
+  if (FromJson(text, out, why)) return;
+  std::string aside = path + ".corrupt";
+  for (int i = 2; Files::Exists(aside); ++i) aside = path + ".corrupt." + std::to_string(i);
+  FileResult moved = Files::Move(path, aside);
+  Log::Warning(path + " is not a settings file (" + why + "); " +
+               (moved ? "moved it to " + aside : "could not move it aside: " + moved.error) + "; using the defaults");
+}
+}  // namespace
+
+std::string ToJson(const Settings& settings) {
+  Json j = Json::object();
+  ForEachField(const_cast<Settings&>(settings), [&](const char* key, bool& value) { j[key] = value; });
+  return j.dump();
+}
+
+bool FromJson(const std::string& text, Settings& out, std::string& error) {
+  out = Settings{};
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = j.is_discarded() ? "not valid JSON" : "not a JSON object";
+    return false;
+  }
+  Settings read;
+  bool ok = true;
+  ForEachField(read, [&](const char* key, bool& value) {
+    auto it = j.find(key);
+    if (!ok || it == j.end()) return;
+    if (!it->is_boolean()) {
+      ok = false;
+      error = std::string("member \"") + key + "\" is not true or false";
+      return;
+    }
+    value = it->get<bool>();
+  });
+  if (ok) out = read;
+  return ok;
+}
+
+namespace GameSettings {
+
+std::string filePath() { return Files::persistentDataPath() + "/settings.json"; }
+
+Settings& Current() {
+  Holder& h = Held();
+  if (!h.loaded) {
+    h.loaded = true;
+    ReadFile(h.settings);
+  }
+  return h.settings;
+}
+
+Settings& Load() {
+  Held().loaded = false;
+  return Current();
+}
+
+bool Save() {
+  const Settings& s = Current();
+  FileResult r = Files::EnsureDirectory(Files::persistentDataPath());
+  if (r) r = Files::WriteTextAtomic(filePath(), ToJson(s));
+  if (!r) Log::Error("settings not saved: " + r.error);
+  return r.ok;
+}
+
+}  // namespace GameSettings
+
+}  // namespace bq
