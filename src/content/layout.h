@@ -15,7 +15,7 @@ inline constexpr Vector3 kPictureZoneSize{15.5f, 2, 18.5f};
 inline constexpr Vector3 kDeliveryPoint{0, 0, 2.9f};  // where the character stands to throw, inside the zone
 inline constexpr float kBoxRowZ[2] = {-2.4f, -6.6f};
 inline constexpr float kBoxColumnX[4] = {-5.7f, -1.9f, 1.9f, 5.7f};
-inline constexpr float kBoxPitch = 3.8f;  // centre to centre along a row
+inline constexpr float kBoxPitch = 3.75f;  // centre to centre along a row (exact in binary)
 inline constexpr Vector3 kBoxZoneSize{2.8f, 2, 3.0f};  // gaps wider than the character, so it is never in two at once
 inline constexpr Vector3 kBinCentre{0, 0, -10.6f};
 inline constexpr Vector3 kBinZoneSize{4.0f, 2, 2.6f};

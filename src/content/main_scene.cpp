@@ -1,5 +1,7 @@
 #include "content/main_scene.h"
 
+#include <cmath>
+
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
 #include "content/assets.h"
@@ -183,9 +185,11 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
   box.boundary = &boundary.transform();
   GameObject& skin = Make("Skin", &boundary.transform(), {0, 0.35f, 0});
   box.skin = &Mesh(skin, mesh, color, {zoneSize.x * 0.78f, 0.7f, zoneSize.z * 0.78f});
-  // Standing spots inside the zone, on its near side.
-  box.spot1 = &Make("Spot1", &g.transform(), {-zoneSize.x * 0.28f, 0, -zoneSize.z * 0.3f}).transform();
-  box.spot2 = &Make("Spot2", &g.transform(), {zoneSize.x * 0.28f, 0, -zoneSize.z * 0.3f}).transform();
+  // Standing spots inside the zone, on its near side, at offsets exact in
+  // binary so that a point midway is exactly as far from both.
+  const float side = std::round(zoneSize.x * 0.28f * 4) / 4, near = -std::round(zoneSize.z * 0.3f * 4) / 4;
+  box.spot1 = &Make("Spot1", &g.transform(), {-side, 0, near}).transform();
+  box.spot2 = &Make("Spot2", &g.transform(), {side, 0, near}).transform();
   if (labels) {
     // The number and fill on a light plate inside the group's ring, so they
     // read whatever the group's colour; the lock stands beside them.
@@ -502,6 +506,24 @@ static void BuildMain() {
   BuildCharacter(b);
   b.rig->playerBody = b.character;
   BuildConfetti(b);
+  Make("GA", nullptr).AddComponent<GA>();
+  Make("FBAnalytics", nullptr).AddComponent<FBAnalytics>();
+
+  // After everything its start-up uses, so that all of it is awake then.
+  GameManager& gm = Make("GameManager", nullptr).AddComponent<GameManager>();
+  gm.player = &b.character->gameObject();
+  gm.ui = b.ui;
+  gm.confettiPS = b.confetti;
+  gm.racerCamera = b.rig;
+  gm.ballPoolObject = &BallPoolAsset();
+  gm.boxes = b.boxes;
+  gm.levelSorter = &CatalogueAsset();
+  gm.clearAll = Startup().clearAll;
+  gm.testMode = Startup().testMode;
+  gm.testLevel = Startup().testLevel;
+  gm.picture = Startup().picture;
+
+  // After the game manager: it lays out what the start-up built.
   Stage& stage = Make("Stage", nullptr).AddComponent<Stage>();
   stage.character = b.character;
   stage.rig = b.rig;
@@ -522,22 +544,6 @@ static void BuildMain() {
   stage.menuHint = b.menuHint;
   stage.earnedTxt = b.earnedTxt;
   stage.complimentTxt = b.complimentTxt;
-  Make("GA", nullptr).AddComponent<GA>();
-  Make("FBAnalytics", nullptr).AddComponent<FBAnalytics>();
-
-  // Last, so that every other object is awake when its start-up runs.
-  GameManager& gm = Make("GameManager", nullptr).AddComponent<GameManager>();
-  gm.player = &b.character->gameObject();
-  gm.ui = b.ui;
-  gm.confettiPS = b.confetti;
-  gm.racerCamera = b.rig;
-  gm.ballPoolObject = &BallPoolAsset();
-  gm.boxes = b.boxes;
-  gm.levelSorter = &CatalogueAsset();
-  gm.clearAll = Startup().clearAll;
-  gm.testMode = Startup().testMode;
-  gm.testLevel = Startup().testLevel;
-  gm.picture = Startup().picture;
 }
 
 void RegisterContent() {

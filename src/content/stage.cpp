@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "content/layout.h"
 #include "game/game_manager.h"
@@ -49,7 +50,7 @@ float UpperEdge(const RectTransform& rt) {
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
-void Stage::Start() {
+void Stage::Awake() {
   ArrangeBoxes();
   // The picture's beads, for the end view.
   pictureMin_ = pictureMax_ = Layout::kPictureCentre;
@@ -279,6 +280,104 @@ std::string Stage::Compliment(int level, const std::string& name) {
   static const char* const kWords[] = {"Lovely", "Beautiful", "Wonderful", "Splendid", "Brilliant", "Marvellous"};
   const char* word = kWords[static_cast<size_t>(std::max(level, 0)) % std::size(kWords)];
   return name.empty() ? std::string(word) + "!" : std::string(word) + " " + name + "!";
+}
+
+namespace {
+std::string Describe(const char* what, Vector2 a, Vector2 b) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%s spans (%.0f, %.0f)-(%.0f, %.0f)", what, a.x, a.y, b.x, b.y);
+  return line;
+}
+}  // namespace
+
+std::vector<std::string> Stage::LayoutProblems() const {
+  std::vector<std::string> out;
+  if (!camera) return {"no camera"};
+  const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+  const Framing::Window w = FreeWindow();
+  // Tolerances: a pixel for rounding; a little more against the bands, whose
+  // gap already keeps the content clear of them.
+  const float px = 1.0f;
+  auto check = [&](const std::string& name, Vector3 lo, Vector3 hi, bool clearOfBands) {
+    std::vector<Vector3> corners;
+    Framing::AddBox(corners, lo, hi);
+    Vector2 mn{1e9f, 1e9f}, mx{-1e9f, -1e9f};
+    for (Vector3 c : corners) {
+      Vector3 s = camera->WorldToScreenPoint(c);
+      if (s.z <= 0) {
+        out.push_back(name + " is behind the camera");
+        return;
+      }
+      mn = {std::min(mn.x, s.x), std::min(mn.y, s.y)}, mx = {std::max(mx.x, s.x), std::max(mx.y, s.y)};
+    }
+    float bottom = clearOfBands ? w.bottom * H - bandGap * H : 0, top = clearOfBands ? w.top * H + bandGap * H : H;
+    if (mn.x < -px || mx.x > W + px || mn.y < -px || mx.y > H + px)
+      out.push_back(Describe((name + " is cut by the frame: it").c_str(), mn, mx));
+    else if (mn.y < bottom - px || mx.y > top + px)
+      out.push_back(Describe((name + " is under the interface (free between y " + std::to_string(static_cast<int>(bottom)) +
+                              " and " + std::to_string(static_cast<int>(top)) + "): it").c_str(), mn, mx));
+  };
+  check("the picture", Flat(pictureMin_), Flat(pictureMax_), true);
+  if (!ended_) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (!boxes[i] || !boxes[i]->gameObject().activeInHierarchy()) continue;
+      Vector3 lo, hi;
+      Footprint(boxes[i]->transform(), lo, hi);
+      check("box " + std::to_string(i + 1), lo, hi, true);
+    }
+    if (bin) {
+      Vector3 lo, hi;
+      Footprint(*bin, lo, hi);
+      check("the bin", lo, hi, true);
+    }
+  }
+
+  // The interface: every visible text, button and icon, pairwise apart.
+  struct Item {
+    std::string name;
+    const GameObject* object;
+    Rect r;
+  };
+  std::vector<Item> items;
+  std::vector<const GameObject*> stack;
+  for (Canvas* c : Canvas::All())
+    if (c->renderMode == RenderMode::ScreenSpaceOverlay && c->gameObject().activeInHierarchy()) stack.push_back(&c->gameObject());
+  while (!stack.empty()) {
+    const GameObject* g = stack.back();
+    stack.pop_back();
+    auto* rt = g->GetComponent<RectTransform>();
+    bool shown = false;
+    if (auto* t = g->GetComponent<Text>()) shown = !t->text.empty() && t->drawColor().a > 0.01f;
+    if (g->GetComponent<Button>()) shown = true;
+    if (auto* img = g->GetComponent<Image>(); img && (g->name == "CoinIcon" || g->name == "ProgressBack"))
+      shown = img->drawColor().a > 0.01f;
+    if (shown && rt) items.push_back({g->name, g, const_cast<RectTransform*>(rt)->GetScreenRect().bounds});
+    const Transform& t = g->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+      if (t.GetChild(i).gameObject().activeInHierarchy()) stack.push_back(&t.GetChild(i).gameObject());
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Rect& a = items[i].r;
+    if (a.xMin() < -px || a.xMax() > W + px || a.yMin() < -px || a.yMax() > H + px)
+      out.push_back(Describe(("\"" + items[i].name + "\" leaves the screen:").c_str(), {a.xMin(), a.yMin()}, {a.xMax(), a.yMax()}));
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const Rect& b = items[j].r;
+      if (items[j].object->transform().IsChildOf(items[i].object->transform()) ||
+          items[i].object->transform().IsChildOf(items[j].object->transform()))
+        continue;
+      float ox = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+      float oy = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+      if (ox > px && oy > px) out.push_back("\"" + items[i].name + "\" overlaps \"" + items[j].name + "\"");
+    }
+  }
+  return out;
+}
+
+Stage* Stage::Find() {
+  for (const auto& root : Engine::current().roots())
+    if (root && root->activeInHierarchy())
+      if (Stage* s = root->GetComponent<Stage>()) return s;
+  return nullptr;
 }
 
 }  // namespace bq

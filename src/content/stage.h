@@ -1,5 +1,5 @@
 #pragma once
-// The play area around the level actually built. At its start: the boxes in
+// The play area around the level actually built. On waking: the boxes in
 // use stand in centred rows, walls keep the character on the ground between
 // the zones, and the follow camera's limits are that ground. Every frame: the
 // main camera frames the content for the screen's shape, clear of what the
@@ -52,7 +52,8 @@ class Stage : public Behaviour {
   // The ground the character can stand on (x and z; after Start).
   Vector3 groundMin{}, groundMax{};
 
-  void Start() override;
+  // After the game manager's start-up (the stage is made after it).
+  void Awake() override;
   void FixedUpdate() override;
   void LateUpdate() override;
 
@@ -63,6 +64,16 @@ class Stage : public Behaviour {
   Framing::Window FreeWindow() const;
   // The compliment for a level (its index in the rotation) and picture name.
   static std::string Compliment(int level, const std::string& name);
+
+  // What the player could not see as of the last layout: a box, the bin or
+  // the picture outside the frame or under the shown screen's bands, or two
+  // texts, buttons or icons of the interface overlapping (one line each;
+  // empty when all is well). Lay the canvases out first.
+  std::vector<std::string> LayoutProblems() const;
+  // The stage of the current engine's scene, or none.
+  static Stage* Find();
+  // Whether the camera is at (or on its way to) the end view.
+  bool ended() const { return ended_; }
 
  private:
   void ArrangeBoxes();
