@@ -25,6 +25,8 @@ constexpr float kCharacterHeight = 1.8f;
 constexpr float kBoxLabelTop = 2.6f;
 // How fast a change of screen moves the camera (per second).
 constexpr float kSettleRate = 5;
+// The rig's move to the end view (the level end asks for 0.5 s).
+constexpr float kEndSeconds = 0.5f;
 
 // A zone's footprint on the ground from its box collider.
 void Footprint(const Transform& zone, Vector3& lo, Vector3& hi) {
@@ -200,7 +202,11 @@ void Stage::Frame(float dt) {
   const float aspect = static_cast<float>(W) / static_cast<float>(H);
   const bool resized = W != lastWidth_ || H != lastHeight_;
   lastWidth_ = W, lastHeight_ = H;
-  if (stopped_ && !ended_) ended_ = true;
+  // At the level's end the mount takes back the share of the rig's travel it
+  // showed, over the rig's move to the end view, so the end view depends on
+  // the screen alone.
+  if (stopped_ && !ended_) ended_ = true, endShare_ = followShare;
+  if (ended_) endShare_ = std::max(0.0f, endShare_ - dt * followShare / kEndSeconds);
 
   // The least important text yields when the play area would get too cramped.
   bool menu = menuPanel && menuPanel->activeInHierarchy();
@@ -220,7 +226,7 @@ void Stage::Frame(float dt) {
 
   const Vector3 anchor = Anchor();
   const Vector3 rigAt = Flat(rig->transform().position());
-  const float k = followShare;
+  const float k = ended_ ? endShare_ : followShare;
   mount->SetLocalPosition((rigAt - anchor) * -(1 - k));
 
   std::vector<Vector3> play = PlayPoints();
@@ -230,8 +236,7 @@ void Stage::Frame(float dt) {
   Framing::Window endWindow{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
   if (finishHeader) endWindow.top = LowerEdge(*finishHeader) / static_cast<float>(H) - bandGap;
   if (finishFooter) endWindow.bottom = UpperEdge(*finishFooter) / static_cast<float>(H) + bandGap;
-  const Vector3 endLocal =
-      Framing::Fit(PicturePoints(), endPitch, fov, aspect, endWindow) - (anchor + (rigAt - anchor) * k);
+  const Vector3 endLocal = Framing::Fit(PicturePoints(), endPitch, fov, aspect, endWindow) - anchor;
 
   for (auto& loc : rig->cameraLocations) {
     if (loc.cameraType == RacerCamera::CameraType::LAUNCH) loc = {loc.cameraType, playLocal, {playPitch, 0, 0}, fov};

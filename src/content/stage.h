@@ -83,6 +83,7 @@ class Stage : public Behaviour {
   void ShowFinish();
 
   Vector3 pictureMin_{}, pictureMax_{};
+  float endShare_ = 0;
   float startCoins_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
   bool placed_ = false, ended_ = false, stopped_ = false;
