@@ -13,9 +13,11 @@
 namespace bq {
 
 namespace {
-// The picture fits this area of the ground (world units), beads 1 apart at most.
-constexpr float kPictureWidth = 14.0f;
-constexpr float kPictureDepth = 13.0f;
+// The picture fits this area of the ground (world units); small pictures get
+// larger beads, up to this far apart, so their numbers read as well.
+constexpr float kPictureWidth = 13.5f;
+constexpr float kPictureDepth = 17.0f;
+constexpr float kMaxSpacing = 1.4f;
 
 struct SharedTemplates {
   Ref<GameObject> label, coin;
@@ -78,7 +80,7 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def) {
   root.transform().SetLocalPosition(Layout::kPictureCentre);
   Level& level = root.AddComponent<Level>();
   GameObject& beeds = GameObject::Create("Beeds", &root.transform());
-  float spacing = std::min({1.0f, kPictureWidth / static_cast<float>(std::max(def.width, 1)),
+  float spacing = std::min({kMaxSpacing, kPictureWidth / static_cast<float>(std::max(def.width, 1)),
                             kPictureDepth / static_cast<float>(std::max(def.height, 1))});
   // Lying flat: the picture's up (local z) is world up, its rows run away from the camera.
   beeds.transform().SetLocalRotation(Quaternion::Euler(-90, 0, 0));

@@ -1,12 +1,16 @@
 #include "content/main_scene.h"
 
+#include <cmath>
+
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
 #include "content/assets.h"
 #include "content/imported_levels.h"
 #include "content/layout.h"
+#include "content/legibility.h"
 #include "content/level_template.h"
 #include "content/sounds.h"
+#include "content/stage.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
@@ -39,12 +43,12 @@ constexpr int kBallPoolQuantity = 30;  // capacity 10 on the back plus balls in 
 constexpr float kCharacterSpeed = 6;
 
 const Color kGround = Color::FromBytes(126, 196, 120);
-const Color kMat = Color::FromBytes(214, 222, 232);  // cool grey, so white beads still stand out
+const Color kMat = Legibility::kMat;  // cool grey, so white beads still stand out
 const Color kCrate = Color::FromBytes(214, 170, 112);
 const Color kBin = Color::FromBytes(96, 110, 128);
 const Color kCharacter = Color::FromBytes(255, 140, 66);
-const Color kUiText = Color::FromBytes(255, 255, 255);
-const Color kUiDark = Color::FromBytes(36, 42, 60);
+const Color kUiText = Legibility::kText;
+const Color kUiDark = Legibility::kDarkText;
 
 GameObject& Make(const char* name, Transform* parent, Vector3 localPos = {}) {
   GameObject& g = GameObject::Create(name, parent);
@@ -115,9 +119,9 @@ GameObject& Screen(Transform& canvas, const char* name, UIScreen which, T** out)
   return *g;
 }
 
-Button& ButtonWithLabel(Transform& parent, const char* name, Vector2 pos, const char* text, Color color) {
+Button& ButtonWithLabel(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, const char* text, Color color) {
   GameObject* g;
-  Element(g, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {520, 150});
+  Element(g, name, parent, anchor, anchor, pos, {520, 150});
   Image& bg = g->AddComponent<Image>();
   bg.color = color;
   bg.sprite = "rounded";
@@ -133,7 +137,21 @@ struct Built {
   Transform* character = nullptr;
   RacerCamera* rig = nullptr;
   Camera* camera = nullptr;
+  Transform* mount = nullptr;
+  Transform* coinCamTarget = nullptr;
+  Transform* pictureZone = nullptr;
+  Transform* bin = nullptr;
   Joystick* joystick = nullptr;
+  RectTransform* hudBar = nullptr;
+  RectTransform* menuHeader = nullptr;
+  RectTransform* menuFooter = nullptr;
+  RectTransform* finishHeader = nullptr;
+  RectTransform* finishFooter = nullptr;
+  GameObject* menuPanel = nullptr;
+  GameObject* finishPanel = nullptr;
+  Text* menuHint = nullptr;
+  Text* earnedTxt = nullptr;
+  Text* complimentTxt = nullptr;
   UIManager* ui = nullptr;
   Image* progressImg = nullptr;
   Text* progressTxt = nullptr;
@@ -143,10 +161,10 @@ struct Built {
 
 void BuildGround() {
   GameObject& ground = Make("Ground", nullptr, {0, -0.05f, 2});
-  Mesh(ground, "ground", kGround, {40, 0.1f, 60}).castShadows = false;
+  Mesh(ground, "ground", kGround, {160, 0.1f, 160}).castShadows = false;
 }
 
-void BuildPictureArea() {
+void BuildPictureArea(Built& b) {
   GameObject& zone = Make("PictureArea", nullptr, Layout::kPictureCentre);
   zone.tag = "RingDrop";
   BoxCollider& c = zone.AddComponent<BoxCollider>();
@@ -155,6 +173,7 @@ void BuildPictureArea() {
   Make("DeliveryPoint", &zone.transform(), Layout::kDeliveryPoint - Layout::kPictureCentre);
   GameObject& mat = Make("Mat", &zone.transform(), {0, -0.04f, 0});
   Mesh(mat, "cube", kMat, {Layout::kPictureZoneSize.x, 0.04f, Layout::kPictureZoneSize.z}).castShadows = false;
+  b.pictureZone = &zone.transform();
 }
 
 Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zoneSize, const char* mesh, Color color,
@@ -171,22 +190,27 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
   box.boundary = &boundary.transform();
   GameObject& skin = Make("Skin", &boundary.transform(), {0, 0.35f, 0});
   box.skin = &Mesh(skin, mesh, color, {zoneSize.x * 0.78f, 0.7f, zoneSize.z * 0.78f});
-  // Standing spots inside the zone, on its near side.
-  box.spot1 = &Make("Spot1", &g.transform(), {-zoneSize.x * 0.28f, 0, -zoneSize.z * 0.3f}).transform();
-  box.spot2 = &Make("Spot2", &g.transform(), {zoneSize.x * 0.28f, 0, -zoneSize.z * 0.3f}).transform();
+  // Standing spots inside the zone, on its near side, at offsets exact in
+  // binary so that a point midway is exactly as far from both.
+  const float side = std::round(zoneSize.x * 0.28f * 4) / 4, near = -std::round(zoneSize.z * 0.3f * 4) / 4;
+  box.spot1 = &Make("Spot1", &g.transform(), {-side, 0, near}).transform();
+  box.spot2 = &Make("Spot2", &g.transform(), {side, 0, near}).transform();
   if (labels) {
+    // The number and fill on a light plate inside the group's ring, so they
+    // read whatever the group's colour; the lock stands beside them.
     GameObject& canvas = WorldCanvas("Labels", boundary.transform(), {0, 1.0f, 0});
     GameObject* el;
-    Element(el, "Border", canvas.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2.3f, 2.3f});
+    Element(el, "Border", canvas.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1.7f, 1.7f});
     Image& border = el->AddComponent<Image>();
     border.sprite = "ring";
     border.fillMethod = FillMethod::Radial360;
     border.SetFillAmount(0);
     box.border = &border;
-    box.numberTxt = &Label(canvas.transform(), "Number", {0.5f, 0.5f}, {0, 0.15f}, {2, 1}, "0", 1.1f, kUiDark);
-    box.percentTxt = &Label(canvas.transform(), "Percent", {0.5f, 0.5f}, {0, -0.55f}, {2, 0.6f}, "00%", 0.5f, kUiDark);
-    Image& lock = Picture(canvas.transform(), "Lock", {0.5f, 0.5f}, {0, 0.1f}, {1.4f, 1.4f},
-                          Color::FromBytes(60, 60, 70, 220), "lock");
+    Picture(canvas.transform(), "Plate", {0.5f, 0.5f}, {0, 0}, {1.45f, 1.45f}, Legibility::kBoxPlate, "disc");
+    box.numberTxt = &Label(canvas.transform(), "Number", {0.5f, 0.5f}, {0, 0.15f}, {1.2f, 0.7f}, "0", 0.72f, kUiDark);
+    box.percentTxt = &Label(canvas.transform(), "Percent", {0.5f, 0.5f}, {0, -0.38f}, {1.1f, 0.4f}, "00%", 0.32f, kUiDark);
+    Image& lock = Picture(canvas.transform(), "Lock", {0.5f, 0.5f}, {1.2f, 0.55f}, {0.6f, 0.6f},
+                          Color::FromBytes(40, 40, 52, 235), "lock");
     box.lockImg = &lock;
     lock.gameObject().SetActive(false);
   }
@@ -200,7 +224,8 @@ void BuildBoxes(Built& b) {
     Box& box = BuildZoneBox(name.c_str(), "RingBox", centre, Layout::kBoxZoneSize, "box", kCrate, true);
     b.boxes.emplace_back(&box);
   }
-  BuildZoneBox("RecycleBin", "RecycleBin", Layout::kBinCentre, Layout::kBinZoneSize, "bin", kBin, false);
+  b.bin = &BuildZoneBox("RecycleBin", "RecycleBin", Layout::kBinCentre, Layout::kBinZoneSize, "bin", kBin, false)
+               .transform();
 }
 
 void BuildCharacter(Built& b) {
@@ -236,6 +261,7 @@ void BuildCharacter(Built& b) {
   p.progressTxt = b.progressTxt;
   GameObject& camTarget = Make("CoinCamTarget", &b.camera->transform(), {2.6f, 5.8f, 12});
   p.coinCamTarget = &camTarget.transform();
+  b.coinCamTarget = &camTarget.transform();
   b.character = &c.transform();
 }
 
@@ -245,17 +271,20 @@ void BuildCamera(Built& b) {
   rig.follow = true;
   rig.cameraSmoothTime = 0.25f;
   rig.navigLimited = true;
-  rig.minLimit = {-2.0f, 0, -2.0f};
-  rig.maxLimit = {2.0f, 0, 1.0f};
+  // Limits from the content: the stage sets them to the walled ground.
   rig.lockYPosition = true;
   // Framed for a 9:16 portrait screen. Playing, at rest: the bin, both box
   // rows and the whole picture in view, clear of the HUD bar and the edges.
   // At the end (the rig then stops at its forward limit): the largest
   // picture whole, between the title and the "next" button.
-  RacerCamera::CameraLocation play{RacerCamera::CameraType::LAUNCH, {0, 27, -13.5f}, {62, 0, 0}, 56};
-  RacerCamera::CameraLocation end{RacerCamera::CameraType::END, {0, 34, -3.5f}, {70, 0, 0}, 45};
+  // The views are placeholders until the stage frames the content for the
+  // screen's shape (it rewrites them every frame).
+  RacerCamera::CameraLocation play{RacerCamera::CameraType::LAUNCH, {0, 27, -13.5f}, {62, 0, 0}, 40};
+  RacerCamera::CameraLocation end{RacerCamera::CameraType::END, {0, 34, -3.5f}, {70, 0, 0}, 40};
   rig.cameraLocations = {play, end};
-  GameObject& camObj = Make("Main Camera", &rigObj.transform(), play.position);
+  GameObject& mount = Make("CameraMount", &rigObj.transform());
+  b.mount = &mount.transform();
+  GameObject& camObj = Make("Main Camera", &mount.transform(), play.position);
   camObj.tag = "MainCamera";
   camObj.transform().SetLocalEulerAngles(play.rotation);
   Camera& cam = camObj.AddComponent<Camera>();
@@ -321,28 +350,46 @@ void BuildUI(Built& b) {
   UIManager& ui = canvasObj.AddComponent<UIManager>();
   Transform& ct = canvasObj.transform();
 
+  // Layout in reference pixels of a 1080 x 1920 portrait screen, which the
+  // canvas fits whole into any screen: texts sit in bands at the top and the
+  // bottom, on plates, and the camera frames the play area between them.
+  canvas.expand = true;
+  const Color plate = Legibility::kPlate;
+  auto band = [](GameObject*& out, const char* name, Transform& parent, bool top, float offset, float height) -> RectTransform& {
+    RectTransform& rt = Element(out, name, parent, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f},
+                                {0, top ? -offset : offset}, {0, height}, {0.5f, top ? 1.0f : 0.0f});
+    return rt;
+  };
+  auto plateOf = [&](GameObject& g) {
+    Image& img = g.AddComponent<Image>();
+    img.color = plate;
+    img.raycastTarget = false;
+  };
+
   // HUD, always visible over the screens.
   GameObject* hud;
   Element(hud, "HUD", ct, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Transform& h = hud->transform();
-  Picture(h, "TopBar", {0.5f, 1}, {0, -95}, {1080, 190}, Color::FromBytes(36, 42, 60, 120));
-  ui.levelTxt = &Label(h, "Level", {0.5f, 1}, {0, -70}, {600, 100}, "LEVEL 1", 64);
-  Picture(h, "CoinIcon", {1, 1}, {-290, -70}, {70, 70}, Color::FromBytes(255, 196, 38), "disc");
-  ui.coinsTxt = &Label(h, "Coins", {1, 1}, {-140, -70}, {220, 90}, "0000", 60);
-  ui.cashTarget = Picture(h, "CashTarget", {1, 1}, {-290, -70}, {10, 10}, Color::clear()).gameObject().GetComponent<RectTransform>();
-  Picture(h, "ProgressBack", {0.5f, 1}, {0, -155}, {640, 36}, Color::FromBytes(255, 255, 255, 90), "rounded");
-  Image& fill = Picture(h, "ProgressFill", {0.5f, 1}, {0, -155}, {640, 36}, Color::FromBytes(120, 220, 110), "rounded");
+  GameObject* bar;
+  b.hudBar = &band(bar, "TopBar", h, true, 0, 200);
+  plateOf(*bar);
+  ui.levelTxt = &Label(h, "Level", {0.5f, 1}, {0, -62}, {420, 90}, "LEVEL 1", 60);
+  Picture(h, "CoinIcon", {1, 1}, {-282, -62}, {64, 64}, Color::FromBytes(255, 196, 38), "disc");
+  ui.coinsTxt = &Label(h, "Coins", {1, 1}, {-140, -62}, {210, 84}, "0000", 56);
+  ui.cashTarget = Picture(h, "CashTarget", {1, 1}, {-282, -62}, {10, 10}, Color::clear()).gameObject().GetComponent<RectTransform>();
+  Picture(h, "ProgressBack", {0.5f, 1}, {-50, -152}, {600, 34}, Color::FromBytes(255, 255, 255, 90), "rounded");
+  Image& fill = Picture(h, "ProgressFill", {0.5f, 1}, {-50, -152}, {600, 34}, Color::FromBytes(120, 220, 110), "rounded");
   fill.fillMethod = FillMethod::Horizontal;
   fill.SetFillAmount(0);
   b.progressImg = &fill;
-  b.progressTxt = &Label(h, "ProgressText", {0.5f, 1}, {410, -155}, {140, 60}, "00%", 42);
+  b.progressTxt = &Label(h, "ProgressText", {0.5f, 1}, {345, -152}, {130, 56}, "00%", 40);
 
-  // Prompts (hidden until game logic asks for them).
-  ui.swipeToTxt = &Label(h, "TapPrompt", {0.5f, 0}, {0, 420}, {900, 100}, "", 56);
-  ui.tapTapTxt = &Label(h, "TapTapPrompt", {0.5f, 0}, {0, 540}, {900, 100}, "", 56);
-  ui.tutorialTxt = &Label(h, "Tutorial", {0.5f, 0.5f}, {0, 300}, {900, 120}, "", 52);
-  ui.ruleTxt = &Label(h, "Rule", {0.5f, 0.5f}, {0, 180}, {900, 120}, "", 44);
-  ui.complimentTxt = &Label(h, "Compliment", {0.5f, 0.5f}, {0, 420}, {900, 140}, "", 90);
+  // Prompts (hidden until game logic asks for them), in the bands.
+  ui.swipeToTxt = &Label(h, "TapPrompt", {0.5f, 0}, {0, 130}, {900, 100}, "", 56);
+  ui.tapTapTxt = &Label(h, "TapTapPrompt", {0.5f, 0}, {0, 250}, {900, 100}, "", 56);
+  ui.tutorialTxt = &Label(h, "Tutorial", {0.5f, 1}, {0, -260}, {900, 100}, "", 52);
+  ui.ruleTxt = &Label(h, "Rule", {0.5f, 1}, {0, -360}, {900, 100}, "", 44);
+  ui.complimentTxt = &Label(h, "Compliment", {0.5f, 1}, {0, -260}, {900, 110}, "", 72);
   ui.complimentTxt->color.a = 0;
   for (Text* t : {ui.swipeToTxt.get(), ui.tapTapTxt.get(), ui.tutorialTxt.get(), ui.ruleTxt.get()})
     t->gameObject().SetActive(false);
@@ -354,25 +401,49 @@ void BuildUI(Built& b) {
   // Screens, descendants of the UI manager and active at Init.
   MenuPanel* menu;
   GameObject& m = Screen(ct, "MenuPanel", UIScreen::MENU_PANEL, &menu);
-  Label(m.transform(), "Title", {0.5f, 0.5f}, {0, 380}, {1000, 180}, "BRAMBLEQUAY", 110);
-  Label(m.transform(), "Hint", {0.5f, 0.5f}, {0, 250}, {1000, 90}, "fill the picture with beads", 48);
-  Label(m.transform(), "Tap", {0.5f, 0}, {0, 330}, {900, 120}, "TAP TO PLAY", 76);
+  b.menuPanel = &m;
+  GameObject* header;
+  b.menuHeader = &band(header, "Header", m.transform(), true, 200, 240);
+  plateOf(*header);
+  Label(header->transform(), "Title", {0.5f, 1}, {0, -80}, {1000, 130}, "BRAMBLEQUAY", 96);
+  b.menuHint = &Label(header->transform(), "Hint", {0.5f, 1}, {0, -190}, {1000, 80}, "fill the picture with beads", 46);
+  GameObject* footer;
+  b.menuFooter = &band(footer, "Footer", m.transform(), false, 0, 200);
+  plateOf(*footer);
+  Label(footer->transform(), "Tap", {0.5f, 0.5f}, {0, 0}, {900, 120}, "TAP TO PLAY", 72);
   GamePanel* game;
   Screen(ct, "GamePanel", UIScreen::GAME_PLAY_PANEL, &game);
+
+  // Level complete: the finished picture stays bright between the bands.
   LevelCompletePanel* complete;
   GameObject& lc = Screen(ct, "LevelCompletePanel", UIScreen::LEVEL_COMPLETE_PANEL, &complete);
-  Picture(lc.transform(), "Shade", {0.5f, 0.5f}, {0, 0}, {1080, 2400}, Color::FromBytes(20, 24, 40, 110));
-  ui.levelCompleteTxt = &Label(lc.transform(), "Title", {0.5f, 0.5f}, {0, 420}, {1000, 160}, "LEVEL COMPLETE!", 96);
+  b.finishPanel = &lc;
+  GameObject* fh;
+  b.finishHeader = &band(fh, "Header", lc.transform(), true, 200, 330);
+  plateOf(*fh);
+  ui.levelCompleteTxt = &Label(fh->transform(), "Title", {0.5f, 1}, {0, -70}, {1000, 110}, "LEVEL COMPLETE!", 84);
+  Picture(fh->transform(), "CoinIcon", {0.5f, 1}, {-110, -180}, {64, 64}, Color::FromBytes(255, 196, 38), "disc");
+  b.earnedTxt = &Label(fh->transform(), "Earned", {0.5f, 1}, {60, -180}, {240, 90}, "+0", 64);
+  b.earnedTxt->alignment = TextAnchor::MiddleLeft;
+  b.complimentTxt = &Label(fh->transform(), "Compliment", {0.5f, 1}, {0, -278}, {1000, 70}, "", 48);
   Ref<LevelCompletePanel> rc = complete;
-  ButtonWithLabel(lc.transform(), "NextButton", {0, -520}, "NEXT", Color::FromBytes(90, 200, 90))
+  GameObject* ff;
+  b.finishFooter = &band(ff, "Footer", lc.transform(), false, 0, 250);
+  // The button is the screen's own child (the bot and the test hook find it there), in the footer band.
+  ButtonWithLabel(lc.transform(), "NextButton", {0.5f, 0}, {0, 125}, "NEXT", Legibility::kNextButton)
       .onClick.AddListener([rc] {
         if (rc) rc->OnClickNextBtn();
       });
   LevelFailedPanel* failed;
   GameObject& lf = Screen(ct, "LevelFailedPanel", UIScreen::LEVEL_FAILED_PANEL, &failed);
-  Label(lf.transform(), "Title", {0.5f, 0.5f}, {0, 420}, {1000, 160}, "TRY AGAIN", 96);
+  GameObject* lh;
+  band(lh, "Header", lf.transform(), true, 200, 200);
+  plateOf(*lh);
+  Label(lh->transform(), "Title", {0.5f, 1}, {0, -100}, {1000, 130}, "TRY AGAIN", 96);
   Ref<LevelFailedPanel> rf = failed;
-  ButtonWithLabel(lf.transform(), "RetryButton", {0, -520}, "RETRY", Color::FromBytes(230, 110, 80))
+  GameObject* lff;
+  band(lff, "Footer", lf.transform(), false, 0, 250);
+  ButtonWithLabel(lf.transform(), "RetryButton", {0.5f, 0}, {0, 125}, "RETRY", Legibility::kRetryButton)
       .onClick.AddListener([rf] {
         if (rf) rf->OnClickRetry();
       });
@@ -445,7 +516,7 @@ StartupSettings& Startup() {
 static void BuildMain() {
   Built b;
   BuildGround();
-  BuildPictureArea();
+  BuildPictureArea(b);
   BuildBoxes(b);
   BuildCamera(b);
   BuildUI(b);
@@ -455,7 +526,7 @@ static void BuildMain() {
   Make("GA", nullptr).AddComponent<GA>();
   Make("FBAnalytics", nullptr).AddComponent<FBAnalytics>();
 
-  // Last, so that every other object is awake when its start-up runs.
+  // After everything its start-up uses, so that all of it is awake then.
   GameManager& gm = Make("GameManager", nullptr).AddComponent<GameManager>();
   gm.player = &b.character->gameObject();
   gm.ui = b.ui;
@@ -468,6 +539,28 @@ static void BuildMain() {
   gm.testMode = Startup().testMode;
   gm.testLevel = Startup().testLevel;
   gm.picture = Startup().picture;
+
+  // After the game manager: it lays out what the start-up built.
+  Stage& stage = Make("Stage", nullptr).AddComponent<Stage>();
+  stage.character = b.character;
+  stage.rig = b.rig;
+  stage.mount = b.mount;
+  stage.camera = b.camera;
+  stage.boxes = b.boxes;
+  stage.bin = b.bin;
+  stage.pictureZone = b.pictureZone;
+  stage.coinCamTarget = b.coinCamTarget;
+  stage.cashTarget = b.ui->cashTarget;
+  stage.hudBar = b.hudBar;
+  stage.menuPanel = b.menuPanel;
+  stage.finishPanel = b.finishPanel;
+  stage.menuHeader = b.menuHeader;
+  stage.menuFooter = b.menuFooter;
+  stage.finishHeader = b.finishHeader;
+  stage.finishFooter = b.finishFooter;
+  stage.menuHint = b.menuHint;
+  stage.earnedTxt = b.earnedTxt;
+  stage.complimentTxt = b.complimentTxt;
 }
 
 void RegisterContent() {

@@ -131,6 +131,7 @@ float Canvas::scaleFactor() const {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   float sw = referenceResolution.x > 0 ? w / referenceResolution.x : 1;
   float sh = referenceResolution.y > 0 ? h / referenceResolution.y : 1;
+  if (expand) return std::min(sw, sh);
   if (matchWidthOrHeight <= 0) return sw;
   if (matchWidthOrHeight >= 1) return sh;
   if (sw <= 0 || sh <= 0) return sw;

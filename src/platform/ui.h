@@ -56,6 +56,9 @@ class Canvas final : public Component {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Vector2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;  // 0 match width, 1 match height, between: blend (log scale)
+  // true: the reference rectangle always fits the screen whole (the smaller
+  // of the width and height scales), and matchWidthOrHeight is not used.
+  bool expand = false;
   int sortingOrder = 0;          // higher draws on top, among canvases of the same mode
   bool receivesRaycasts = true;  // false: UIRaycast ignores this canvas (and skips its cost)
   Ref<Camera> worldCamera;       // world-space raycasts; none: the main camera

@@ -116,7 +116,7 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 
 // The digest of the whole 13-level rotation; the game must play exactly the
 // same for every seed. Recorded again only when the scene itself changes (the
-// mute switch added an object; every per-level line stayed the same).
+// mute switch's object; the play area framed from its content).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   std::vector<std::pair<std::string, std::string>> runs;
   for (int seed = 1; seed <= 5; ++seed) {
@@ -128,7 +128,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest 1190578b3da458cc\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest a0f1a920e53ef89f\n"), std::string::npos) << results[i].out;
   }
 }
 

@@ -7,6 +7,8 @@
 #       mute      a click on the sound switch keeps the choice in settings.json; no audio
 #                 device (as under Xvfb) is no error and no message
 #       nodisplay without a display: one line pointing at --headless, exit code 2
+#       layout    every level at 9:16, 9:19.5 and 16:9 while playing: boxes, bin and
+#                 picture in frame and clear of the interface, no overlapping texts
 # Exits 77 (skipped) when xvfb-run is missing.
 set -euo pipefail
 bin=$1 check=$2 case=$3
@@ -34,11 +36,11 @@ case $case in
   complete)
     run --autoplay --levels 1 --frames 6000 --screenshot "$tmp/complete.png" >"$tmp/out" || fail "the run failed"
     grep -q "^level 1 complete: Mushroom" "$tmp/out" || fail "level 1 was not completed: $(cat "$tmp/out")"
-    # The title in white, the green "next" button (90 200 90), the picture under the shade.
+    # The title in white, the green "next" button (30 130 60) with its white label, the bright picture.
     "$check" "$tmp/complete.png" \
-      bright:235,800,0.05,0.24,0.95,0.33 \
-      has:90,200,90,25,5000,0.25,0.72,0.75,0.82 \
-      bright:235,150,0.35,0.74,0.65,0.8 \
+      bright:235,800,0.05,0.1,0.95,0.3 \
+      has:30,130,60,25,5000,0.25,0.85,0.75,0.97 \
+      bright:235,150,0.35,0.9,0.65,0.97 \
       varied:20
     ;;
   click)
@@ -61,6 +63,26 @@ case $case in
     grep -q "test click on MuteButton" "$tmp/err" || fail "no click was made: $(cat "$tmp/err")"
     [ "$(cat "$tmp/data/settings.json")" = '{"muted":true,"shapes":false}' ] || fail "not muted: $(cat "$tmp/data/settings.json")"
     if grep -v "test click on MuteButton" "$tmp/err" | grep -q .; then fail "unexpected messages: $(cat "$tmp/err")"; fi
+    ;;
+  layout)
+    # Frame 200: playing, the camera settled after the menu. One shape per job.
+    shape() {
+      local size=$1 failed=0
+      for level in $(seq 0 12); do
+        if ! BQ_LAYOUT_CHECK=1 run --size "$size" --autoplay --test-level "$level" --frames 200 \
+            >"$tmp/out-$size-$level" 2>&1; then
+          echo "level $level at $size: the run failed"; failed=1
+        elif ! grep -q "^layout: ok$" "$tmp/out-$size-$level"; then
+          echo "level $level at $size:"; grep "^layout:" "$tmp/out-$size-$level"; failed=1
+        fi
+      done
+      return $failed
+    }
+    pids=()
+    for size in 540x960 444x962 1280x720; do shape "$size" & pids+=($!); done
+    failed=0
+    for p in "${pids[@]}"; do wait "$p" || failed=1; done
+    [ "$failed" -eq 0 ] || fail "the layout hides something"
     ;;
   nodisplay)
     code=0

@@ -60,7 +60,7 @@ void main() {
   vLit = base * (ambient + sun);
   vDark = base * (ambient + sun * 0.25);
 #ifdef GROUND
-  float fog = smoothstep(38.0, 62.0, distance(w, uEye));
+  float fog = smoothstep(70.0, 110.0, distance(w, uEye));
   vLit = mix(vLit, uFog, fog);
   vDark = mix(vDark, uFog, fog);
 #endif

@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "app/window/gl_util.h"
+#include "content/legibility.h"
 #include "platform/joystick.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 namespace bq::gfx {
@@ -21,9 +23,9 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 // its size, scaled down, so large titles stay sharp.
 constexpr float kFontSizes[] = {12, 17, 24, 34, 48, 68, 96, 132};
 // World-space text is never drawn smaller than this share of the screen
-// height (12 px at 960), nor enlarged more than this to get there.
-constexpr float kMinTextShare = 0.0125f;
-constexpr float kMaxTextBoost = 2.5f;
+// height (a 16 px font at 960), nor enlarged more than this to get there.
+constexpr float kMinTextShare = 16.0f / 960.0f;
+constexpr float kMaxTextBoost = 4.0f;
 constexpr float kMaxShapeBoost = 1.35f;
 // How far (world units) a billboard's depth is brought toward the eye: enough
 // that the surface under it never cuts it, not so much that it shows through
@@ -302,6 +304,8 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
     return a->canvas->sortingOrder < b->canvas->sortingOrder;
   });
 
+  highlight_ = sawDim_;
+  sawDim_ = false;
   depth_.clear();
   if (view.valid)
     for (const CanvasEntry* e : worldCanvases) PaintWorldCanvas(*e, view, world);
@@ -340,6 +344,11 @@ void UiPainter::PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view,
   Vector2 anchorAt{};
   const float canvasScale = entry.world.Column(1).magnitude();
   GameObject& root = entry.canvas->gameObject();
+  // A bead's number label: its disc is tinted toward the group's colour (the
+  // bead's own, still hidden, body colour) and its number coloured to read on it.
+  const MeshRenderer* bead = nullptr;
+  if (Transform* parent = root.transform().parent())
+    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && r->mesh == "bead") bead = r;
   std::vector<WorldFrame>& stack = worldStack_;
   stack.assign(1, {&root, Affine{}, entry.alpha});
   while (!stack.empty()) {
@@ -384,6 +393,10 @@ void UiPainter::PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view,
         it.h = r.height * sy;
         it.cx = centre.x - anchorAt.x;
         it.cy = centre.y - anchorAt.y;
+        if (bead) {
+          it.bead = true;
+          it.group = bead->material.color;
+        }
         if (k == Kind::Text) {
           auto& t = static_cast<const Text&>(*c);
           it.textPixels = t.fontSize * sy * pxPerUnit;
@@ -483,6 +496,17 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
     case Kind::Image: {
       auto& img = static_cast<const Image&>(*it.graphic);
       ImU32 col = ToU32(img.color, it.alpha);
+      if (it.bead && img.sprite == "disc") {
+        Color disc = Legibility::BeadLabelColours(it.group, img.color).disc;
+        bool lit = img.color.a >= 0.99f;
+        if (!lit) sawDim_ = true;
+        if (lit && highlight_) {
+          // The chosen colour's beads: a ring of the group's own colour.
+          Disc(l, c.x, c.y, r * 1.16f, ToU32(Legibility::Over(it.group, Legibility::kMat), it.alpha));
+        }
+        Disc(l, c.x, c.y, r, ToU32(disc, it.alpha));
+        return;
+      }
       if (Alpha(col) <= 0 || it.w <= 0 || it.h <= 0) return;
       const std::string& s = img.sprite;
       float fill = img.fillMethod == FillMethod::None ? 1.0f : img.fillFraction();
@@ -528,6 +552,15 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
     case Kind::Text: {
       auto& t = static_cast<const Text&>(*it.graphic);
       ImU32 col = ToU32(t.color, it.alpha);
+      if (it.bead) {
+        // The disc under the number is drawn lit or dimmed by the game; the number reads on either.
+        const Image* disc = nullptr;
+        if (Transform* parent = t.transform().parent())
+          if (parent->childCount() > 0) disc = parent->GetChild(0).gameObject().GetComponent<Image>();
+        Color under = disc ? disc->color : Color::FromBytes(191, 191, 191);
+        col = ToU32(Legibility::BeadLabelColours(it.group, under).text, it.alpha);
+        shadowText = false;
+      }
       if (t.text.empty() || Alpha(col) <= 0 || it.textPixels < 1) return;
       ImFont* font = FontFor(it.textPixels);
       ImVec2 size = font->CalcTextSizeA(it.textPixels, FLT_MAX, 0, t.text.c_str());
@@ -536,7 +569,7 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       float y = a / 3 == 0 ? mn.y : (a / 3 == 1 ? it.cy - size.y * 0.5f : mx.y - size.y);
       // An outline in the opposite shade keeps text readable over any scene;
       // small world labels (thousands of them, on their own discs) go without.
-      if (shadowText || it.textPixels >= 15) {
+      if (shadowText || (it.textPixels >= 15 && !it.bead)) {
         float o = std::max(1.0f, it.textPixels * 0.045f);
         ImU32 edge = WithAlpha(Contrast(col, 1), Alpha(col) * (shadowText ? 0.45f : 0.7f));
         l.AddText(font, it.textPixels, {x, y + o * 1.6f}, edge, t.text.c_str());

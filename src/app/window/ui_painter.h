@@ -57,6 +57,8 @@ class UiPainter {
     Kind kind = Kind::Other;
     float cx = 0, cy = 0, w = 0, h = 0;  // centre and size
     float alpha = 1;                     // canvas groups above
+    bool bead = false;                   // part of an unfilled bead's label
+    Color group;                         // that bead's group colour
     float textPixels = 0;                // a Text's font size in pixels
     float depth = 0;                     // NDC depth (world-space canvases)
   };
@@ -96,6 +98,9 @@ class UiPainter {
   };
   std::vector<SortKey> sortKeys_;
   std::string warning_;
+  // Whether some bead's disc was dimmed in the last frame: then one group is
+  // highlighted, and its lit discs get a ring in their colour.
+  bool sawDim_ = false, highlight_ = false;
 };
 
 }  // namespace bq::gfx

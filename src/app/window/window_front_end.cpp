@@ -19,6 +19,7 @@
 #include "app/window/scene_walk.h"
 #include "app/window/sdl_audio.h"
 #include "app/window/ui_painter.h"
+#include "content/stage.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
@@ -463,6 +464,15 @@ void WindowFrontEnd::Draw(bool present) {
 }
 
 void WindowFrontEnd::Finish() {
+  // BQ_LAYOUT_CHECK: what the last frame hid from the player, for the window tests.
+  if (const char* check = std::getenv("BQ_LAYOUT_CHECK"); check && *check) {
+    Canvas::ForceUpdateCanvases(false);
+    Stage* stage = Stage::Find();
+    std::vector<std::string> problems = stage ? stage->LayoutProblems() : std::vector<std::string>{"no stage"};
+    for (const std::string& p : problems) std::printf("layout: %s\n", p.c_str());
+    if (problems.empty()) std::printf("layout: ok\n");
+    std::fflush(stdout);
+  }
   if (!options_.screenshot.empty()) {
     // The back buffer is undefined after a swap: draw the last state again and
     // read it before presenting.

@@ -1,0 +1,388 @@
+#include "content/stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "content/layout.h"
+#include "game/game_manager.h"
+#include "motion/infinity_control.h"
+#include "motion/racer_camera.h"
+#include "picture/box.h"
+#include "picture/level.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace bq {
+
+namespace {
+constexpr float kCharacterRadius = 0.4f;
+constexpr float kCharacterHeight = 1.8f;
+// Box labels float above the boxes (a billboard about this high over the ground).
+constexpr float kBoxLabelTop = 2.6f;
+// How fast a change of screen moves the camera (per second).
+constexpr float kSettleRate = 5;
+// The rig's move to the end view (the level end asks for 0.5 s).
+constexpr float kEndSeconds = 0.5f;
+
+// A zone's footprint on the ground from its box collider.
+void Footprint(const Transform& zone, Vector3& lo, Vector3& hi) {
+  const BoxCollider* c = zone.gameObject().GetComponent<BoxCollider>();
+  Vector3 centre = zone.position() + (c ? c->center : Vector3{});
+  Vector3 half = (c ? c->size : Vector3::one()) * 0.5f;
+  lo = {centre.x - half.x, 0, centre.z - half.z};
+  hi = {centre.x + half.x, 0, centre.z + half.z};
+}
+
+// Pixels from the bottom of the screen to the lower edge of a rectangle
+// anchored at the top of a full-screen parent, or to the upper edge of one
+// anchored at the bottom; read from its fields, so hidden screens count too.
+float LowerEdge(const RectTransform& rt) {
+  float s = CanvasScaleOf(rt.gameObject());
+  return static_cast<float>(Screen::height()) + s * (rt.anchoredPosition.y - rt.pivot.y * rt.sizeDelta.y);
+}
+float UpperEdge(const RectTransform& rt) {
+  float s = CanvasScaleOf(rt.gameObject());
+  return s * (rt.anchoredPosition.y + (1 - rt.pivot.y) * rt.sizeDelta.y);
+}
+
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+}  // namespace
+
+void Stage::Awake() {
+  ArrangeBoxes();
+  // The picture's beads, for the end view.
+  pictureMin_ = pictureMax_ = Layout::kPictureCentre;
+  bool any = false;
+  if (Level* level = GameManager::Level(); level && level->beedsRoot) {
+    Transform& root = *level->beedsRoot;
+    float pitch = root.lossyScale().x;
+    for (int g = 0; g < root.childCount(); ++g)
+      for (int b = 0; b < root.GetChild(g).childCount(); ++b) {
+        Vector3 p = root.GetChild(g).GetChild(b).position();
+        if (!any) pictureMin_ = pictureMax_ = p, any = true;
+        pictureMin_ = Vector3::Min(pictureMin_, p), pictureMax_ = Vector3::Max(pictureMax_, p);
+      }
+    Vector3 pad{pitch * 0.6f, 0, pitch * 0.6f};
+    pictureMin_ = pictureMin_ - pad, pictureMax_ = pictureMax_ + pad;
+  }
+  // The picture area as wide as the picture (its depth, and so the place to
+  // stand and throw, stays).
+  if (any && pictureZone)
+    if (auto* zone = pictureZone->gameObject().GetComponent<BoxCollider>()) {
+      float width = std::clamp(pictureMax_.x - pictureMin_.x + 1.6f, 8.0f, zone->size.x);
+      zone->size.x = width;
+      if (Transform* mat = pictureZone->Find("Mat")) {
+        Vector3 s = mat->localScale();
+        mat->SetLocalScale({width, s.y, s.z});
+      }
+    }
+  BuildWalls();
+  if (rig) {
+    rig->navigLimited = true;
+    rig->minLimit = groundMin + Vector3{kCharacterRadius, 0, kCharacterRadius};
+    rig->maxLimit = groundMax - Vector3{kCharacterRadius, 0, kCharacterRadius};
+  }
+  startCoins_ = GameManager::PlayerData().coins;
+  if (complimentTxt) {
+    Level* level = GameManager::Level();
+    complimentTxt->text = Compliment(GameManager::PlayerData().level, level ? level->gameObject().name : "");
+  }
+  Frame(0);
+}
+
+void Stage::ArrangeBoxes() {
+  std::vector<Box*> used;
+  for (auto& b : boxes)
+    if (b && b->gameObject().activeSelf()) used.push_back(b.get());
+  for (size_t i = 0; i < used.size(); ++i)
+    used[i]->transform().SetPosition(Layout::BoxCentre(static_cast<int>(i), static_cast<int>(used.size())));
+}
+
+void Stage::BuildWalls() {
+  Vector3 lo, hi;
+  bool any = false;
+  auto add = [&](const Transform* zone) {
+    if (!zone || !zone->gameObject().activeInHierarchy()) return;
+    Vector3 a, b;
+    Footprint(*zone, a, b);
+    lo = any ? Vector3::Min(lo, a) : a;
+    hi = any ? Vector3::Max(hi, b) : b;
+    any = true;
+  };
+  add(pictureZone.get());
+  add(bin.get());
+  for (auto& b : boxes)
+    if (b) add(&b->transform());
+  if (!any) return;
+  const Vector3 border{Layout::kBorder, 0, Layout::kBorder};
+  groundMin = lo - border, groundMax = hi + border;
+  GameObject& walls = GameObject::Create("Walls", nullptr);
+  const Vector3 size = groundMax - groundMin, mid = (groundMin + groundMax) * 0.5f;
+  const float t = wallThickness, h = wallHeight;
+  struct Side {
+    Vector3 centre, size;
+  } sides[] = {
+      {{groundMin.x - t / 2, h / 2, mid.z}, {t, h, size.z + 2 * t}},
+      {{groundMax.x + t / 2, h / 2, mid.z}, {t, h, size.z + 2 * t}},
+      {{mid.x, h / 2, groundMin.z - t / 2}, {size.x + 2 * t, h, t}},
+      {{mid.x, h / 2, groundMax.z + t / 2}, {size.x + 2 * t, h, t}},
+  };
+  for (const Side& s : sides) {
+    GameObject& w = GameObject::Create("Wall", &walls.transform());
+    w.transform().SetPosition(s.centre);
+    w.AddComponent<BoxCollider>().size = s.size;
+  }
+}
+
+void Stage::FixedUpdate() {
+  // The level has ended once the character's control routine is stopped: from
+  // then on it stands still, whatever the stick was doing.
+  if (!character) return;
+  auto* ic = character->gameObject().GetComponent<InfinityControl>();
+  if (!ic || ic->controlCor().running()) return;
+  ic->mode = InfinityControl::Mode::Transform;
+  if (auto* rb = character->gameObject().GetComponent<Rigidbody>()) {
+    rb->SetVelocity(Vector3::zero());
+    if (!rb->isKinematic()) rb->SetIsKinematic(true);
+  }
+  stopped_ = true;
+}
+
+std::vector<Vector3> Stage::PlayPoints() const {
+  std::vector<Vector3> pts;
+  auto zone = [&](const Transform* z, float top) {
+    if (!z || !z->gameObject().activeInHierarchy()) return;
+    Vector3 lo, hi;
+    Footprint(*z, lo, hi);
+    Framing::AddBox(pts, lo, hi + Vector3{0, top, 0});
+  };
+  zone(pictureZone.get(), 0.4f);
+  zone(bin.get(), 1.0f);
+  for (auto& b : boxes)
+    if (b) zone(&b->transform(), kBoxLabelTop);
+  // The walled ground, with the character's head where it stands farthest.
+  Framing::AddBox(pts, groundMin, groundMax);
+  Framing::AddBox(pts, {groundMin.x, kCharacterHeight, groundMax.z}, {groundMax.x, kCharacterHeight, groundMax.z});
+  return pts;
+}
+
+std::vector<Vector3> Stage::PicturePoints() const {
+  std::vector<Vector3> pts;
+  Framing::AddBox(pts, Flat(pictureMin_), Flat(pictureMax_) + Vector3{0, 0.4f, 0});
+  return pts;
+}
+
+Framing::Window Stage::FreeWindow() const {
+  const float H = static_cast<float>(std::max(Screen::height(), 1));
+  Framing::Window w{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
+  auto below = [&](const RectTransform* top, const RectTransform* bottom) {
+    if (top) w.top = LowerEdge(*top) / H - bandGap;
+    if (bottom) w.bottom = UpperEdge(*bottom) / H + bandGap;
+  };
+  bool menu = menuPanel && menuPanel->activeInHierarchy();
+  bool finish = ended_ || (finishPanel && finishPanel->activeInHierarchy());
+  if (menu) below(menuHeader.get(), menuFooter.get());
+  else if (finish) below(finishHeader.get(), finishFooter.get());
+  else below(hudBar.get(), nullptr);
+  return w;
+}
+
+void Stage::LateUpdate() {
+  Frame(Time::deltaTime());
+  ShowFinish();
+}
+
+void Stage::Frame(float dt) {
+  if (!camera || !rig || !mount) return;
+  const int W = std::max(Screen::width(), 1), H = std::max(Screen::height(), 1);
+  const float aspect = static_cast<float>(W) / static_cast<float>(H);
+  const bool resized = W != lastWidth_ || H != lastHeight_;
+  lastWidth_ = W, lastHeight_ = H;
+  // At the level's end the mount takes back the share of the rig's travel it
+  // showed, over the rig's move to the end view, so the end view depends on
+  // the screen alone.
+  if (stopped_ && !ended_) ended_ = true, endShare_ = followShare;
+  if (ended_) endShare_ = std::max(0.0f, endShare_ - dt * followShare / kEndSeconds);
+
+  // The least important text yields when the play area would get too cramped.
+  bool menu = menuPanel && menuPanel->activeInHierarchy();
+  if (menu && menuHint && menuHeader) {
+    auto* hintRect = menuHint->gameObject().GetComponent<RectTransform>();
+    float hintHeight = hintRect ? hintRect->sizeDelta.y : 0;
+    bool shown = menuHint->gameObject().activeSelf();
+    Framing::Window w = FreeWindow();
+    if (shown && w.top - w.bottom < 0.5f) {
+      menuHint->gameObject().SetActive(false);
+      menuHeader->sizeDelta.y -= hintHeight;
+    } else if (!shown && w.top - w.bottom + hintHeight * CanvasScaleOf(menuHint->gameObject()) / H >= 0.5f) {
+      menuHint->gameObject().SetActive(true);
+      menuHeader->sizeDelta.y += hintHeight;
+    }
+  }
+
+  const Vector3 anchor = Anchor();
+  const Vector3 rigAt = Flat(rig->transform().position());
+  const float k = ended_ ? endShare_ : followShare;
+  mount->SetLocalPosition((rigAt - anchor) * -(1 - k));
+
+  std::vector<Vector3> play = PlayPoints();
+  Framing::AddSlack(play, (rig->minLimit - anchor) * k, (rig->maxLimit - anchor) * k);
+  const Vector3 playLocal = Framing::Fit(play, playPitch, fov, aspect, FreeWindow()) - anchor;
+
+  Framing::Window endWindow{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
+  if (finishHeader) endWindow.top = LowerEdge(*finishHeader) / static_cast<float>(H) - bandGap;
+  if (finishFooter) endWindow.bottom = UpperEdge(*finishFooter) / static_cast<float>(H) + bandGap;
+  const Vector3 endLocal = Framing::Fit(PicturePoints(), endPitch, fov, aspect, endWindow) - anchor;
+
+  for (auto& loc : rig->cameraLocations) {
+    if (loc.cameraType == RacerCamera::CameraType::LAUNCH) loc = {loc.cameraType, playLocal, {playPitch, 0, 0}, fov};
+    if (loc.cameraType == RacerCamera::CameraType::END) loc = {loc.cameraType, endLocal, {endPitch, 0, 0}, fov};
+  }
+
+  // The coins fly toward the counter on the screen.
+  if (coinCamTarget && cashTarget) {
+    Vector2 at = cashTarget->GetScreenRect().center;
+    Transform& ct = camera->transform();
+    Vector3 world = camera->ScreenToWorldPoint({at.x, at.y, 12});
+    coinCamTarget->SetLocalPosition(ct.InverseTransformPoint(world));
+  }
+
+  Transform& cam = camera->transform();
+  if (ended_) {
+    // The level's end moves the camera to the end view (the rig's own
+    // switch); afterwards the view follows the screen's shape.
+    if (rig->transition) return;
+    cam.SetLocalPosition(endLocal);
+    cam.SetLocalRotation(Framing::Tilt(endPitch));
+    camera->fieldOfView = fov;
+    return;
+  }
+  Vector3 p = cam.localPosition();
+  float blend = placed_ && !resized ? 1 - std::exp(-kSettleRate * dt) : 1;
+  cam.SetLocalPosition(p + (playLocal - p) * blend);
+  cam.SetLocalRotation(Framing::Tilt(playPitch));
+  camera->fieldOfView = fov;
+  placed_ = true;
+}
+
+void Stage::ShowFinish() {
+  if (!earnedTxt || !finishPanel || !finishPanel->activeInHierarchy()) return;
+  Level* level = GameManager::Level();
+  float total = level ? level->totalBeeds() : 0;
+  // The coins of this level as they are counted into the total: the number
+  // rises with the counter and stops where the level's coins end.
+  float earned = std::clamp(GameManager::PlayerData().coins - startCoins_, 0.0f, total);
+  std::string text = std::to_string(static_cast<int>(std::lround(earned)));
+  text.insert(text.begin(), '+');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
+  earnedTxt->text = std::move(text);
+}
+
+std::string Stage::Compliment(int level, const std::string& name) {
+  static const char* const kWords[] = {"Lovely", "Beautiful", "Wonderful", "Splendid", "Brilliant", "Marvellous"};
+  const char* word = kWords[static_cast<size_t>(std::max(level, 0)) % std::size(kWords)];
+  return name.empty() ? std::string(word) + "!" : std::string(word) + " " + name + "!";
+}
+
+namespace {
+std::string Describe(const char* what, Vector2 a, Vector2 b) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%s spans (%.0f, %.0f)-(%.0f, %.0f)", what, a.x, a.y, b.x, b.y);
+  return line;
+}
+}  // namespace
+
+std::vector<std::string> Stage::LayoutProblems() const {
+  std::vector<std::string> out;
+  if (!camera) return {"no camera"};
+  const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+  const Framing::Window w = FreeWindow();
+  // Tolerances: a pixel for rounding; a little more against the bands, whose
+  // gap already keeps the content clear of them.
+  const float px = 1.0f;
+  auto check = [&](const std::string& name, Vector3 lo, Vector3 hi, bool clearOfBands) {
+    std::vector<Vector3> corners;
+    Framing::AddBox(corners, lo, hi);
+    Vector2 mn{1e9f, 1e9f}, mx{-1e9f, -1e9f};
+    for (Vector3 c : corners) {
+      Vector3 s = camera->WorldToScreenPoint(c);
+      if (s.z <= 0) {
+        out.push_back(name + " is behind the camera");
+        return;
+      }
+      mn = {std::min(mn.x, s.x), std::min(mn.y, s.y)}, mx = {std::max(mx.x, s.x), std::max(mx.y, s.y)};
+    }
+    float bottom = clearOfBands ? w.bottom * H - bandGap * H : 0, top = clearOfBands ? w.top * H + bandGap * H : H;
+    if (mn.x < -px || mx.x > W + px || mn.y < -px || mx.y > H + px)
+      out.push_back(Describe((name + " is cut by the frame: it").c_str(), mn, mx));
+    else if (mn.y < bottom - px || mx.y > top + px)
+      out.push_back(Describe((name + " is under the interface (free between y " + std::to_string(static_cast<int>(bottom)) +
+                              " and " + std::to_string(static_cast<int>(top)) + "): it").c_str(), mn, mx));
+  };
+  check("the picture", Flat(pictureMin_), Flat(pictureMax_), true);
+  if (!ended_) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (!boxes[i] || !boxes[i]->gameObject().activeInHierarchy()) continue;
+      Vector3 lo, hi;
+      Footprint(boxes[i]->transform(), lo, hi);
+      check("box " + std::to_string(i + 1), lo, hi, true);
+    }
+    if (bin) {
+      Vector3 lo, hi;
+      Footprint(*bin, lo, hi);
+      check("the bin", lo, hi, true);
+    }
+  }
+
+  // The interface: every visible text, button and icon, pairwise apart.
+  struct Item {
+    std::string name;
+    const GameObject* object;
+    Rect r;
+  };
+  std::vector<Item> items;
+  std::vector<const GameObject*> stack;
+  for (Canvas* c : Canvas::All())
+    if (c->renderMode == RenderMode::ScreenSpaceOverlay && c->gameObject().activeInHierarchy()) stack.push_back(&c->gameObject());
+  while (!stack.empty()) {
+    const GameObject* g = stack.back();
+    stack.pop_back();
+    auto* rt = g->GetComponent<RectTransform>();
+    bool shown = false;
+    if (auto* t = g->GetComponent<Text>()) shown = !t->text.empty() && t->drawColor().a > 0.01f;
+    if (g->GetComponent<Button>()) shown = true;
+    if (auto* img = g->GetComponent<Image>(); img && (g->name == "CoinIcon" || g->name == "ProgressBack"))
+      shown = img->drawColor().a > 0.01f;
+    if (shown && rt) items.push_back({g->name, g, const_cast<RectTransform*>(rt)->GetScreenRect().bounds});
+    const Transform& t = g->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+      if (t.GetChild(i).gameObject().activeInHierarchy()) stack.push_back(&t.GetChild(i).gameObject());
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Rect& a = items[i].r;
+    if (a.xMin() < -px || a.xMax() > W + px || a.yMin() < -px || a.yMax() > H + px)
+      out.push_back(Describe(("\"" + items[i].name + "\" leaves the screen:").c_str(), {a.xMin(), a.yMin()}, {a.xMax(), a.yMax()}));
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const Rect& b = items[j].r;
+      if (items[j].object->transform().IsChildOf(items[i].object->transform()) ||
+          items[i].object->transform().IsChildOf(items[j].object->transform()))
+        continue;
+      float ox = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+      float oy = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+      if (ox > px && oy > px) out.push_back("\"" + items[i].name + "\" overlaps \"" + items[j].name + "\"");
+    }
+  }
+  return out;
+}
+
+Stage* Stage::Find() {
+  for (const auto& root : Engine::current().roots())
+    if (root && root->activeInHierarchy())
+      if (Stage* s = root->GetComponent<Stage>()) return s;
+  return nullptr;
+}
+
+}  // namespace bq

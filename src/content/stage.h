@@ -1,0 +1,92 @@
+#pragma once
+// The play area around the level actually built. On waking: the boxes in
+// use stand in centred rows, walls keep the character on the ground between
+// the zones, and the follow camera's limits are that ground. Every frame: the
+// main camera frames the content for the screen's shape, clear of what the
+// shown screen puts above and below it; the finish shows what was earned;
+// once the level has ended the character stands still.
+//
+// The rig follows the character over the whole ground (so the routines'
+// camera hand-back lands inside the limits); a mount between the rig and the
+// main camera passes on only `followShare` of that travel, so the framing
+// holds wherever the rig is.
+#include <string>
+#include <vector>
+
+#include "motion/camera_framing.h"
+#include "platform/behaviour.h"
+
+namespace bq {
+
+class Box;
+class Camera;
+class RacerCamera;
+class RectTransform;
+class Text;
+
+class Stage : public Behaviour {
+ public:
+  // Scene content.
+  Ref<Transform> character;
+  Ref<RacerCamera> rig;
+  Ref<Transform> mount;
+  Ref<Camera> camera;
+  std::vector<Ref<Box>> boxes;
+  Ref<Transform> bin;
+  Ref<Transform> pictureZone;
+  Ref<Transform> coinCamTarget;
+  Ref<RectTransform> cashTarget;
+  // What each screen shows above and below the play area.
+  Ref<RectTransform> hudBar;
+  Ref<GameObject> menuPanel, finishPanel;
+  Ref<RectTransform> menuHeader, menuFooter, finishHeader, finishFooter;
+  Ref<Text> menuHint;  // yields first when the play area would get too small
+  Ref<Text> earnedTxt, complimentTxt;
+
+  // Tuning.
+  float followShare = 0.08f;
+  float playPitch = 68, endPitch = 78, fov = 40;
+  float sideMargin = 0.03f, bandGap = 0.012f;
+  float wallHeight = 3, wallThickness = 1;
+
+  // The ground the character can stand on (x and z; after Start).
+  Vector3 groundMin{}, groundMax{};
+
+  // After the game manager's start-up (the stage is made after it).
+  void Awake() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+  // What must be in view while playing, and at the end (world points).
+  std::vector<Vector3> PlayPoints() const;
+  std::vector<Vector3> PicturePoints() const;
+  // The screen window left free by the shown screen (fractions, y up).
+  Framing::Window FreeWindow() const;
+  // The compliment for a level (its index in the rotation) and picture name.
+  static std::string Compliment(int level, const std::string& name);
+
+  // What the player could not see as of the last layout: a box, the bin or
+  // the picture outside the frame or under the shown screen's bands, or two
+  // texts, buttons or icons of the interface overlapping (one line each;
+  // empty when all is well). Lay the canvases out first.
+  std::vector<std::string> LayoutProblems() const;
+  // The stage of the current engine's scene, or none.
+  static Stage* Find();
+  // Whether the camera is at (or on its way to) the end view.
+  bool ended() const { return ended_; }
+
+ private:
+  void ArrangeBoxes();
+  void BuildWalls();
+  Vector3 Anchor() const { return (groundMin + groundMax) * 0.5f; }
+  void Frame(float dt);
+  void ShowFinish();
+
+  Vector3 pictureMin_{}, pictureMax_{};
+  float endShare_ = 0;
+  float startCoins_ = 0;
+  int lastWidth_ = 0, lastHeight_ = 0;
+  bool placed_ = false, ended_ = false, stopped_ = false;
+};
+
+}  // namespace bq

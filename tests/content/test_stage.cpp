@@ -1,0 +1,232 @@
+// The play area as the player sees it: framed whole at every screen shape,
+// the character kept on the ground and in view, the rig inside its limits,
+// the character still once the level has ended, and every number readable.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "content/assets.h"
+#include "content/legibility.h"
+#include "content/level_file.h"
+#include "content/stage.h"
+#include "motion/infinity_control.h"
+#include "motion/racer_camera.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/play_scene.h"
+#include "ui/base_screen.h"
+#include "ui/ui_manager.h"
+
+namespace bq::testing {
+namespace {
+
+constexpr int kLevels = 13;
+const char* const kNames[kLevels] = {"Mushroom", "Heart", "Apple", "Fish", "Flower", "Cherry", "House",
+                                     "Cat", "Sailboat", "Butterfly", "Owl", "Rocket", "Parrot"};
+std::string LevelName(int i) { return kNames[i]; }
+
+class StageTest : public PlaySceneTest {
+ protected:
+  void TearDown() override {
+    Screen::SetSize(1080, 1920);
+    PlaySceneTest::TearDown();
+  }
+  Stage& stage() { return *Stage::Find(); }
+  static bool Shown(UIScreen s) {
+    BaseScreen* p = GameManager::UI()->FindByScreen(s);
+    return p && p->gameObject().activeInHierarchy();
+  }
+  void TapToPlay() {
+    Vector2 at{Screen::width() * 0.5f, Screen::height() * 0.5f};
+    InputSystem::Get().Press(at);
+    InputSystem::Get().Release(at);
+    Step(2);
+  }
+  std::string Problems() {
+    Canvas::ForceUpdateCanvases(false);
+    std::string all;
+    for (auto& p : stage().LayoutProblems()) all += "\n  " + p;
+    return all;
+  }
+  // Plays with the bot until `until` holds; every frame is checked by `each`.
+  template <class Until, class Each>
+  bool PlayWithBot(Until until, Each each, int maxFrames = 60 * 60 * 8) {
+    Bot bot;
+    for (int i = 0; i < maxFrames; ++i) {
+      if (until()) return true;
+      bot.Tick();
+      engine->Frame(1.0 / 60.0);
+      each();
+    }
+    return until();
+  }
+};
+
+// Every level at shapes from 9:21 to 21:9 and 320x480 to 3840x2160: on the
+// menu and while playing, the picture, each box in use and the bin are whole
+// in the frame and clear of the interface, and no two texts, buttons or icons
+// overlap.
+TEST_F(StageTest, EveryLevelIsFramedWholeAtEveryShape) {
+  struct Shape {
+    int w, h;
+  } shapes[] = {{320, 480}, {540, 960}, {444, 962}, {1080, 2520}, {768, 1024},
+                {1000, 700}, {1280, 720}, {2520, 1080}, {3840, 2160}};
+  for (int level = 0; level < kLevels; ++level) {
+    for (Shape s : shapes) {
+      Screen::SetSize(s.w, s.h);
+      Load(level);
+      Step(2);
+      SCOPED_TRACE(LevelName(level) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+      EXPECT_EQ(Problems(), "") << "on the menu";
+      TapToPlay();
+      Step(90);  // the camera settles from the menu's framing
+      EXPECT_EQ(Problems(), "") << "playing";
+    }
+  }
+}
+
+// A resize while playing reframes at once.
+TEST_F(StageTest, AResizeReframesAtOnce) {
+  Screen::SetSize(540, 960);
+  Load(12);
+  TapToPlay();
+  Step(90);
+  Screen::SetSize(1280, 720);
+  Step(1);
+  EXPECT_EQ(Problems(), "");
+}
+
+// The character, driven against every edge and corner for long enough to
+// cross the whole ground, stays on it and in view.
+TEST_F(StageTest, TheCharacterStaysOnTheGroundAndInView) {
+  Screen::SetSize(540, 960);
+  for (int level : {0, 12}) {
+    Load(level);
+    TapToPlay();
+    const Vector3 lo = stage().groundMin, hi = stage().groundMax;
+    for (Vector2 d : {Vector2{1, 0}, Vector2{-1, 0}, Vector2{0, 1}, Vector2{0, -1}, Vector2{1, 1}, Vector2{-1, 1},
+                      Vector2{1, -1}, Vector2{-1, -1}}) {
+      SCOPED_TRACE(LevelName(level) + " steering (" + std::to_string(d.x) + ", " + std::to_string(d.y) + ")");
+      Vector2 at{270, 300};
+      InputSystem::Get().Press(at);
+      Step();
+      InputSystem::Get().MoveTo(at + d.normalized() * 400);
+      for (int i = 0; i < 300; ++i) {  // 6 s at full speed: across the ground and into the wall
+        Step();
+        Vector3 p = character().position();
+        ASSERT_TRUE(p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z) << "left the ground at " << p.x << ", " << p.z;
+        Vector3 s = Camera::main()->WorldToScreenPoint(p + Vector3{0, 1, 0});
+        ASSERT_TRUE(s.z > 0 && s.x >= 0 && s.x <= 540 && s.y >= 0 && s.y <= 960) << "out of view at " << s.x << ", " << s.y;
+      }
+      InputSystem::Get().Release(at + d.normalized() * 400);
+      Step(30);
+    }
+  }
+}
+
+// Over a whole level played by the bot, the rig never leaves its limits, and
+// the limits are where the character can go: the routines' hand-back and the
+// follow agree, so the camera never lurches out and back.
+TEST_F(StageTest, TheRigStaysWithinItsLimitsEveryFrame) {
+  Screen::SetSize(540, 960);
+  for (int level : {0, 12}) {
+    Load(level);
+    RacerCamera& rig = *GameManager::RacerCamera();
+    int frames = 0;
+    bool done = PlayWithBot([&] { return Shown(UIScreen::LEVEL_COMPLETE_PANEL); },
+                            [&] {
+                              Vector3 p = rig.transform().position();
+                              ++frames;
+                              ASSERT_TRUE(p.x >= rig.minLimit.x - 1e-3f && p.x <= rig.maxLimit.x + 1e-3f &&
+                                          p.z >= rig.minLimit.z - 1e-3f && p.z <= rig.maxLimit.z + 1e-3f)
+                                  << LevelName(level) << ": frame " << frames << " the rig is at " << p.x << ", "
+                                  << p.z;
+                            });
+    ASSERT_TRUE(done) << LevelName(level) << " was not completed";
+    Step(60);
+    EXPECT_EQ(Problems(), "") << "the end view";
+  }
+}
+
+// Holding the stick while the last ball lands: the character stops when the
+// level ends, and stays stopped after the release.
+TEST_F(StageTest, TheCharacterStopsWhenTheLevelEnds) {
+  Load(0);
+  Level& pic = level();
+  // The bot plays until the last delivery run has begun.
+  bool lastRun = PlayWithBot(
+      [&] {
+        return player().dropCor.running() &&
+               pic.beedsPasted() + static_cast<float>(player().beedsHolding) >= pic.totalBeeds();
+      },
+      [] {});
+  ASSERT_TRUE(lastRun);
+  InputSystem::Get().Release({0, 0});
+  Step();
+  Vector2 at{270, 300};
+  InputSystem::Get().Press(at);
+  Step();
+  InputSystem::Get().MoveTo(at + Vector2{-400, 0});
+  ASSERT_TRUE(StepUntil([] { return Shown(UIScreen::LEVEL_COMPLETE_PANEL); }, 60 * 30));
+  Step(2);
+  Vector3 stoppedAt = character().position();
+  Step(120);
+  EXPECT_LT(Vector3::Distance(character().position(), stoppedAt), 1e-4f) << "still walking with the stick held";
+  InputSystem::Get().Release(at + Vector2{-400, 0});
+  Step(120);
+  EXPECT_LT(Vector3::Distance(character().position(), stoppedAt), 1e-4f) << "walking after the release";
+}
+
+// The finish counts this level's coins up, never down, to the beads of the
+// picture, and names the picture in its compliment.
+TEST_F(StageTest, TheFinishCountsUpTheCoinsEarnedAndShowsTheCompliment) {
+  Load(0);
+  ASSERT_TRUE(PlayWithBot([&] { return Shown(UIScreen::LEVEL_COMPLETE_PANEL); }, [] {}));
+  const std::string all = "+" + std::to_string(static_cast<int>(level().totalBeeds()));
+  int last = -1;
+  for (int i = 0; i < 60 * 10 && stage().earnedTxt->text != all; ++i) {
+    Step();
+    int shown = std::stoi(stage().earnedTxt->text.substr(1));
+    EXPECT_GE(shown, last);
+    last = shown;
+  }
+  EXPECT_EQ(stage().earnedTxt->text, all);
+  EXPECT_NE(stage().complimentTxt->text.find("Mushroom"), std::string::npos) << stage().complimentTxt->text;
+}
+
+// Every number and label reads at 4.5:1 or better on what it sits on: bead
+// numbers on their tinted discs (lit and dimmed, over the mat) for every
+// colour of the 13 palettes, and the interface's texts on their plates over
+// the lightest and the darkest scene behind them.
+TEST(Legibility, EveryNumberAndLabelHasEnoughContrast) {
+  using namespace Legibility;
+  std::vector<std::string> files;
+  for (const char* name : kNames) files.push_back(Assets::Dir() + "/Levels/" + name + ".txt");
+  const Color lit = Color::FromBytes(191, 191, 191, 255), dim = Color::FromBytes(191, 191, 191, 70);
+  for (const std::string& f : files) {
+    std::string text, error;
+    ASSERT_TRUE(Files::ReadText(f, text)) << f;
+    LevelDefinition def;
+    ASSERT_TRUE(ParseLevel(text, f, def, error)) << error;
+    for (const auto& g : def.groups)
+      for (Color disc : {lit, dim}) {
+        BeadLabel l = BeadLabelColours(g.color, disc);
+        EXPECT_GE(Contrast(l.text, Over(l.disc, kMat)), kMinContrast) << f << " group " << g.name << " alpha " << disc.a;
+      }
+  }
+  const Color backdrops[] = {Color::white(), Color::black(), Color::FromBytes(126, 196, 120), kMat};
+  for (Color back : backdrops) {
+    EXPECT_GE(Contrast(kText, Over(kPlate, back)), kMinContrast) << "header and footer texts";
+    EXPECT_GE(Contrast(kText, Over(kNextButton, back)), kMinContrast) << "the next button";
+    EXPECT_GE(Contrast(kText, Over(kRetryButton, back)), kMinContrast) << "the retry button";
+  }
+  EXPECT_GE(Contrast(kDarkText, kBoxPlate), kMinContrast) << "a box's number and fill";
+}
+
+}  // namespace
+}  // namespace bq::testing
