@@ -75,7 +75,7 @@ void Player::OnTriggerExit(Collider& other) {
   } else if (zone.CompareTag("RecycleBin")) {
     if (ringBox) {
       if (Box* box = ringBox->gameObject().GetComponent<Box>()) box->Scale(1);
-      Log::Info("recycle exit");
+      Log::Debug("recycle exit");
     }
   } else if (zone.CompareTag("RingDrop")) {
     playerMode = PlayerMode::NONE;

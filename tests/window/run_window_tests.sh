@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window tests, under Xvfb with Mesa's software renderer.
 #   run_window_tests.sh BRAMBLEQUAY PNG_CHECK CASE
-# CASE: play      the first level being played: its colours, the HUD, a varied image
+# CASE: play      the first level being played: its colours, the HUD, a varied image; the
+#                 headless run's digest
 #       complete  the level-complete screen, shown when the run ends after the level
 #       click     a mouse click (SDL events) on "next" loads the next level
 #       mute      a click on the sound switch keeps the choice in settings.json; no audio
@@ -19,8 +20,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 case $case in
   play)
     # --frames draws every simulation frame, so frame 600 is the same picture on every run.
-    run --autoplay --frames 600 --screenshot "$tmp/play.png" >"$tmp/out" || fail "the run failed"
+    run --autoplay --frames 600 --digest --screenshot "$tmp/play.png" >"$tmp/out" || fail "the run failed"
     grep -q "^frame time: .* ms average, .* fps$" "$tmp/out" || fail "no frame time line: $(cat "$tmp/out")"
+    # The window steps the same simulation as a headless run: the same digest.
+    "$bin" --headless --autoplay --frames 600 --digest --data-dir "$tmp/headless" >"$tmp/hout" || fail "headless run failed"
+    want=$(grep "^digest [0-9a-f]\{16\}$" "$tmp/hout") || fail "no digest headless: $(cat "$tmp/hout")"
+    grep -qx "$want" "$tmp/out" || fail "the window's digest is not the headless one ($want): $(cat "$tmp/out")"
     # Mushroom's groups: cap 220 40 40 (beads already on the picture), spots 255 255 255 and
     # stem 222 184 135 (their boxes); the level label and the coin counter in the top bar.
     "$check" "$tmp/play.png" \
