@@ -51,7 +51,6 @@ void Bot::Reset() {
   target_.reset();
   pressed_ = false;
   waitFrames_ = 0;
-  trips_ = 0;
   completeFrames_ = 0;
   idleFrames_ = 0;
   readyForNext_ = false;
@@ -173,7 +172,6 @@ void Bot::Tick() {
     Group* g = GameManager::GetGroup(p->groupIndex);
     if (g && !g->IsCompleted()) {
       goal_ = Goal::Deliver;
-      ++trips_;
       Walk(Layout::kDeliveryPoint);
     } else {
       goal_ = Goal::Recycle;

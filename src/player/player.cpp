@@ -247,6 +247,7 @@ Routine Player::Drop() {
   Ref<Group> group = GameManager::GetGroup(groupIndex);
   if (maxIndicator) maxIndicator->gameObject().SetActive(false);
   bool completed = false;
+  bool threw = false;
   for (;;) {
     Beed* bead = nullptr;
     if (!collectedBalls.empty() && group) bead = group->findBeedById(group->beedsRevealed);
@@ -255,6 +256,8 @@ Routine Player::Drop() {
       collectedBalls.pop_back();
       if (top)
         if (Ball* ball = top->GetComponent<Ball>()) ball->Throw(*bead);
+      if (!threw) ++trips;
+      threw = true;
       group->beedsRevealed += 1;
       Level* level = GameManager::Level();
       if (level) {
