@@ -117,7 +117,7 @@ void Bot::Tick() {
     if ((coinsLeft || completeFrames_ < 60 * 4) && completeFrames_ < 60 * 12) return;
     if (!readyForNext_) {
       readyForNext_ = true;
-      return;  // the runner reports the level before the tap
+      return;  // one frame in which readyForNext() holds, before the tap
     }
     UIManager* ui = GameManager::UI();
     BaseScreen* panel = ui ? ui->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL) : nullptr;
