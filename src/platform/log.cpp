@@ -33,7 +33,6 @@ void Debug(std::string_view message) {
   if (verboseOn || innermost) detail::WriteLogLine("", message);
 }
 void SetVerbose(bool on) { verboseOn = on; }
-bool verbose() { return verboseOn; }
 }  // namespace Log
 
 LogCapture::LogCapture() : outer_(innermost) { innermost = this; }

@@ -15,7 +15,6 @@ void Warning(std::string_view message);  // writes "warning: message"
 void Error(std::string_view message);    // writes "error: message"
 void Debug(std::string_view message);    // writes "message", to standard error only when verbose
 void SetVerbose(bool on);                // off at start
-bool verbose();
 }  // namespace Log
 
 namespace detail {

@@ -256,8 +256,10 @@ Routine Player::Drop() {
       collectedBalls.pop_back();
       if (top)
         if (Ball* ball = top->GetComponent<Ball>()) ball->Throw(*bead);
-      if (!threw) ++trips;
-      threw = true;
+      if (!threw) {
+        ++trips;
+        threw = true;
+      }
       group->beedsRevealed += 1;
       Level* level = GameManager::Level();
       if (level) {
