@@ -128,7 +128,9 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 
 // The digest of the whole 13-level rotation; the game must play exactly the
 // same for every seed. Recorded again only when the scene itself changes (the
-// mute switch added an object; every per-level line stayed the same).
+// mute switch added an object; every per-level line stayed the same) or the
+// run ends at another frame (a level's line now waits for its coins, not for
+// the bot: the same save file and events, the run ends a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   std::vector<std::pair<std::string, std::string>> runs;
   for (int seed = 1; seed <= 5; ++seed) {
@@ -140,7 +142,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest 1190578b3da458cc\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest c62a4d3ea8137de5\n"), std::string::npos) << results[i].out;
   }
 }
 
