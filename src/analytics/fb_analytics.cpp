@@ -36,7 +36,7 @@ void FBAnalytics::InitCallback() {
     sdk.ActivateApp();
     return;
   }
-  Log::Info("Failed to initialize the social SDK");
+  Log::Debug("Failed to initialize the social SDK");
 }
 
 void FBAnalytics::LogAchievedLevelEvent(const std::string& level) {

@@ -8,13 +8,13 @@
 
 namespace bq::detail {
 
-// Run in Awake. When `instance` still refers to a live wrapper, warns, destroys self's scene object and
-// answers false: this copy must initialise nothing. Otherwise keeps self's object across scene loads,
-// makes self the instance and answers true.
+// Run in Awake. When `instance` still refers to a live wrapper, writes a debug warning, destroys
+// self's scene object and answers false: this copy must initialise nothing. Otherwise keeps self's
+// object across scene loads, makes self the instance and answers true.
 template <class T>
 bool ClaimSingleInstance(T& self, Ref<T>& instance, const char* kind) {
   if (instance && instance.get() != &self) {
-    Log::Warning(std::string(kind) + " already exists; destroying the copy on '" + self.gameObject().name + "'");
+    Log::Debug("warning: " + std::string(kind) + " already exists; destroying the copy on '" + self.gameObject().name + "'");
     Destroy(&self.gameObject());
     return false;
   }

@@ -51,7 +51,6 @@ void Bot::Reset() {
   target_.reset();
   pressed_ = false;
   waitFrames_ = 0;
-  trips_ = 0;
   completeFrames_ = 0;
   idleFrames_ = 0;
   readyForNext_ = false;
@@ -118,7 +117,7 @@ void Bot::Tick() {
     if ((coinsLeft || completeFrames_ < 60 * 4) && completeFrames_ < 60 * 12) return;
     if (!readyForNext_) {
       readyForNext_ = true;
-      return;  // the runner reports the level before the tap
+      return;  // one frame in which readyForNext() holds, before the tap
     }
     UIManager* ui = GameManager::UI();
     BaseScreen* panel = ui ? ui->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL) : nullptr;
@@ -173,7 +172,6 @@ void Bot::Tick() {
     Group* g = GameManager::GetGroup(p->groupIndex);
     if (g && !g->IsCompleted()) {
       goal_ = Goal::Deliver;
-      ++trips_;
       Walk(Layout::kDeliveryPoint);
     } else {
       goal_ = Goal::Recycle;

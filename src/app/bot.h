@@ -13,12 +13,10 @@ class Bot {
  public:
   // Called once before every engine frame: reports this frame's input.
   void Tick();
-  // Counters of the level being played, for the per-level report.
-  int trips() const { return trips_; }
   // True once the level-complete screen shows and every coin was counted:
   // the next Tick presses "next".
   bool readyForNext() const { return readyForNext_; }
-  // Starts counting afresh (a new level was built).
+  // Starts afresh (a new level was built).
   void Reset();
 
  private:
@@ -32,7 +30,6 @@ class Bot {
   bool pressed_ = false;
   Vector2 pressAt_{};
   int waitFrames_ = 0;
-  int trips_ = 0;
   int completeFrames_ = 0;
   int idleFrames_ = 0;
   bool readyForNext_ = false;

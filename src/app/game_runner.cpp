@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "player/player.h"
 #include "ui/base_screen.h"
 #include "ui/ui_manager.h"
 
@@ -32,6 +33,8 @@ struct LevelWatch {
   float startCoins = 0;
   std::string name;
   int beads = 0;
+  int trips = 0;  // the character's count, kept here because the character goes with its scene
+  bool lastLevelDone = false;
   bool reported = false;
 };
 
@@ -96,6 +99,28 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
   }
   startWatch();
 
+  // A level counts once its advance is saved. Its line waits until every coin it earned has been
+  // counted (so it says what the save holds), unless its scene goes first ("next" tapped early) or
+  // the run ends. Answers false when the run has done its --levels.
+  auto advanced = [&] { return GameManager::PlayerData().level > watch.startLevel || watch.lastLevelDone; };
+  auto settled = [&] {
+    Player* p = GameManager::Player();
+    return GameManager::coinsInFlight() == 0 && p && p->coins.empty() && !p->coinCollectionCor;
+  };
+  auto report = [&] {
+    watch.reported = true;
+    ++result.levelsCompleted;
+    const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
+    if (o.report) {
+      int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
+      std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", shownLevel,
+                   watch.name.c_str(), watch.beads, watch.trips, coins, engine.time - watch.startTime);
+      std::fflush(o.report);
+    }
+    frontEnd.LevelCompleted(shownLevel);
+    return !(o.levels && result.levelsCompleted >= *o.levels);
+  };
+
   // One fixed frame of the simulation; `draw` renders before its end.
   auto simulate = [&](bool draw) {
     if (o.autoplay) bot.Tick();
@@ -105,6 +130,7 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
     ++result.frames;
     if (engine.activeSceneId() != builtScene) {
       builtScene = engine.activeSceneId();
+      if (advanced() && !watch.reported && !report()) return false;
       if (!GameManager::startupError().empty()) {
         result.exitCode = 1;
         return false;
@@ -112,24 +138,11 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
       // A new start-up, even of the same level (a retry, or a save that failed).
       bot.Reset();
       startWatch();
-    }
-    // A level counts once its advance is saved; with the bot the report waits
-    // for its coins to be counted.
-    // The last level number cannot advance: its completion shows only on the screen.
-    bool advanced = GameManager::PlayerData().level > watch.startLevel ||
-                    (watch.startLevel == GameManager::kLastLevel && LevelCompleteShown());
-    if (advanced && !watch.reported && (!o.autoplay || bot.readyForNext())) {
-      watch.reported = true;
-      ++result.levelsCompleted;
-      const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
-      int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
-      if (o.report) {
-        std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n",
-                     shownLevel, watch.name.c_str(), watch.beads, bot.trips(), coins, engine.time - watch.startTime);
-        std::fflush(o.report);
-      }
-      frontEnd.LevelCompleted(shownLevel);
-      if (o.levels && result.levelsCompleted >= *o.levels) return false;
+    } else {
+      if (Player* p = GameManager::Player()) watch.trips = p->trips;
+      // The last level number cannot advance: its completion shows only on the screen.
+      if (watch.startLevel == GameManager::kLastLevel && LevelCompleteShown()) watch.lastLevelDone = true;
+      if (advanced() && !watch.reported && settled() && !report()) return false;
     }
     return !(o.frames && result.frames >= *o.frames);
   };
@@ -143,6 +156,7 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
     }
     for (int i = 0; i < due && running; ++i) running = simulate(i == due - 1);
   }
+  if (result.exitCode == 0 && advanced() && !watch.reported) report();
   result.gameSeconds = engine.time;
   Digest d;
   AddWorld(d, engine);

@@ -29,7 +29,8 @@ class FrontEnd {
   virtual int FramesDue() { return 1; }
   // Draws the world (between the last due frame's LateUpdate and its end).
   virtual void Render() {}
-  // Called right after a level's report line, while its complete screen shows.
+  // Called right after a level's report line: once the level's coins are all counted, while its
+  // complete screen shows; or, when "next" came first, with the next scene built.
   virtual void LevelCompleted(long long levelNumber) { (void)levelNumber; }
   // Called once before exit (screenshots).
   virtual void Finish() {}

@@ -7,6 +7,7 @@
 #include "app/import_command.h"
 #include "app/options.h"
 #include "platform/files.h"
+#include "platform/log.h"
 
 #ifdef BQ_HAVE_WINDOW
 #include "app/window/window_front_end.h"
@@ -22,16 +23,18 @@ int main(int argc, char** argv) {
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
   app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION);
   std::string size;
-  app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible");
-  app.add_flag("--autoplay", o.autoplay, "the built-in player plays");
-  app.add_option("--levels", o.levels, "exit after N completed levels");
-  app.add_option("--frames", o.frames, "exit after N frames");
-  app.add_option("--data-dir", o.dataDir, "the save folder");
-  app.add_option("--screenshot", o.screenshot, "(window) write the last frame as PNG before exiting");
-  app.add_option("--size", size, "window size, WxH");
-  app.add_option("--seed", o.seed, "seed of the random generator");
+  app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
+  app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");
+  app.add_option("--levels", o.levels, "exit 0 after N levels completed in this run (default: no limit)");
+  app.add_option("--frames", o.frames, "exit 0 after N simulation frames (default: no limit)");
+  app.add_option("--data-dir", o.dataDir,
+                 "the save folder (default: $XDG_DATA_HOME/bramblequay, else ~/.local/share/bramblequay)");
+  app.add_option("--screenshot", o.screenshot, "(window only) write the last frame as PNG before exiting");
+  app.add_option("--size", size, "window size in pixels, WxH (default: 540x960)");
+  app.add_option("--seed", o.seed, "seed of the random generator (default: 0)");
   app.add_flag("--clear-save", o.clearSave, "delete the save file at every start-up");
-  app.add_option("--test-level", o.testLevel, "always build catalogue entry N");
+  app.add_option("--test-level", o.testLevel,
+                 "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
   app.add_option("--picture", o.picture, "play the imported picture NAME (see import)");
   bq::ImportOptions imported;
@@ -43,11 +46,20 @@ int main(int argc, char** argv) {
   import->add_option("--name", imported.name, "the level's name (default: the file's name)");
   import->add_flag("--play", playImported, "play it at once");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
+  app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
+  app.footer(
+      "Exit codes: 0 done (--levels or --frames reached, or the window closed); 1 the game cannot go on\n"
+      "(an unusable data folder, a missing or broken asset; the message names the file); 2 a bad flag or\n"
+      "no display.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
     std::fprintf(stderr, "bramblequay: %s (see bramblequay --help)\n", e.what());
+    return 2;
+  }
+  if (app.count("--data-dir") && o.dataDir.empty()) {
+    std::fprintf(stderr, "bramblequay: --data-dir must name a folder (leave the flag out for the default)\n");
     return 2;
   }
   if (!size.empty()) {
@@ -63,6 +75,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bramblequay: %s\n", err.c_str());
     return 2;
   }
+  bq::Log::SetVerbose(o.verbose);
   if (*import) {
     if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
     std::string name;
@@ -74,7 +87,7 @@ int main(int argc, char** argv) {
     return Finish(o, bq::RunGame(o, headless));
   }
 #ifdef BQ_HAVE_WINDOW
-  return bq::RunWindowed(o);
+  return Finish(o, bq::RunWindowed(o));
 #else
   std::fprintf(stderr, "bramblequay: this build has no window; running headless (use --headless to say so)\n");
   bq::FrontEnd headless;

@@ -13,6 +13,11 @@ std::string ValidateOptions(const Options& o) {
   if (!o.picture.empty() && LevelFileName(o.picture) != o.picture)
     return "--picture takes the name of an imported picture (letters, digits, - and _)";
   if (!o.picture.empty() && o.testLevel) return "--picture and --test-level each choose the level: give one";
+  // Without a window nobody but the bot can play: such a run would never end.
+  if (o.headless && !o.autoplay && (o.levels || !o.frames))
+    return "--headless without --autoplay: nobody plays, so no level is ever completed "
+           "(add --autoplay, or use --frames N alone)";
+  if (o.headless && !o.screenshot.empty()) return "--screenshot needs the window: leave out --headless";
   return {};
 }
 

@@ -20,6 +20,7 @@ struct Options {
   std::optional<int> testLevel;
   std::string picture;  // an imported level to play instead of the rotation
   bool digest = false;  // print the world digest at exit
+  bool verbose = false;  // debug lines on standard error
   std::FILE* report = stdout;  // where the per-level lines go; none when null
 };
 

@@ -12,7 +12,7 @@ void SlowMotion::Init() {
   newTimeScale_ = Time::timeScale() / slowFactor;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", newTimeScale_);
-  Log::Info(buf);
+  Log::Debug(buf);
 }
 
 void SlowMotion::Apply(float maxAmount, std::function<void()> callback, float delay) {

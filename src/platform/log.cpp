@@ -7,6 +7,7 @@ namespace bq {
 
 namespace {
 LogCapture* innermost = nullptr;
+bool verboseOn = false;
 }
 
 namespace detail {
@@ -28,6 +29,10 @@ namespace Log {
 void Info(std::string_view message) { detail::WriteLogLine("", message); }
 void Warning(std::string_view message) { detail::WriteLogLine("warning: ", message); }
 void Error(std::string_view message) { detail::WriteLogLine("error: ", message); }
+void Debug(std::string_view message) {
+  if (verboseOn || innermost) detail::WriteLogLine("", message);
+}
+void SetVerbose(bool on) { verboseOn = on; }
 }  // namespace Log
 
 LogCapture::LogCapture() : outer_(innermost) { innermost = this; }

@@ -1,6 +1,8 @@
 #pragma once
-// Diagnostics for people: one line per message on standard error. Tests swap the output for a
-// LogCapture. Single-threaded by design: log from the main thread only.
+// Diagnostics for people: one line per message on standard error. Debug lines (the game's
+// tracing) are printed only when verbose is on; warnings and errors always. Tests swap the output
+// for a LogCapture, which records every line, debug lines included. Single-threaded by design:
+// log from the main thread only.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,8 @@ namespace Log {
 void Info(std::string_view message);     // writes "message"
 void Warning(std::string_view message);  // writes "warning: message"
 void Error(std::string_view message);    // writes "error: message"
+void Debug(std::string_view message);    // writes "message", to standard error only when verbose
+void SetVerbose(bool on);                // off at start
 }  // namespace Log
 
 namespace detail {

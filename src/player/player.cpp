@@ -75,7 +75,7 @@ void Player::OnTriggerExit(Collider& other) {
   } else if (zone.CompareTag("RecycleBin")) {
     if (ringBox) {
       if (Box* box = ringBox->gameObject().GetComponent<Box>()) box->Scale(1);
-      Log::Info("recycle exit");
+      Log::Debug("recycle exit");
     }
   } else if (zone.CompareTag("RingDrop")) {
     playerMode = PlayerMode::NONE;
@@ -247,6 +247,7 @@ Routine Player::Drop() {
   Ref<Group> group = GameManager::GetGroup(groupIndex);
   if (maxIndicator) maxIndicator->gameObject().SetActive(false);
   bool completed = false;
+  bool threw = false;
   for (;;) {
     Beed* bead = nullptr;
     if (!collectedBalls.empty() && group) bead = group->findBeedById(group->beedsRevealed);
@@ -255,6 +256,10 @@ Routine Player::Drop() {
       collectedBalls.pop_back();
       if (top)
         if (Ball* ball = top->GetComponent<Ball>()) ball->Throw(*bead);
+      if (!threw) {
+        ++trips;
+        threw = true;
+      }
       group->beedsRevealed += 1;
       Level* level = GameManager::Level();
       if (level) {

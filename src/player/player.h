@@ -52,6 +52,7 @@ class Player : public Behaviour {
   float size = 0;
   RoutineHandle coinCollectionCor;
   float coinTimeElapsed = 0;
+  int trips = 0;  // drops that threw at least one ball since this level was built; not saved
 
   // Subscribes to the walk events of the InfinityControl on this object.
   void Init();

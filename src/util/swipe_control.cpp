@@ -29,7 +29,7 @@ void SwipeControl::DetectSwipe() {
     return;
   }
   _currentSwipe.Normalize();
-  Log::Info(VectorText(_currentSwipe));
+  Log::Debug(VectorText(_currentSwipe));
 
   using D = GetCardinalDirections;
   static const struct {
@@ -40,7 +40,7 @@ void SwipeControl::DetectSwipe() {
                 {&D::DownLeft, "DownLeft"}, {&D::DownRight, "DownRight"}};
   for (const auto& test : kTests) {
     if (Vector2::Dot(_currentSwipe, *test.direction) > 0.906f) {
-      Log::Info(test.line);
+      Log::Debug(test.line);
       return;
     }
   }

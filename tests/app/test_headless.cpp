@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,10 +59,11 @@ class Headless : public ::testing::Test {
     std::error_code ec;
     if (!root.empty()) fs::remove_all(root, ec);
   }
-  // The shell command that runs the program with args, its output kept under root/name.
+  // The shell command that runs the program with args, its output kept under root/name; a run
+  // that hangs is ended after two minutes (exit code 124).
   std::string Command(const std::string& name, const std::string& args) {
     fs::path dir = root / name;
-    return "'" + binary + "' " + args + " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() +
+    return "timeout -k 5 120 '" + binary + "' " + args + " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() +
            "'; echo $? >'" + (dir / "rc").string() + "'";
   }
   Run Result(const std::string& name) {
@@ -73,7 +75,7 @@ class Headless : public ::testing::Test {
     std::string script;
     for (auto& [name, args] : runs) {
       fs::create_directories(root / name);
-      script += "(" + Command(name, args) + ") & ";
+      script.append("(").append(Command(name, args)).append(") & ");
     }
     script += "wait";
     int rc = std::system(script.c_str());
@@ -88,17 +90,26 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
   auto data = [&](const char* n) { return (root / n / "data").string(); };
   const std::string args = "--headless --autoplay --levels 13 --seed 7 --data-dir ";
   std::vector<Run> runs = RunAll({{"a", args + "'" + data("a") + "'"}, {"b", args + "'" + data("b") + "'"}});
+  int coinsReported = 0;
   for (const Run& r : runs) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "normal play writes nothing to standard error";
     std::istringstream lines(r.out);
     int n = 0;
-    const std::regex report(
-        R"(level (\d+) complete: \w+, (\d+) beads, \d+ trips, (\d+) coins, [0-9.]+ s game time)");
+    coinsReported = 0;
     for (std::string line; std::getline(lines, line); ++n) {
-      std::smatch m;
-      ASSERT_TRUE(std::regex_match(line, m, report)) << line;
-      EXPECT_EQ(std::stoi(m[1]), n + 1);
-      EXPECT_EQ(m[2], m[3]) << "every bead's coin is counted: " << line;
+      int level = 0, beads = 0, trips = 0, coins = 0, used = 0;
+      char name[64] = {};
+      double seconds = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "level %d complete: %63[A-Za-z], %d beads, %d trips, %d coins, %lf s game time%n",
+                            &level, name, &beads, &trips, &coins, &seconds, &used),
+                6)
+          << line;
+      EXPECT_EQ(used, static_cast<int>(line.size())) << line;
+      EXPECT_EQ(level, n + 1);
+      EXPECT_GT(trips, 0) << line;
+      EXPECT_EQ(beads, coins) << "every bead's coin is counted: " << line;
+      coinsReported += coins;
     }
     EXPECT_EQ(n, 13);
   }
@@ -107,6 +118,7 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
   ASSERT_FALSE(saveA.empty());
   EXPECT_EQ(saveA, ReadFile(fs::path(data("b")) / "bramblequay.dat"));
   EXPECT_EQ(Json::parse(saveA)["level"], 13);
+  EXPECT_EQ(Json::parse(saveA)["coins"], coinsReported) << "the lines report the coins that were saved";
   std::vector<std::string> logA = Untimed(ReadFile(fs::path(data("a")) / "analytics.jsonl"));
   EXPECT_EQ(logA, Untimed(ReadFile(fs::path(data("b")) / "analytics.jsonl")));
   int completes = 0;
@@ -116,7 +128,9 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 
 // The digest of the whole 13-level rotation; the game must play exactly the
 // same for every seed. Recorded again only when the scene itself changes (the
-// mute switch's object; the play area framed from its content).
+// mute switch's object; the play area framed from its content) or the run
+// ends at another frame (a level's line now waits for its coins, not for the
+// bot: the same save file and events, the run ends a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   std::vector<std::pair<std::string, std::string>> runs;
   for (int seed = 1; seed <= 5; ++seed) {
@@ -128,7 +142,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest a0f1a920e53ef89f\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest a7cb87e2fef7ef42\n"), std::string::npos) << results[i].out;
   }
 }
 
@@ -141,23 +155,46 @@ TEST_F(Headless, BadInputGivesOneClearLineAndAnExitCode) {
     const char* name;
     std::string args;
     int exitCode;
-    const char* says;  // on standard error
+    const char* err;  // in standard error; "" for none at all
+    const char* out = "";  // in standard output
   };
+  const std::string data = " --data-dir '" + (root / "data").string() + "'";
   const std::vector<Case> cases = {
       {"frames", "--headless --frames 30 --data-dir '" + saved + "'", 0, ""},
+      {"verbose", "--headless --autoplay --levels 2 --verbose" + data, 0, "recycle exit"},
       {"levels0", "--headless --levels 0", 2, "--levels"},
       {"unknown", "--headless --bogus", 2, "bogus"},
       {"datafile", "--headless --frames 5 --data-dir '" + (root / "file" / "sub").string() + "'", 1,
        "data folder"},
+      {"nobody plays", "--headless --levels 2" + data, 2, "--autoplay"},
+      {"nothing ends", "--headless" + data, 2, "--autoplay"},
+      {"headless screenshot", "--headless --autoplay --frames 5 --screenshot '" + (root / "x.png").string() + "'" + data,
+       2, "--screenshot"},
+      {"empty data dir", "--headless --frames 5 --data-dir ''", 2, "--data-dir"},
+      {"help", "--help", 0, "", "Exit codes"},
   };
   std::vector<std::pair<std::string, std::string>> runs;
   for (const Case& c : cases) runs.emplace_back(c.name, c.args);
   std::vector<Run> results = RunAll(runs);
   for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(results[i].exitCode, cases[i].exitCode) << results[i].err;
-    EXPECT_NE(results[i].err.find(cases[i].says), std::string::npos) << results[i].err;
+    const Case& c = cases[i];
+    const Run& r = results[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (*c.err == 0) {
+      EXPECT_EQ(r.err, "");
+    }
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (c.exitCode != 0) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
   }
+  EXPECT_FALSE(fs::exists(root / "x.png"));
+  // --help gives each default and what the exit codes mean.
+  const std::string& help = results.back().out;
+  for (const char* says : {"540x960", "XDG_DATA_HOME", "modulo", "0 done", "1 the game cannot go on", "2 a bad flag"})
+    EXPECT_NE(help.find(says), std::string::npos) << says << " in:\n" << help;
   // A run that completes no level leaves the saved progress alone.
   EXPECT_EQ(ReadFile(root / "saved" / "bramblequay.dat"), "{\"level\":4,\"coins\":12.0}");
 }

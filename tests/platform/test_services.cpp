@@ -370,11 +370,16 @@ TEST(LogCapture, CapturesNestsAndRestores) {
       EXPECT_FALSE(inner.Contains("one"));
     }
     Log::Info("four");
-    EXPECT_EQ(outer.lines(), (std::vector<std::string>{"one", "four"}));
+    Log::Debug("five");  // recorded whether or not verbose is on
+    EXPECT_EQ(outer.lines(), (std::vector<std::string>{"one", "four", "five"}));
   }
   ::testing::internal::CaptureStderr();
   Log::Warning("printed");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning: printed\n");
+  Log::Debug("quiet");
+  Log::SetVerbose(true);
+  Log::Debug("verbose");
+  Log::SetVerbose(false);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning: printed\nverbose\n");
 }
 
 // ---- json ----

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window tests, under Xvfb with Mesa's software renderer.
 #   run_window_tests.sh BRAMBLEQUAY PNG_CHECK CASE
-# CASE: play      the first level being played: its colours, the HUD, a varied image
+# CASE: play      the first level being played: its colours, the HUD, a varied image; the
+#                 headless run's digest
 #       complete  the level-complete screen, shown when the run ends after the level
 #       click     a mouse click (SDL events) on "next" loads the next level
 #       mute      a click on the sound switch keeps the choice in settings.json; no audio
@@ -21,8 +22,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 case $case in
   play)
     # --frames draws every simulation frame, so frame 600 is the same picture on every run.
-    run --autoplay --frames 600 --screenshot "$tmp/play.png" >"$tmp/out" || fail "the run failed"
+    run --autoplay --frames 600 --digest --screenshot "$tmp/play.png" >"$tmp/out" || fail "the run failed"
     grep -q "^frame time: .* ms average, .* fps$" "$tmp/out" || fail "no frame time line: $(cat "$tmp/out")"
+    # The window steps the same simulation as a headless run: the same digest.
+    "$bin" --headless --autoplay --frames 600 --digest --data-dir "$tmp/headless" >"$tmp/hout" || fail "headless run failed"
+    want=$(grep "^digest [0-9a-f]\{16\}$" "$tmp/hout") || fail "no digest headless: $(cat "$tmp/hout")"
+    grep -qx "$want" "$tmp/out" || fail "the window's digest is not the headless one ($want): $(cat "$tmp/out")"
     # Mushroom's groups: cap 220 40 40 (beads already on the picture), spots 255 255 255 and
     # stem 222 184 135 (their boxes); the level label and the coin counter in the top bar.
     "$check" "$tmp/play.png" \
@@ -49,14 +54,15 @@ case $case in
     printf 'name Second\ngroup Y 240 200 40 yellow\ngrid\nYY\n' >"$tmp/assets/Levels/Second.txt"
     printf '{"beedMaps": [{"name": "First", "order": 0}, {"name": "Second", "order": 1}]}\n' \
       >"$tmp/assets/Levels/catalogue.json"
-    # The bot plays both levels but presses "next" only after counting the coins,
-    # and the run's report of a level waits for that: so if the second level is
-    # reported and the first is not, the click of the window loaded it.
+    # The bot plays both levels but presses "next" only after the coins are counted, and the
+    # level's line is printed then; the test click comes sooner, and the line of a level left
+    # early follows the reload. So level 1's line after the click says the click loaded level 2.
     BQ_ASSETS_DIR="$tmp/assets" BQ_TEST_CLICK=NextButton \
-      run --autoplay --levels 1 --frames 6000 >"$tmp/out" 2>"$tmp/err" || fail "the run failed: $(cat "$tmp/err")"
-    grep -q "test click on NextButton" "$tmp/err" || fail "no click was made: $(cat "$tmp/err")"
+      run --autoplay --levels 2 --frames 6000 >"$tmp/out" 2>&1 || fail "the run failed: $(cat "$tmp/out")"
+    grep -q "test click on NextButton" "$tmp/out" || fail "no click was made: $(cat "$tmp/out")"
     grep -q "^level 2 complete: Second" "$tmp/out" || fail "the next level was not played: $(cat "$tmp/out")"
-    if grep -q "^level 1 complete" "$tmp/out"; then fail "the bot, not the click, left level 1"; fi
+    grep -A100 "test click on NextButton" "$tmp/out" | grep -q "^level 1 complete: First" ||
+      fail "the bot, not the click, left level 1: $(cat "$tmp/out")"
     ;;
   mute)
     BQ_TEST_CLICK=MuteButton run --frames 120 >"$tmp/out" 2>"$tmp/err" || fail "the run failed: $(cat "$tmp/err")"

@@ -498,12 +498,12 @@ void WindowFrontEnd::Finish() {
 
 }  // namespace
 
-int RunWindowed(const Options& options) {
+RunResult RunWindowed(const Options& options) {
   WindowFrontEnd frontEnd(options);
-  if (int code = frontEnd.Open()) return code;
+  if (int code = frontEnd.Open()) return {.exitCode = code};
   RunResult r = RunGame(options, frontEnd);
-  if (r.exitCode == 0 && frontEnd.failed()) return 1;
-  return r.exitCode;
+  if (r.exitCode == 0 && frontEnd.failed()) r.exitCode = 1;
+  return r;
 }
 
 }  // namespace bq

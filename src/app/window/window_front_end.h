@@ -24,12 +24,12 @@
 // button of that name has been shown and interactable, fully faded in, for a
 // third of a second, the window clicks its centre by pushing SDL mouse
 // events (once), and says so on standard error.
-#include "app/options.h"
+#include "app/game_runner.h"
 
 namespace bq {
 
-// Runs the game in a window. Returns the exit code: 2 when no window can be
-// opened (no display), with one line on standard error saying what to do.
-int RunWindowed(const Options& options);
+// Runs the game in a window. The exit code is 2 when no window can be opened
+// (no display), with one line on standard error saying what to do.
+RunResult RunWindowed(const Options& options);
 
 }  // namespace bq
