@@ -13,6 +13,7 @@
 
 #include "game/game_manager.h"
 #include "game/player_data.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -66,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ToJson(read) != fresh) Fail("a refusal leaves something other than a new record");
   }
 
+  // The progress record belongs to a game world: one engine for the whole run.
+  static Engine& world = *new Engine;
+  (void)world;
   Files::SetPersistentDataPath(DataFolder());
   const std::string path = GameManager::filePath(), aside = path + ".corrupt";
   Files::Delete(aside);
