@@ -32,6 +32,7 @@
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
 #include "ui/mute_toggle.h"
+#include "ui/tutorial.h"
 #include "ui/ui_manager.h"
 
 namespace bq {
@@ -476,6 +477,19 @@ void BuildUI(Built& b) {
   b.ui = &ui;
 }
 
+// The guide of the first level, pointing with the UI manager's hand.
+void BuildTutorial(Built& b) {
+  Tutorial& guide = Make("Tutorial", nullptr).AddComponent<Tutorial>();
+  for (auto& r : Engine::current().roots()) {
+    if (r->name == "PictureArea" && r->transform().childCount() > 0) guide.picturePoint = &r->transform().GetChild(0);
+    if (r->name == "RecycleBin") guide.bin = &r->transform();
+  }
+  // The finger's tip, at the top of the picture, is the point the hand shows.
+  if (auto* rt = b.ui->handIcon->gameObject().GetComponent<RectTransform>()) rt->pivot = {0.4f, 1};
+  b.ui->handIcon->raycastTarget = false;
+  b.ui->tutorialTxt->raycastTarget = false;
+}
+
 }  // namespace
 
 BallPoolObject& BallPoolAsset() {
@@ -523,6 +537,7 @@ static void BuildMain() {
   BuildCharacter(b);
   b.rig->playerBody = b.character;
   BuildConfetti(b);
+  BuildTutorial(b);
   Make("GA", nullptr).AddComponent<GA>();
   Make("FBAnalytics", nullptr).AddComponent<FBAnalytics>();
 
