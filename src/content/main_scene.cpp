@@ -484,8 +484,11 @@ void BuildTutorial(Built& b) {
     if (r->name == "PictureArea" && r->transform().childCount() > 0) guide.picturePoint = &r->transform().GetChild(0);
     if (r->name == "RecycleBin") guide.bin = &r->transform();
   }
-  // The finger's tip, at the top of the picture, is the point the hand shows.
-  if (auto* rt = b.ui->handIcon->gameObject().GetComponent<RectTransform>()) rt->pivot = {0.4f, 1};
+  // Last under the canvas, so the hand is drawn over the joystick; the finger's tip, at the top
+  // of the picture, is the point it shows.
+  GameObject& hand = b.ui->handIcon->gameObject();
+  hand.transform().SetParent(&b.ui->transform(), true);
+  if (auto* rt = hand.GetComponent<RectTransform>()) rt->pivot = {0.4f, 1};
   b.ui->handIcon->raycastTarget = false;
   b.ui->tutorialTxt->raycastTarget = false;
 }
