@@ -39,7 +39,7 @@ Box* BoxToPickFrom() {
 }
 }  // namespace
 
-const char* Tutorial::Text(Hint hint) {
+const char* Tutorial::HintText(Hint hint) {
   switch (hint) {
     case Hint::BOX: return "Walk into the glowing box";
     case Hint::PICTURE: return "Walk onto the picture";
@@ -111,7 +111,7 @@ void Tutorial::Show(Hint hint, Box* box) {
   UIManager* ui = GameManager::UI();
   if (!ui) return;
   const bool on = hint != Hint::NONE;
-  if (on) ui->SetTutorialTxt(Text(hint));
+  if (on) ui->SetTutorialTxt(HintText(hint));
   ui->EnableTutorialTxt(on);
   ui->EnableHandCursor(on);
 }

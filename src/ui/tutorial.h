@@ -34,7 +34,7 @@ class Tutorial : public Behaviour {
   bool Done(Hint move) const { return move != Hint::NONE && done_[static_cast<int>(move)]; }
   // The box the first hint points at and makes glow; none while that hint is not on show.
   Box* glowingBox() const { return glowing_.get(); }
-  static const char* Text(Hint hint);
+  static const char* HintText(Hint hint);
 
   void Start() override;
   void LateUpdate() override;

@@ -41,7 +41,7 @@ class TutorialTest : public testing::PlaySceneTest {
     EXPECT_EQ(text, hand) << "the text and the hand show together";
     if (!text) return Hint::NONE;
     for (Hint h : {Hint::BOX, Hint::PICTURE, Hint::BIN})
-      if (ui().tutorialTxt->text == Tutorial::Text(h)) return h;
+      if (ui().tutorialTxt->text == Tutorial::HintText(h)) return h;
     ADD_FAILURE() << "unknown hint text \"" << ui().tutorialTxt->text << "\"";
     return Hint::NONE;
   }
