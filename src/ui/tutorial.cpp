@@ -50,7 +50,7 @@ const char* Tutorial::HintText(Hint hint) {
 }
 
 void Tutorial::Start() {
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = GameManager::Instance().get();
   const PlayerData& data = GameManager::PlayerData();
   // Only the rotation's first picture teaches: a test level or an imported picture at saved
   // level 0 is some other picture.
@@ -74,7 +74,7 @@ void Tutorial::Watch(const Player& p) {
 
 Tutorial::Hint Tutorial::Choose(const Player& p, Box*& box) const {
   box = nullptr;
-  if (GameManager::status != GameManager::Status::STARTED) return Hint::NONE;
+  if (GameManager::status() != GameManager::Status::STARTED) return Hint::NONE;
   // Nothing to say while the character is busy: a hint shows what to do next.
   const bool busy = p.collectCor.running() || p.dropCor.running() || p.drainCor.running() ||
                     static_cast<int>(p.collectedBalls.size()) != p.beedsHolding;

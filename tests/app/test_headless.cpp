@@ -128,9 +128,11 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 
 // The digest of the whole 13-level rotation; the game must play exactly the
 // same for every seed. Recorded again only when the scene itself changes (the
-// mute switch's object; the play area framed from its content) or the run
-// ends at another frame (a level's line now waits for its coins, not for the
-// bot: the same save file and events, the run ends a few frames sooner).
+// mute switch's object; the play area framed from its content; the first
+// level's guide, its hand drawn over the joystick and its save saying
+// "tutorial":false) or the run ends at another frame (a level's line now waits
+// for its coins, not for the bot: the same save file and events, the run ends
+// a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   std::vector<std::pair<std::string, std::string>> runs;
   for (int seed = 1; seed <= 5; ++seed) {
