@@ -480,10 +480,8 @@ void BuildUI(Built& b) {
 // The guide of the first level, pointing with the UI manager's hand.
 void BuildTutorial(Built& b) {
   Tutorial& guide = Make("Tutorial", nullptr).AddComponent<Tutorial>();
-  for (auto& r : Engine::current().roots()) {
-    if (r->name == "PictureArea" && r->transform().childCount() > 0) guide.picturePoint = &r->transform().GetChild(0);
-    if (r->name == "RecycleBin") guide.bin = &r->transform();
-  }
+  if (b.pictureZone && b.pictureZone->childCount() > 0) guide.picturePoint = &b.pictureZone->GetChild(0);
+  guide.bin = b.bin;
   // Last under the canvas, so the hand is drawn over the joystick; the finger's tip, at the top
   // of the picture, is the point it shows.
   GameObject& hand = b.ui->handIcon->gameObject();

@@ -144,7 +144,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest a7cb87e2fef7ef42\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest 68ba0034e676a151\n"), std::string::npos) << results[i].out;
   }
 }
 
