@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   o.report = nullptr;
   {
     bq::LogCapture quiet(false);
-    r = bq::RunGame(o, front);
+    r = bq::RunGame(o, front, &front);
   }
   std::filesystem::remove_all(dir);
   for (auto& f : front.failures) std::fprintf(stderr, "soak: %s\n", f.c_str());

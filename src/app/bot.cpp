@@ -33,6 +33,14 @@ Vector2 ScreenCentreOf(Transform& t) {
   return {p.x, p.y};
 }
 
+// The bot's input, to its pointer or else the engine's.
+struct Out {
+  BotPointer* pointer;
+  void Press(Vector2 p) const { pointer ? pointer->Press(p) : InputSystem::Get().Press(p); }
+  void Release(Vector2 p) const { pointer ? pointer->Release(p) : InputSystem::Get().Release(p); }
+  void MoveTo(Vector2 p) const { pointer ? pointer->MoveTo(p) : InputSystem::Get().MoveTo(p); }
+};
+
 // The nearest group (by id) that still needs beads and has a bound box.
 Box* BoxToCollectFrom() {
   Level* level = GameManager::Level();
@@ -59,7 +67,7 @@ void Bot::Reset() {
 
 void Bot::Walk(Vector3 target) {
   target_ = target;
-  InputSystem& in = InputSystem::Get();
+  Out in{pointer_};
   if (!pressed_) {
     pressAt_ = {Screen::width() * 0.5f, Screen::height() * 0.25f};
     in.Press(pressAt_);
@@ -75,7 +83,7 @@ void Bot::Walk(Vector3 target) {
 }
 
 void Bot::Stop() {
-  if (pressed_) InputSystem::Get().Release(pressAt_);
+  if (pressed_) Out{pointer_}.Release(pressAt_);
   pressed_ = false;
   target_.reset();
 }
@@ -95,7 +103,7 @@ void Bot::Tick() {
     lastLevelSeen_ = GameManager::PlayerData().level;
     Reset();
   }
-  InputSystem& in = InputSystem::Get();
+  Out in{pointer_};
 
   // The menu waits for a tap.
   if (Shown(UIScreen::MENU_PANEL)) {

@@ -9,8 +9,21 @@
 
 namespace bq {
 
+// Where the bot's input goes: the engine's input by default; a front end may
+// take it and deliver it through its own events instead (the browser tests
+// turn it into touches).
+class BotPointer {
+ public:
+  virtual ~BotPointer() = default;
+  virtual void Press(Vector2 position) = 0;
+  virtual void Release(Vector2 position) = 0;
+  virtual void MoveTo(Vector2 position) = 0;
+};
+
 class Bot {
  public:
+  // None: the engine's input.
+  void SetPointer(BotPointer* pointer) { pointer_ = pointer; }
   // Called once before every engine frame: reports this frame's input.
   void Tick();
   // True once the level-complete screen shows and every coin was counted:
@@ -36,6 +49,7 @@ class Bot {
   bool tappedMenu_ = false;
   bool expectRoutine_ = false;
   int lastLevelSeen_ = -1;
+  BotPointer* pointer_ = nullptr;
 };
 
 }  // namespace bq

@@ -43,10 +43,59 @@ bool LevelCompleteShown() {
   BaseScreen* panel = ui ? ui->FindByScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL) : nullptr;
   return panel && panel->gameObject().activeInHierarchy();
 }
+}  // namespace
 
-RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
+struct GameSession::State {
+  State(const Options& options, FrontEnd& f, LevelListener* l) : o(options), frontEnd(f), listener(l) {}
+  const Options& o;
+  FrontEnd& frontEnd;
+  LevelListener* listener;
   RunResult result;
   Engine engine;
+  Bot bot;
+  LevelWatch watch;
+  int builtScene = 0;
+  bool started = false, over = false, finished = false;
+
+  void StartWatch();
+  bool Simulate(bool draw);
+  // A level counts once its advance is saved. Its line waits until every coin it earned has been
+  // counted (so it says what the save holds), unless its scene goes first ("next" tapped early) or
+  // the run ends.
+  bool Advanced() const { return GameManager::PlayerData().level > watch.startLevel || watch.lastLevelDone; }
+  static bool Settled() {
+    Player* p = GameManager::Player();
+    return GameManager::coinsInFlight() == 0 && p && p->coins.empty() && !p->coinCollectionCor;
+  }
+  // Prints the level's line; false when the run has done its --levels.
+  bool Report();
+};
+
+GameSession::GameSession(const Options& options, FrontEnd& frontEnd, LevelListener* listener)
+    : s_(std::make_unique<State>(options, frontEnd, listener)) {}
+
+GameSession::~GameSession() = default;
+
+const RunResult& GameSession::result() const { return s_->result; }
+
+void GameSession::SetBotPointer(BotPointer* pointer) { s_->bot.SetPointer(pointer); }
+
+void GameSession::State::StartWatch() {
+  watch = {};
+  watch.startLevel = GameManager::PlayerData().level;
+  watch.startTime = engine.time;
+  watch.startCoins = GameManager::PlayerData().coins;
+  if (Level* l = GameManager::Level()) {
+    watch.name = l->gameObject().name;
+    watch.beads = static_cast<int>(l->totalBeeds());
+  }
+}
+
+bool GameSession::Start() {
+  const Options& o = s_->o;
+  RunResult& result = s_->result;
+  Engine& engine = s_->engine;
+  s_->over = true;
   Random::InitState(o.seed);
   if (!o.dataDir.empty()) Files::SetPersistentDataPath(o.dataDir);
   // Find out now, not at the first save, whether progress can be kept here.
@@ -55,108 +104,114 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
   if (usable) usable = Files::WriteTextAtomic(probe, "ok");
   if (!usable) {
     result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
-    return result;
+    return false;
   }
   Files::Delete(probe);
   std::error_code ec;
   if (!std::filesystem::is_directory(Assets::Dir(), ec)) {
     result.exitCode = Fail("the assets folder " + Assets::Dir() +
                            " is missing (set BQ_ASSETS_DIR to the folder that holds Levels/)");
-    return result;
+    return false;
   }
   std::string catalogueError;
   CatalogueAsset(&catalogueError);
   if (!catalogueError.empty()) {
     result.exitCode = Fail("cannot read the level catalogue: " + catalogueError +
                            " (restore Levels/catalogue.json, or set BQ_ASSETS_DIR to the game's assets folder)");
-    return result;
+    return false;
   }
   Startup().clearAll = o.clearSave;
   Startup().testMode = o.testLevel.has_value();
   Startup().testLevel = o.testLevel.value_or(0);
   Startup().picture = o.picture;
-  engine.SetAudio(frontEnd.OpenAudio());
+  engine.SetAudio(s_->frontEnd.OpenAudio());
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 
-  Bot bot;
-  LevelWatch watch;
-  auto startWatch = [&] {
-    watch = {};
-    watch.startLevel = GameManager::PlayerData().level;
-    watch.startTime = engine.time;
-    watch.startCoins = GameManager::PlayerData().coins;
-    if (Level* l = GameManager::Level()) {
-      watch.name = l->gameObject().name;
-      watch.beads = static_cast<int>(l->totalBeeds());
-    }
-  };
-  int builtScene = engine.activeSceneId();
+  s_->builtScene = engine.activeSceneId();
   // The game manager has logged why; saying it again would only repeat it.
   if (!GameManager::startupError().empty()) {
     result.exitCode = 1;
-    return result;
+    return false;
   }
-  startWatch();
+  s_->StartWatch();
+  s_->started = true;
+  s_->over = false;
+  return true;
+}
 
-  // A level counts once its advance is saved. Its line waits until every coin it earned has been
-  // counted (so it says what the save holds), unless its scene goes first ("next" tapped early) or
-  // the run ends. Answers false when the run has done its --levels.
-  auto advanced = [&] { return GameManager::PlayerData().level > watch.startLevel || watch.lastLevelDone; };
-  auto settled = [&] {
-    Player* p = GameManager::Player();
-    return GameManager::coinsInFlight() == 0 && p && p->coins.empty() && !p->coinCollectionCor;
-  };
-  auto report = [&] {
-    watch.reported = true;
-    ++result.levelsCompleted;
-    const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
-    if (o.report) {
-      int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
-      std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", shownLevel,
-                   watch.name.c_str(), watch.beads, watch.trips, coins, engine.time - watch.startTime);
-      std::fflush(o.report);
-    }
-    frontEnd.LevelCompleted(shownLevel);
-    return !(o.levels && result.levelsCompleted >= *o.levels);
-  };
-
-  // One fixed frame of the simulation; `draw` renders before its end.
-  auto simulate = [&](bool draw) {
-    if (o.autoplay) bot.Tick();
-    engine.FrameBegin(kFrameSeconds);
-    if (draw) frontEnd.Render();
-    engine.FrameEnd();
-    ++result.frames;
-    if (engine.activeSceneId() != builtScene) {
-      builtScene = engine.activeSceneId();
-      if (advanced() && !watch.reported && !report()) return false;
-      if (!GameManager::startupError().empty()) {
-        result.exitCode = 1;
-        return false;
-      }
-      // A new start-up, even of the same level (a retry, or a save that failed).
-      bot.Reset();
-      startWatch();
-    } else {
-      if (Player* p = GameManager::Player()) watch.trips = p->trips;
-      // The last level number cannot advance: its completion shows only on the screen.
-      if (watch.startLevel == GameManager::kLastLevel && LevelCompleteShown()) watch.lastLevelDone = true;
-      if (advanced() && !watch.reported && settled() && !report()) return false;
-    }
-    return !(o.frames && result.frames >= *o.frames);
-  };
-
-  for (bool running = true; running;) {
-    if (!frontEnd.PollInput()) break;
-    int due = frontEnd.FramesDue();
-    if (due <= 0) {
-      frontEnd.Render();
-      continue;
-    }
-    for (int i = 0; i < due && running; ++i) running = simulate(i == due - 1);
+bool GameSession::State::Report() {
+  watch.reported = true;
+  ++result.levelsCompleted;
+  const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
+  if (o.report) {
+    int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
+    std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", shownLevel,
+                 watch.name.c_str(), watch.beads, watch.trips, coins, engine.time - watch.startTime);
+    std::fflush(o.report);
   }
-  if (result.exitCode == 0 && advanced() && !watch.reported) report();
+  if (listener) listener->LevelCompleted(shownLevel);
+  return !(o.levels && result.levelsCompleted >= *o.levels);
+}
+
+// One fixed frame of the simulation; `draw` renders before its end.
+bool GameSession::State::Simulate(bool draw) {
+  if (o.autoplay) bot.Tick();
+  engine.FrameBegin(kFrameSeconds);
+  if (draw) frontEnd.Render();
+  engine.FrameEnd();
+  ++result.frames;
+  if (o.frameDigests) {
+    Digest d;
+    AddWorld(d, engine);
+    std::printf("frame %lld digest %016llx\n", static_cast<long long>(result.frames),
+                static_cast<unsigned long long>(d.value));
+  }
+  if (engine.activeSceneId() != builtScene) {
+    builtScene = engine.activeSceneId();
+    if (Advanced() && !watch.reported && !Report()) return false;
+    if (!GameManager::startupError().empty()) {
+      result.exitCode = 1;
+      return false;
+    }
+    // A new start-up, even of the same level (a retry, or a save that failed).
+    bot.Reset();
+    StartWatch();
+  } else {
+    if (Player* p = GameManager::Player()) watch.trips = p->trips;
+    // The last level number cannot advance: its completion shows only on the screen.
+    if (watch.startLevel == GameManager::kLastLevel && LevelCompleteShown()) watch.lastLevelDone = true;
+    if (Advanced() && !watch.reported && Settled() && !Report()) return false;
+  }
+  return !(o.frames && result.frames >= *o.frames);
+}
+
+bool GameSession::Step() {
+  if (s_->over) return false;
+  if (!s_->frontEnd.PollInput()) {
+    s_->over = true;
+    return false;
+  }
+  int due = s_->frontEnd.FramesDue();
+  if (due <= 0) {
+    s_->frontEnd.Render();
+    return true;
+  }
+  bool running = true;
+  for (int i = 0; i < due && running; ++i) running = s_->Simulate(i == due - 1);
+  s_->over = !running;
+  return running;
+}
+
+RunResult GameSession::Finish() {
+  RunResult& result = s_->result;
+  if (s_->finished) return result;
+  s_->finished = true;
+  s_->over = true;
+  // A run that never started has no world to digest and nothing to show.
+  if (!s_->started) return result;
+  if (result.exitCode == 0 && s_->Advanced() && !s_->watch.reported) s_->Report();
+  Engine& engine = s_->engine;
   result.gameSeconds = engine.time;
   Digest d;
   AddWorld(d, engine);
@@ -166,14 +221,17 @@ RunResult RunGuarded(const Options& o, FrontEnd& frontEnd) {
   std::string saved;
   if (Files::ReadText(GameManager::filePath(), saved)) d.Add(saved);
   result.digest = d.value;
-  frontEnd.Finish();
+  s_->frontEnd.Finish();
   return result;
 }
-}  // namespace
 
-RunResult RunGame(const Options& o, FrontEnd& frontEnd) {
+RunResult RunGame(const Options& o, FrontEnd& frontEnd, LevelListener* listener) {
   try {
-    return RunGuarded(o, frontEnd);
+    GameSession session(o, frontEnd, listener);
+    if (session.Start())
+      while (session.Step()) {
+      }
+    return session.Finish();
   } catch (const std::exception& e) {
     // Behaviours' exceptions stay inside the engine; one here is the runner's own (out of memory).
     RunResult result;

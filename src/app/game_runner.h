@@ -1,39 +1,27 @@
 #pragma once
 // Runs the game: start-up, the frame loop, the bot, the per-level report.
-// The headless back end steps fixed 1/60 s frames as fast as it can; the
-// window back end (when built) paces, draws and feeds input through the same
-// FrontEnd seam.
+// The headless front end steps fixed 1/60 s frames as fast as it can; the
+// desktop and web front ends pace, draw and feed input through the same
+// FrontEnd seam (platform/front_end.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/options.h"
-#include "platform/audio.h"
+#include "platform/front_end.h"
 
 namespace bq {
 
 class Engine;
+class BotPointer;
 
-// What a front end provides. The headless one does nothing but count.
-class FrontEnd {
+// Told of each level the run completes, right after its report line: once the
+// level's coins are all counted, while its complete screen shows; or, when
+// "next" came first, with the next scene built.
+class LevelListener {
  public:
-  virtual ~FrontEnd() = default;
-  // The sound back end for the run's engine, opened before the content is
-  // registered; none (the headless default) keeps the engine silent.
-  virtual std::unique_ptr<Audio> OpenAudio() { return nullptr; }
-  // Reports this frame's input; false when the user asked to quit.
-  virtual bool PollInput() { return true; }
-  // How many fixed 1/60 s simulation frames are due before the next drawing:
-  // the simulation never depends on how fast the front end draws, so the same
-  // seed and input give the same game at any frame rate. 0 draws again.
-  virtual int FramesDue() { return 1; }
-  // Draws the world (between the last due frame's LateUpdate and its end).
-  virtual void Render() {}
-  // Called right after a level's report line: once the level's coins are all counted, while its
-  // complete screen shows; or, when "next" came first, with the next scene built.
-  virtual void LevelCompleted(long long levelNumber) { (void)levelNumber; }
-  // Called once before exit (screenshots).
-  virtual void Finish() {}
+  virtual ~LevelListener() = default;
+  virtual void LevelCompleted(long long levelNumber) = 0;
 };
 
 struct RunResult {
@@ -49,6 +37,29 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // Prepares the data folder and the content, builds "Main"; a failure prints
 // one line to standard error and gives exit code 1.
-RunResult RunGame(const Options& options, FrontEnd& frontEnd);
+RunResult RunGame(const Options& options, FrontEnd& frontEnd, LevelListener* listener = nullptr);
+
+// The same run one loop iteration at a time, for hosts that own the loop (a
+// browser calls back once per animation frame and must not be blocked).
+class GameSession {
+ public:
+  GameSession(const Options& options, FrontEnd& frontEnd, LevelListener* listener = nullptr);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+  // Start-up; false when the run is already over (a start-up error: see result()).
+  bool Start();
+  // One iteration: poll, then the frames due (or a drawing); false once the run is over.
+  bool Step();
+  // Ends the run (the digest, the front end's Finish) and gives its result; once.
+  RunResult Finish();
+  const RunResult& result() const;
+  // Where the bot's input goes (app/bot.h); none: the engine's input.
+  void SetBotPointer(BotPointer* pointer);
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 }  // namespace bq

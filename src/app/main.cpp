@@ -4,13 +4,18 @@
 #include <cstdio>
 
 #include "app/game_runner.h"
-#include "app/import_command.h"
+#ifndef __EMSCRIPTEN__
+#include "app/import_command.h"  // the web build has no image decoder
+#endif
 #include "app/options.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
 #ifdef BQ_HAVE_WINDOW
-#include "app/window/window_front_end.h"
+#include "app/desktop/desktop_front_end.h"
+#endif
+#ifdef BQ_WEB_PAGE
+#include "app/web/web_front_end.h"
 #endif
 
 static int Finish(const bq::Options& o, const bq::RunResult& r) {
@@ -37,6 +42,7 @@ int main(int argc, char** argv) {
                  "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
   app.add_option("--picture", o.picture, "play the imported picture NAME (see import)");
+#ifndef __EMSCRIPTEN__
   bq::ImportOptions imported;
   bool playImported = false;
   CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
@@ -46,7 +52,13 @@ int main(int argc, char** argv) {
   import->add_option("--name", imported.name, "the level's name (default: the file's name)");
   import->add_flag("--play", playImported, "play it at once");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
+#endif
   app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
+  app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
+#ifdef BQ_WEB_PAGE
+  bool touchBot = false;
+  app.add_flag("--touch-bot", touchBot, "(test hook) the bot's input is published for the page's tests to send as touches");
+#endif
   app.footer(
       "Exit codes: 0 done (--levels or --frames reached, or the window closed); 1 the game cannot go on\n"
       "(an unusable data folder, a missing or broken asset; the message names the file); 2 a bad flag or\n"
@@ -76,12 +88,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   bq::Log::SetVerbose(o.verbose);
+#ifndef __EMSCRIPTEN__
   if (*import) {
     if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
     std::string name;
     if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
     o.picture = name;
   }
+#endif
+#ifdef BQ_WEB_PAGE
+  if (touchBot) o.autoplay = true;
+  return bq::RunInPage(o, touchBot);
+#endif
   if (o.headless) {
     bq::FrontEnd headless;
     return Finish(o, bq::RunGame(o, headless));

@@ -21,6 +21,7 @@ struct Options {
   std::string picture;  // an imported level to play instead of the rotation
   bool digest = false;  // print the world digest at exit
   bool verbose = false;  // debug lines on standard error
+  bool frameDigests = false;  // print a digest of the world after every frame (finding where two runs part)
   std::FILE* report = stdout;  // where the per-level lines go; none when null
 };
 

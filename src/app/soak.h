@@ -10,7 +10,7 @@
 
 namespace bq {
 
-class SoakFrontEnd : public FrontEnd {
+class SoakFrontEnd : public FrontEnd, public LevelListener {
  public:
   void LevelCompleted(long long levelNumber) override;
 

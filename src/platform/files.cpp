@@ -104,10 +104,20 @@ FileResult TooLarge(const std::string& path, size_t maxBytes) {
 
 }  // namespace
 
+namespace {
+void (*changeListener)() = nullptr;
+FileResult Changed() {
+  if (changeListener) changeListener();
+  return {};
+}
+}  // namespace
+
 namespace Files {
 
 // The folder belongs to the current engine; without one, to the process.
 static std::string& OverridePath() { return Engine::exists() ? Engine::current().dataPath : overridePath; }
+
+void SetChangeListener(void (*listener)()) { changeListener = listener; }
 
 void SetPersistentDataPath(std::string dir) {
   OverridePath() = std::move(dir);
@@ -221,7 +231,7 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
       Log::Warning("cannot sync folder " + folder + ": " + std::strerror(errno));
     ::close(dirFd);
   }
-  return {};
+  return Changed();
 }
 
 int RemoveStaleTemporaries(const std::string& linkOrFile) {
@@ -252,12 +262,12 @@ int RemoveStaleTemporaries(const std::string& linkOrFile) {
 
 FileResult Delete(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failure("cannot delete", path, errno);
-  return {};
+  return Changed();
 }
 
 FileResult Move(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return Failure("cannot move", from + " to " + to, errno);
-  return {};
+  return Changed();
 }
 
 FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt) {
@@ -295,7 +305,7 @@ FileResult AppendLine(const std::string& path, std::string_view line, size_t rot
     return Failure("cannot append to", path, err);
   }
   if (::close(fd) != 0) return Failure("cannot append to", path, errno);
-  return {};
+  return Changed();
 }
 
 }  // namespace Files

@@ -27,7 +27,7 @@ TEST(Soak, TheRotationLosesNothing) {
   o.report = nullptr;
   SoakFrontEnd front;
   LogCapture quiet(false);
-  RunResult r = RunGame(o, front);
+  RunResult r = RunGame(o, front, &front);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(front.levels, 13);
   for (auto& f : front.failures) ADD_FAILURE() << f;

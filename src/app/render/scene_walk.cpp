@@ -1,4 +1,4 @@
-#include "app/window/scene_walk.h"
+#include "app/render/scene_walk.h"
 
 #include <typeinfo>
 

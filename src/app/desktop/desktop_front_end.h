@@ -1,6 +1,10 @@
 #pragma once
-// The windowed back end: an SDL2 window with an OpenGL 3.3 core context,
-// behind the FrontEnd seam of app/game_runner.h.
+// The desktop front end: an SDL2 window with an OpenGL 3.3 core context,
+// behind the FrontEnd seam of platform/front_end.h. By job: the window
+// (sdl_window.h), input (sdl_input.h), pacing (app/frame_pacer.h), the test
+// click (app/test_click.h), drawing (app/render/frame_painter.h), sound
+// (sdl_audio.h), PNG files (png_file.h) and the frame-rate figure
+// (app/frame_timer.h).
 //
 // Window: portrait options.width x options.height (points), resizable and
 // high-DPI aware; Screen::SetSize follows the drawable size in pixels.
@@ -20,10 +24,9 @@
 // where it would cost more than the rest of the frame; BQ_MSAA=<samples> in
 // the environment chooses (0 for none).
 //
-// Test hook: with BQ_TEST_CLICK=<object name> in the environment, once a
-// button of that name has been shown and interactable, fully faded in, for a
-// third of a second, the window clicks its centre by pushing SDL mouse
-// events (once), and says so on standard error.
+// Test hook (app/test_click.h): BQ_TEST_CLICK=<object name> clicks that
+// button by pushing SDL mouse events. BQ_LAYOUT_CHECK=1 prints at exit what
+// the last frame hid from the player (content/stage.h), for the window tests.
 #include "app/game_runner.h"
 
 namespace bq {

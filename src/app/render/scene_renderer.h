@@ -1,16 +1,16 @@
 #pragma once
-// Draws a scene snapshot with OpenGL 3.3 core: one instanced draw per mesh,
+// Draws a scene snapshot with OpenGL 3.3 core or WebGL2 (gl.h): one instanced draw per mesh,
 // a directional light with a shadow map, ambient from sky and ground, a
 // ground grid, line renderers and particles. The camera is Camera::main() of
 // the current engine; without one only the background is cleared.
-#include <epoxy/gl.h>
+#include "app/render/gl.h"
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "app/window/gl_math.h"
-#include "app/window/scene_walk.h"
+#include "app/render/gl_math.h"
+#include "app/render/scene_walk.h"
 
 namespace bq::gfx {
 

@@ -1,7 +1,7 @@
 #pragma once
-// Small OpenGL 3.3 core helpers: shader programs and the frame's render
-// target. Needs a current context (epoxy resolves the entry points).
-#include <epoxy/gl.h>
+// Small OpenGL helpers (desktop GL 3.3 core and WebGL2 alike, see gl.h):
+// shader programs and the frame's render target. Needs a current context.
+#include "app/render/gl.h"
 
 #include <cstdint>
 #include <string>

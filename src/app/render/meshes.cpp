@@ -1,4 +1,4 @@
-#include "app/window/meshes.h"
+#include "app/render/meshes.h"
 
 #include <cmath>
 #include <functional>

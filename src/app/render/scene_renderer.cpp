@@ -1,12 +1,12 @@
-#include "app/window/scene_renderer.h"
+#include "app/render/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
-#include "app/window/gl_util.h"
-#include "app/window/meshes.h"
+#include "app/render/gl_util.h"
+#include "app/render/meshes.h"
 #include "platform/particles.h"
 #include "platform/render.h"
 
@@ -92,7 +92,7 @@ void main() {
 }
 )";
 
-const char* kShadowVs = R"(#version 330 core
+const char* kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 iRow0;
 layout(location = 4) in vec4 iRow1;
@@ -104,11 +104,11 @@ void main() {
 }
 )";
 
-const char* kShadowFs = R"(#version 330 core
+const char* kShadowFs = R"(
 void main() {}
 )";
 
-const char* kUnlitVs = R"(#version 330 core
+const char* kUnlitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -119,7 +119,7 @@ void main() {
 }
 )";
 
-const char* kUnlitFs = R"(#version 330 core
+const char* kUnlitFs = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
@@ -162,33 +162,29 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  const std::string version = "#version 330 core\n", ground = version + "#define GROUND\n";
+  const std::string version = kShaderVersion, ground = version + "#define GROUND\n";
   meshProgram_ = BuildProgram((version + kMeshVs).c_str(), (version + kMeshFs).c_str(), error);
   if (!meshProgram_) return false;
   groundProgram_ = BuildProgram((ground + kMeshVs).c_str(), (ground + kMeshFs).c_str(), error);
   if (!groundProgram_) return false;
-  shadowProgram_ = BuildProgram(kShadowVs, kShadowFs, error);
+  shadowProgram_ = BuildProgram((version + kShadowVs).c_str(), (version + kShadowFs).c_str(), error);
   if (!shadowProgram_) return false;
-  unlitProgram_ = BuildProgram(kUnlitVs, kUnlitFs, error);
+  unlitProgram_ = BuildProgram((version + kUnlitVs).c_str(), (version + kUnlitFs).c_str(), error);
   if (!unlitProgram_) return false;
 
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float border[] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  ClampShadowMap();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
+  DrawNoColour();
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {

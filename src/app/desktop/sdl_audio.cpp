@@ -1,4 +1,4 @@
-#include "app/window/sdl_audio.h"
+#include "app/desktop/sdl_audio.h"
 
 #include <SDL.h>
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/window/gl_math.h"
+#include "app/render/gl_math.h"
 #include "platform/math.h"
 
 namespace bq {

@@ -1,4 +1,4 @@
-#include "app/window/gl_util.h"
+#include "app/render/gl_util.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/window/ui_painter.h"
+#include "app/render/ui_painter.h"
 
 #include <imgui.h>
 
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "app/window/gl_util.h"
+#include "app/render/gl_util.h"
 #include "content/legibility.h"
 #include "platform/joystick.h"
 #include "platform/render.h"
@@ -35,7 +35,7 @@ constexpr float kMaxLift = 0.3f;
 // smaller than it is, so bilinear filtering keeps its edge smooth.
 constexpr int kDiscSizes[] = {8, 16, 32, 64, 128};
 
-const char* kVs = R"(#version 330 core
+const char* kVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -50,7 +50,7 @@ void main() {
 }
 )";
 
-const char* kFs = R"(#version 330 core
+const char* kFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -177,7 +177,9 @@ bool UiPainter::Init(std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  // Without base vertices, 32-bit indices keep every list in one vertex range.
+  static_assert(kHasBaseVertex || sizeof(ImDrawIdx) == 4, "build ImGui with ImDrawIdx=unsigned int here");
+  if (kHasBaseVertex) io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   io.DisplaySize = {1, 1};
 
   std::error_code ec;
@@ -230,7 +232,7 @@ bool UiPainter::Init(std::string& error) {
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   io.Fonts->ClearTexData();
 
-  program_ = BuildProgram(kVs, kFs, error);
+  program_ = BuildProgram((std::string(kShaderVersion) + kVs).c_str(), (std::string(kShaderVersion) + kFs).c_str(), error);
   if (!program_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -643,10 +645,8 @@ void UiPainter::RenderList(const ImDrawList& list, const std::vector<float>* dep
     glScissor(static_cast<GLint>(x1), static_cast<GLint>(static_cast<float>(height) - y2), static_cast<GLsizei>(x2 - x1),
               static_cast<GLsizei>(y2 - y1));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
-    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                             sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                             reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                             static_cast<GLint>(cmd.VtxOffset));
+    DrawIndexed(static_cast<GLsizei>(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                cmd.IdxOffset * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);

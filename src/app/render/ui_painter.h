@@ -11,13 +11,13 @@
 //
 // Owns the ImGui context; ImGui's own input is not used (clicks are the UI
 // model's, from the pointer the window reports).
-#include <epoxy/gl.h>
+#include "app/render/gl.h"
 
 #include <string>
 #include <vector>
 
-#include "app/window/scene_renderer.h"
-#include "app/window/scene_walk.h"
+#include "app/render/scene_renderer.h"
+#include "app/render/scene_walk.h"
 
 struct ImDrawList;
 struct ImFont;

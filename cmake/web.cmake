@@ -1,0 +1,103 @@
+# The web build (emcmake cmake -S . -B build-web): the same sources as the
+# desktop, compiled with Emscripten. Two programs:
+#   bramblequay_node.js  the headless game for Node (one file, the real file
+#                        system): the quick determinism check against the
+#                        native build
+#   site/bramblequay.js  the page's game: WebGL2, touch, saves in IndexedDB
+# Bullet and Dear ImGui come from Debian's sources of the desktop's versions,
+# fetched into build-web/sources/ by `scripts/deps web`.
+
+set(BQ_WEB_SOURCES "${CMAKE_BINARY_DIR}/sources" CACHE PATH "Debian's bullet and imgui sources, unpacked")
+file(GLOB BQ_BULLET_DIR LIST_DIRECTORIES true "${BQ_WEB_SOURCES}/bullet-*")
+file(GLOB BQ_IMGUI_DIR LIST_DIRECTORIES true "${BQ_WEB_SOURCES}/imgui-*")
+list(FILTER BQ_BULLET_DIR INCLUDE REGEX "/bullet-[^/]*$")
+list(FILTER BQ_IMGUI_DIR INCLUDE REGEX "/imgui-[^/]*$")
+if(NOT BQ_BULLET_DIR OR NOT BQ_IMGUI_DIR)
+  message(FATAL_ERROR "Bullet's and Dear ImGui's sources are missing from ${BQ_WEB_SOURCES}: run scripts/deps web")
+endif()
+
+# Header-only libraries of the desktop build, without the rest of the host's
+# /usr/include (whose C library headers must not mix with Emscripten's).
+set(BQ_WEB_INCLUDE "${CMAKE_BINARY_DIR}/include")
+file(MAKE_DIRECTORY "${BQ_WEB_INCLUDE}")
+foreach(dir nlohmann CLI)
+  if(NOT EXISTS "${BQ_WEB_INCLUDE}/${dir}")
+    file(CREATE_LINK "/usr/include/${dir}" "${BQ_WEB_INCLUDE}/${dir}" SYMBOLIC)
+  endif()
+endforeach()
+
+# The same game bit for bit: IEEE arithmetic as written, no contraction into
+# fused multiply-adds, no fast-math; wasm's own sqrt is exact like the CPU's.
+set(BQ_WEB_FLAGS -fwasm-exceptions -ffp-contract=off -fno-fast-math)
+add_compile_options(${BQ_WEB_FLAGS})
+add_link_options(-fwasm-exceptions)
+
+add_library(bullet STATIC
+  ${BQ_BULLET_DIR}/src/btLinearMathAll.cpp
+  ${BQ_BULLET_DIR}/src/btBulletCollisionAll.cpp
+  ${BQ_BULLET_DIR}/src/btBulletDynamicsAll.cpp)
+target_include_directories(bullet SYSTEM PUBLIC ${BQ_BULLET_DIR}/src)
+target_compile_options(bullet PRIVATE -w)
+
+# Without glDrawElementsBaseVertex (WebGL2), 32-bit indices keep every draw
+# list in one vertex range (app/render/gl.h).
+add_library(imgui STATIC
+  ${BQ_IMGUI_DIR}/imgui.cpp ${BQ_IMGUI_DIR}/imgui_draw.cpp
+  ${BQ_IMGUI_DIR}/imgui_tables.cpp ${BQ_IMGUI_DIR}/imgui_widgets.cpp)
+target_include_directories(imgui SYSTEM PUBLIC ${BQ_IMGUI_DIR})
+target_compile_definitions(imgui PUBLIC "ImDrawIdx=unsigned int" IMGUI_DISABLE_DEMO_WINDOWS)
+target_compile_options(imgui PRIVATE -w)
+
+add_compile_options(-Wall -Wextra -Wno-deprecated-experimental-coroutine)
+
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+add_library(platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(platform PUBLIC src)
+target_include_directories(platform SYSTEM PUBLIC src/platform/web_compat ${BQ_WEB_INCLUDE})
+# Only the engine's own sources may include platform/internal/.
+target_compile_definitions(platform PRIVATE BQ_PLATFORM_INTERNAL=1)
+target_link_libraries(platform PUBLIC bullet)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
+  src/game/*.cpp src/picture/*.cpp src/player/*.cpp src/motion/*.cpp src/ui/*.cpp
+  src/effects/*.cpp src/analytics/*.cpp src/util/*.cpp src/prototypes/*.cpp src/content/*.cpp)
+add_library(game STATIC ${GAME_SOURCES})
+target_link_libraries(game PUBLIC platform)
+# The page finds its assets in its own file system; Node reads the source tree.
+target_compile_definitions(game PUBLIC BQ_ASSETS_DIR="/assets")
+
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|import_command)\\.cpp$")  # no image decoder here
+add_library(app STATIC ${APP_SOURCES})
+target_link_libraries(app PUBLIC game)
+
+set(BQ_WEB_LINK -O2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
+
+add_executable(bramblequay_node src/app/main.cpp)
+target_link_libraries(bramblequay_node PRIVATE app)
+target_compile_definitions(bramblequay_node PRIVATE BQ_VERSION="${PROJECT_VERSION}")
+target_link_options(bramblequay_node PRIVATE ${BQ_WEB_LINK}
+  -sSINGLE_FILE=1 -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/node_pre.js")
+
+file(GLOB APP_WEB_SOURCES CONFIGURE_DEPENDS src/app/render/*.cpp src/app/web/*.cpp)
+add_executable(bramblequay src/app/main.cpp ${APP_WEB_SOURCES})
+target_link_libraries(bramblequay PRIVATE app imgui)
+target_compile_definitions(bramblequay PRIVATE BQ_VERSION="${PROJECT_VERSION}" BQ_WEB_PAGE=1)
+set(BQ_SITE "${CMAKE_BINARY_DIR}/site")
+set(BQ_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set_target_properties(bramblequay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${BQ_SITE}" SUFFIX ".js")
+target_link_options(bramblequay PRIVATE ${BQ_WEB_LINK}
+  -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0
+  -sEXPORTED_FUNCTIONS=_main,_bq_web_bot_take,_bq_web_bot_sent,_bq_web_bot_ack -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Levels@/assets/Levels"
+  "SHELL:--preload-file ${BQ_FONT}@${BQ_FONT}")
+set_property(TARGET bramblequay APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
+
+# The rest of the site: the page, its manifest, service worker and icons.
+file(GLOB BQ_SITE_FILES CONFIGURE_DEPENDS web/site/*)
+add_custom_target(site ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${BQ_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${BQ_SITE_FILES} ${BQ_SITE}
+  DEPENDS ${BQ_SITE_FILES})

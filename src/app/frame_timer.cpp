@@ -1,0 +1,20 @@
+#include "app/frame_timer.h"
+
+#include <cstdio>
+
+namespace bq {
+
+void FrameTimer::Shown() {
+  last_ = Clock::now();
+  if (++shown_ == 1) first_ = last_;
+}
+
+void FrameTimer::Print() const {
+  if (shown_ <= 1) return;
+  double seconds = std::chrono::duration<double>(last_ - first_).count();
+  double ms = seconds * 1000.0 / static_cast<double>(shown_ - 1);
+  std::printf("frame time: %.2f ms average, %.1f fps\n", ms, ms > 0 ? 1000.0 / ms : 0.0);
+  std::fflush(stdout);
+}
+
+}  // namespace bq

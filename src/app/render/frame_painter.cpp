@@ -1,0 +1,38 @@
+#include "app/render/frame_painter.h"
+
+#include <cstdio>
+
+#include "platform/ui.h"
+
+namespace bq::gfx {
+
+bool FramePainter::SoftwareRenderer() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string name = renderer ? renderer : "";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("swrast") != std::string::npos || name.find("SwiftShader") != std::string::npos;
+}
+
+bool FramePainter::Init(int samples, std::string& error) {
+  samples_ = samples;
+  return renderer_.Init(error) && painter_.Init(error);
+}
+
+void FramePainter::Draw(int width, int height, float drawnSeconds) {
+  int w = std::max(width, 1), h = std::max(height, 1);
+  bool msaa = samples_ > 1;
+  if (msaa && !target_.Ensure(w, h, samples_)) {
+    std::fprintf(stderr, "bramblequay: no %dx multisampled %dx%d framebuffer; drawing without\n", samples_, w, h);
+    samples_ = 0;
+    msaa = false;
+  }
+  Canvas::ForceUpdateCanvases();
+  snapshot_.Walk();
+  renderer_.Draw(snapshot_, msaa ? target_.framebuffer() : 0, w, h, drawnSeconds);
+  painter_.Build(snapshot_, renderer_.view(), drawnSeconds);
+  painter_.DrawWorld();
+  if (msaa) target_.ResolveToWindow();
+  painter_.DrawScreen();
+}
+
+}  // namespace bq::gfx

@@ -1,0 +1,365 @@
+#include "app/web/web_front_end.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "app/frame_pacer.h"
+#include "app/frame_timer.h"
+#include "app/game_runner.h"
+#include "app/primary_pointer.h"
+#include "app/render/frame_painter.h"
+#include "app/web/web_audio.h"
+#include "platform/files.h"
+#include "platform/input.h"
+
+namespace bq {
+
+namespace {
+
+constexpr double kMaxPixelRatio = 2.0;
+// A headless run in a page gives the page back this often (milliseconds).
+constexpr double kHeadlessSliceMs = 30;
+// The bot's drag is sent again once it has moved this far (CSS pixels):
+// a stick direction within a few degrees, without a round trip per frame.
+constexpr float kWishSlack = 12;
+constexpr const char* kCanvas = "#canvas";
+// Frames stepped at most per animation frame in touch-bot runs: the test's
+// page draws slowly (software WebGL), and the game waits for every wish anyway.
+constexpr int kTouchBotBatch = 8;
+
+// Where the canvas sits in the page (CSS pixels): mouse events on the window
+// count from the page's corner.
+EM_JS(double, CanvasLeft, (), { return document.getElementById('canvas').getBoundingClientRect().left; });
+EM_JS(double, CanvasTop, (), { return document.getElementById('canvas').getBoundingClientRect().top; });
+
+// The bot's gestures in CSS pixels (y down), for the page's tests to send as
+// touches: triples of kind (0 press, 1 move, 2 release), x, y. `wishes` fill
+// up as the bot plays; the test takes them (`sent`), delivers them and says so.
+std::vector<float> wishes, sent;
+
+class WebFrontEnd final : public FrontEnd, public BotPointer {
+ public:
+  WebFrontEnd(const Options& o, bool touchBot) : options_(o), touchBot_(touchBot), pacer_(o.frames.has_value()) {}
+  ~WebFrontEnd() override {
+    painter_.reset();
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+  }
+  int Open();
+  std::unique_ptr<Audio> OpenAudio() override { return OpenWebAudio(); }
+  bool PollInput() override;
+  int FramesDue() override;
+  void Render() override;
+  bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb) override;
+  void Finish() override;
+
+  // Touch-bot runs: true when the test has delivered every wish of the bot.
+  static bool BotIdle() { return wishes.empty() && sent.empty(); }
+  // Touch-bot runs draw once per animation frame, after its frames (Render only marks).
+  void DrawIfMarked() {
+    if (!marked_) return;
+    marked_ = false;
+    Draw();
+  }
+
+  // The bot's input, published for the test instead of played (touch-bot).
+  void Press(Vector2 p) override;
+  void Release(Vector2 p) override;
+  void MoveTo(Vector2 p) override;
+
+ private:
+  static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+  void FitCanvas();
+  // CSS pixels (y down) to screen pixels (y up), and back.
+  Vector2 ToScreen(double x, double y) const;
+  void ToCss(Vector2 p, float& x, float& y) const;
+  void Wish(int kind, Vector2 p) {
+    float x = 0, y = 0;
+    ToCss(p, x, y);
+    // A move replaces a move not yet taken.
+    if (kind == 1 && wishes.size() >= 3 && wishes[wishes.size() - 3] == 1) wishes.resize(wishes.size() - 3);
+    wishes.insert(wishes.end(), {static_cast<float>(kind), x, y});
+    lastWishX_ = x, lastWishY_ = y;
+  }
+
+  const Options& options_;
+  bool touchBot_;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  std::unique_ptr<gfx::FramePainter> painter_;
+  FramePacer pacer_;
+  FrameTimer timer_;
+  PrimaryPointer pointer_;
+  double cssWidth_ = 1, cssHeight_ = 1, left_ = 0, top_ = 0;
+  int width_ = 1, height_ = 1;
+  double lastPoll_ = 0;
+  bool paused_ = false, resumed_ = false;
+  void Draw();
+
+  float lastWishX_ = 0, lastWishY_ = 0;
+  bool marked_ = false;
+  int botFrames_ = 0;  // simulated since the last drawing (touch-bot)
+};
+
+int WebFrontEnd::Open() {
+  EmscriptenWebGLContextAttributes a;
+  emscripten_webgl_init_context_attributes(&a);
+  a.majorVersion = 2;
+  a.minorVersion = 0;
+  a.alpha = EM_FALSE;
+  a.depth = EM_TRUE;
+  a.stencil = EM_FALSE;
+  a.antialias = EM_TRUE;
+  context_ = emscripten_webgl_create_context(kCanvas, &a);
+  if (context_ > 0) {
+    emscripten_webgl_make_context_current(context_);
+    // Multisampling costs a software rasteriser more than the rest of a frame.
+    if (gfx::FramePainter::SoftwareRenderer()) {
+      emscripten_webgl_destroy_context(context_);
+      a.antialias = EM_FALSE;
+      context_ = emscripten_webgl_create_context(kCanvas, &a);
+      if (context_ > 0) emscripten_webgl_make_context_current(context_);
+    }
+  }
+  if (context_ <= 0) {
+    std::fprintf(stderr, "bramblequay: this browser offers no WebGL2; the game needs it\n");
+    return 1;
+  }
+  std::string error;
+  painter_ = std::make_unique<gfx::FramePainter>();
+  if (!painter_->Init(0, error)) {
+    std::fprintf(stderr, "bramblequay: the renderer cannot start: %s\n", error.c_str());
+    return 1;
+  }
+  if (!painter_->warning().empty()) std::fprintf(stderr, "bramblequay: %s\n", painter_->warning().c_str());
+  emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, OnMouse);
+  // Moves and the release anywhere on the page: a drag may leave the canvas.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  FitCanvas();
+  lastPoll_ = emscripten_get_now();
+  return 0;
+}
+
+void WebFrontEnd::FitCanvas() {
+  emscripten_get_element_css_size(kCanvas, &cssWidth_, &cssHeight_);
+  cssWidth_ = std::max(cssWidth_, 1.0), cssHeight_ = std::max(cssHeight_, 1.0);
+  left_ = CanvasLeft(), top_ = CanvasTop();
+  double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+  int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
+  int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
+  if (w != width_ || h != height_) {
+    width_ = w, height_ = h;
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+  }
+  Screen::SetSize(width_, height_);
+}
+
+Vector2 WebFrontEnd::ToScreen(double x, double y) const {
+  return {static_cast<float>(x * width_ / cssWidth_), static_cast<float>(height_ - y * height_ / cssHeight_)};
+}
+
+void WebFrontEnd::ToCss(Vector2 p, float& x, float& y) const {
+  x = static_cast<float>(p.x * cssWidth_ / width_);
+  y = static_cast<float>((height_ - p.y) * cssHeight_ / height_);
+}
+
+EM_BOOL WebFrontEnd::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+  auto* f = static_cast<WebFrontEnd*>(self);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    Vector2 p = f->ToScreen(t.targetX, t.targetY);
+    int id = static_cast<int>(t.identifier);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) f->pointer_.TouchStart(id, p);
+    else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) f->pointer_.TouchMove(id, p);
+    else f->pointer_.TouchEnd(id, p);
+  }
+  return EM_TRUE;  // no scrolling, zooming, long-press menu, nor mouse events made up from touches
+}
+
+EM_BOOL WebFrontEnd::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+  auto* f = static_cast<WebFrontEnd*>(self);
+  Vector2 p = f->ToScreen(e->clientX - f->left_, e->clientY - f->top_);
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    if (e->button == 0) f->pointer_.MouseDown(p);
+  } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    f->pointer_.MouseMove(p);
+  } else if (e->button == 0) {
+    f->pointer_.MouseUp(p);
+  }
+  return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebFrontEnd::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+  auto* f = static_cast<WebFrontEnd*>(self);
+  if (e->hidden) {
+    f->paused_ = true;
+    // No lift will arrive for a finger on a page that is gone.
+    f->pointer_.Cancel();
+    EM_ASM({ if (Module.bqPersist) Module.bqPersist(); });
+  } else if (f->paused_) {
+    f->paused_ = false;
+    f->resumed_ = true;
+  }
+  return EM_FALSE;
+}
+
+EM_BOOL WebFrontEnd::OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
+  // Letters and digits reach the game as keys (M: mute), as on the desktop.
+  char c = e->key[0] && !e->key[1] ? e->key[0] : 0;
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!e->repeat && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) InputSystem::Get().PressKey(c);
+  return EM_FALSE;
+}
+
+bool WebFrontEnd::PollInput() {
+  double now = emscripten_get_now();
+  if (resumed_) {
+    // Back from hiding: the time away is not played.
+    resumed_ = false;
+    pacer_.Forget();
+  } else if (!paused_) {
+    pacer_.Elapse((now - lastPoll_) / 1000.0);
+  }
+  lastPoll_ = now;
+  FitCanvas();
+  return true;
+}
+
+int WebFrontEnd::FramesDue() {
+  if (paused_) return 0;
+  if (!touchBot_) return pacer_.TakeDue();
+  // One at a time, none until the test has delivered the bot's wishes.
+  if (!BotIdle()) return 0;
+  ++botFrames_;
+  return 1;
+}
+
+void WebFrontEnd::Press(Vector2 p) { Wish(0, p); }
+
+void WebFrontEnd::Release(Vector2 p) { Wish(2, p); }
+
+void WebFrontEnd::MoveTo(Vector2 p) {
+  float x = 0, y = 0;
+  ToCss(p, x, y);
+  if (std::hypot(x - lastWishX_, y - lastWishY_) >= kWishSlack) Wish(1, p);
+}
+
+void WebFrontEnd::Render() {
+  if (touchBot_) {
+    marked_ = true;
+    return;
+  }
+  Draw();
+}
+
+void WebFrontEnd::Draw() {
+  float dt = touchBot_ ? static_cast<float>(botFrames_ * kFrameSeconds) : pacer_.TakeDrawnSeconds();
+  botFrames_ = 0;
+  painter_->Draw(width_, height_, dt);
+  timer_.Shown();
+  if (timer_.shown() == 1) EM_ASM({ if (Module.bqFirstFrame) Module.bqFirstFrame(); });
+}
+
+bool WebFrontEnd::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb) {
+  if (timer_.shown() == 0) return false;
+  width = width_, height = height_;
+  painter_->Draw(width_, height_, 0);
+  rgb = painter_->ReadPixels(width_, height_);
+  return !rgb.empty();
+}
+
+void WebFrontEnd::Finish() {
+  if (options_.frames) timer_.Print();
+}
+
+// The run, kept for the page's loop after main has returned.
+struct PageRun {
+  Options options;
+  std::unique_ptr<FrontEnd> frontEnd;
+  WebFrontEnd* touchBot = nullptr;  // the front end of a touch-bot run
+  std::unique_ptr<GameSession> session;
+};
+PageRun* run = nullptr;
+
+void End(bool looping) {
+  RunResult r = run->session->Finish();
+  if (looping) emscripten_cancel_main_loop();
+  if (run->options.digest && r.exitCode == 0)
+    std::printf("digest %016llx\n", static_cast<unsigned long long>(r.digest));
+  std::fflush(stdout);
+  EM_ASM({ if (Module.bqPersist) Module.bqPersist(); if (Module.bqExit) Module.bqExit($0); }, r.exitCode);
+}
+
+void DrawnStep() {
+  if (!run->touchBot) {
+    if (!run->session->Step()) End(true);
+    return;
+  }
+  for (int i = 0; i < kTouchBotBatch && WebFrontEnd::BotIdle(); ++i)
+    if (!run->session->Step()) return End(true);
+  run->touchBot->DrawIfMarked();
+}
+
+void HeadlessSlice() {
+  double until = emscripten_get_now() + kHeadlessSliceMs;
+  while (emscripten_get_now() < until)
+    if (!run->session->Step()) return End(true);
+}
+
+void PersistSoon() { EM_ASM({ if (Module.bqPersist) Module.bqPersist(); }); }
+
+}  // namespace
+
+int RunInPage(const Options& options, bool touchBot) {
+  run = new PageRun{options, nullptr, nullptr};  // lives as long as the page
+  Files::SetChangeListener(PersistSoon);
+  if (options.headless) {
+    run->frontEnd = std::make_unique<FrontEnd>();
+  } else {
+    auto f = std::make_unique<WebFrontEnd>(run->options, touchBot);
+    if (int code = f->Open()) return code;
+    run->frontEnd = std::move(f);
+  }
+  run->session = std::make_unique<GameSession>(run->options, *run->frontEnd);
+  if (touchBot && !options.headless) {
+    run->touchBot = static_cast<WebFrontEnd*>(run->frontEnd.get());
+    run->session->SetBotPointer(run->touchBot);
+  }
+  if (!run->session->Start()) {
+    End(false);
+    return run->session->result().exitCode;
+  }
+  emscripten_set_main_loop(options.headless ? HeadlessSlice : DrawnStep, 0, EM_FALSE);
+  return 0;
+}
+
+}  // namespace bq
+
+extern "C" {
+// The touch-bot hooks (web/pre.js): takes the bot's wishes so far and gives
+// how many; where they are; they were delivered.
+EMSCRIPTEN_KEEPALIVE int bq_web_bot_take() {
+  bq::sent.insert(bq::sent.end(), bq::wishes.begin(), bq::wishes.end());
+  bq::wishes.clear();
+  return static_cast<int>(bq::sent.size() / 3);
+}
+EMSCRIPTEN_KEEPALIVE const float* bq_web_bot_sent() { return bq::sent.data(); }
+EMSCRIPTEN_KEEPALIVE void bq_web_bot_ack() { bq::sent.clear(); }
+}
