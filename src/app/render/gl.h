@@ -28,9 +28,9 @@ inline constexpr const char* kShaderVersion = "#version 330 core\n";
 inline constexpr bool kHasBaseVertex = true;
 #endif
 
-// The bound shadow map's edges: outside it everything is lit. ES 3.0 has no
-// border colour, so there it clamps to its edge texels, which the light's
-// frustum keeps clear of casters.
+// The bound shadow map's edges. ES 3.0 has no border colour, so there it
+// clamps to its edge texels; the mesh shader treats anything outside the map
+// as lit on both.
 inline void ClampShadowMap() {
 #ifdef __EMSCRIPTEN__
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -82,8 +82,11 @@ in vec2 vGrid;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
-  // One filtered compare: the hardware's 2x2 blend softens the edge.
-  vec3 c = mix(vDark, vLit, texture(uShadowMap, vShadow));
+  // One filtered compare: the hardware's 2x2 blend softens the edge. Outside
+  // the light's frustum (beyond the map or past its far plane) all is lit.
+  float lit = texture(uShadowMap, vShadow);
+  if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) lit = 1.0;
+  vec3 c = mix(vDark, vLit, lit);
 #ifdef GROUND
   vec2 d = abs(fract(vGrid - 0.5) - 0.5) / max(fwidth(vGrid), vec2(1e-4));
   c *= 1.0 - 0.07 * (1.0 - clamp(min(d.x, d.y), 0.0, 1.0));
