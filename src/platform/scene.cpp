@@ -338,10 +338,11 @@ std::unique_ptr<GameObject> CloneStructure(const GameObject& src, GameObject* pa
   t.localPosition_ = src.transform_.localPosition_;
   t.localRotation_ = src.transform_.localRotation_;
   t.localScale_ = src.transform_.localScale_;
-  job.table.Add(src.handle(), g->handle());
-  job.table.Add(src.transform_.handle(), t.handle());
+  // Only what something refers to has a handle, so only that needs mapping.
+  if (src.hasHandle()) job.table.Add(src.handle(), g->handle());
+  if (src.transform_.hasHandle()) job.table.Add(src.transform_.handle(), t.handle());
   for (auto& c : src.components_)
-    if (c->clone_) job.table.Add(c->handle(), detail::registry().Reserve());
+    if (c->clone_ && c->hasHandle()) job.table.Add(c->handle(), detail::registry().Reserve());
   job.pairs.emplace_back(&src, g.get());
   for (auto& ch : src.children_) g->children_.push_back(CloneStructure(*ch, g.get(), job));
   return g;
@@ -360,7 +361,8 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
         Log::Error("Instantiate: a component of '" + src->name + "' cannot be copied");
         continue;
       }
-      detail::pendingCopyHandle = *job.table.Find(c->handle().index);
+      const Handle* reserved = c->hasHandle() ? job.table.Find(c->handle().index) : nullptr;
+      detail::pendingCopyHandle = reserved ? *reserved : Handle{};
       std::unique_ptr<Component> copy = c->clone_(*c);
       detail::pendingCopyHandle = {};
       copy->owner_ = dst;
