@@ -244,7 +244,7 @@ void Engine::FrameEnd() {
 // ---------------------------------------------------------------------------
 // Destroy
 
-std::vector<std::unique_ptr<GameObject>>& Engine::SiblingsOf(GameObject& g) {
+detail::OwnedList<GameObject>& Engine::SiblingsOf(GameObject& g) {
   return g.parent_ ? g.parent_->children_ : roots_;
 }
 

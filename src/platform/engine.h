@@ -131,7 +131,7 @@ class Engine {
   void DropAsset(const std::string& key) { assets_.erase(key); }
 
   // Root objects of every scene, in sibling order.
-  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  const detail::OwnedList<GameObject>& roots() const { return roots_; }
   size_t objectCount() const;
 
  private:
@@ -165,7 +165,7 @@ class Engine {
   void WakeRoots(size_t fromRoot);
   void Wake(GameObject& g);
   std::unique_ptr<GameObject> Detach(GameObject& g);
-  std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& g);
+  detail::OwnedList<GameObject>& SiblingsOf(GameObject& g);
   // What GetChild answers for an index out of range: in no scene, never live.
   GameObject& StandIn();
 
@@ -174,7 +174,7 @@ class Engine {
   std::unique_ptr<Audio> audio_;
   std::vector<EngineSystem*> systems_;
   CallList lists_[4];
-  std::vector<std::unique_ptr<GameObject>> roots_;
+  detail::OwnedList<GameObject> roots_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   std::map<std::string, std::function<void()>> builders_;

@@ -21,6 +21,7 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/owned_list.h"
 
 namespace bq {
 
@@ -198,7 +199,7 @@ class GameObject final : public Object {
   template <class T> std::vector<T*> GetComponents() const;
   // This object and its descendants in hierarchy order (depth first).
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const detail::OwnedList<Component>& components() const { return components_; }
 
   // Scene the object belongs to: 0 the template store, 1 kept across loads,
   // 2 and up a loaded scene.
@@ -219,8 +220,8 @@ class GameObject final : public Object {
   template <class F> void ForEachInHierarchy(F&& f, bool includeInactive);
 
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  detail::OwnedList<Component> components_;
+  detail::OwnedList<GameObject> children_;
   GameObject* parent_ = nullptr;
   int scene_ = 2;
   bool activeSelf_ = true;
