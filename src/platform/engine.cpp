@@ -98,7 +98,8 @@ void Engine::ComponentActivated(Component& c) {
   if (c.callbacks_ & detail::kFixedUpdate) ListAdd(kFixed, c);
   if (c.callbacks_ & detail::kUpdate) ListAdd(kUpdate, c);
   if (c.callbacks_ & detail::kLateUpdate) ListAdd(kLate, c);
-  if (!c.started_ && c.listIndex_[kStart] < 0) ListAdd(kStart, c);
+  if (!c.started_ && c.listIndex_[kStart] < 0 && (c.callbacks_ & (detail::kStart | detail::kPerFrame)))
+    ListAdd(kStart, c);
   Guarded("OnEnable", c, [&] { c.OnEnable(); });
 }
 
@@ -278,13 +279,19 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject& g) {
 // OnDestroy of everything in the tree, parents first. Handlers may move
 // objects out of the tree (they then live on) or in; the tree is listed first
 // and each object is checked to be still in it when its turn comes.
-static void CallOnDestroy(GameObject& root) {
+// Only objects with a handler are listed: a picture's thousands of plain
+// objects cost one walk.
+void Engine::CallOnDestroy(GameObject& root) {
   std::vector<Ref<GameObject>> tree;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    tree.emplace_back(g);
+    for (auto& c : g->components())
+      if (c->callbacks_ & detail::kOnDestroy) {
+        tree.emplace_back(g);
+        break;
+      }
     const Transform& t = g->transform();
     for (int i = t.childCount() - 1; i >= 0; --i) stack.push_back(&t.GetChild(i).gameObject());
   }
@@ -293,7 +300,7 @@ static void CallOnDestroy(GameObject& root) {
     if (!g || !g->transform().IsChildOf(root.transform())) continue;
     for (size_t i = 0; i < g->components().size(); ++i) {
       Component& c = *g->components()[i];
-      Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+      if (c.callbacks_ & detail::kOnDestroy) Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
     }
   }
 }
@@ -308,7 +315,7 @@ void Engine::ProcessDestroys() {
       if (!c) continue;
       GameObject& owner = c->gameObject();
       ComponentDeactivated(*c, true);
-      if (c->awoken_) Guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
+      if (c->awoken_ && (c->callbacks_ & detail::kOnDestroy)) Guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
       auto& list = owner.components_;
       for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].get() == c) {

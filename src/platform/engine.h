@@ -160,6 +160,7 @@ class Engine {
   void RunStarts();
   void PhysicsSteps();
   void ProcessDestroys();
+  void CallOnDestroy(GameObject& root);
   void ProcessSceneLoad();
   void LoadNow(const std::string& name);
   void WakeRoots(size_t fromRoot);

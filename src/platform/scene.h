@@ -248,13 +248,21 @@ void DontDestroyOnLoad(GameObject& object);
 
 // ---------------------------------------------------------------------------
 namespace detail {
-enum Callback : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+// Which lifecycle calls a class overrides. The engine skips the others: a
+// component with neither Start nor a per-frame call never waits to start, and
+// a teardown calls OnDestroy only where there is one.
+enum Callback : uint8_t {
+  kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kStart = 8, kOnDestroy = 16,
+  kPerFrame = kFixedUpdate | kUpdate | kLateUpdate,
+};
 template <class T>
 constexpr uint8_t CallbacksOf() {
   uint8_t m = 0;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= kStart;
+  if constexpr (!std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>) m |= kOnDestroy;
   return m;
 }
 }  // namespace detail
