@@ -14,6 +14,7 @@
 //  6. end-of-frame routines, deferred destroys, a pending scene load
 // Frame() runs 1-4 and then 6; a front end that renders calls
 // FrameBegin(realDt), renders, then FrameEnd().
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -153,6 +154,11 @@ class Engine {
 
   void ComponentActivated(Component& c);
   void ComponentDeactivated(Component& c, bool objectDeactivated);
+  // A component's index in each call list (-1: not in it), kept in a record
+  // only while it is in one, so that components outside every list (most of
+  // a picture) carry just the record's number.
+  int32_t ListIndex(const Component& c, ListId id) const;
+  void SetListIndex(Component& c, ListId id, int32_t index);
   void ListAdd(ListId id, Component& c);
   void ListRemove(ListId id, Component& c);
   void Compact(ListId id);
@@ -175,6 +181,8 @@ class Engine {
   std::unique_ptr<Audio> audio_;
   std::vector<EngineSystem*> systems_;
   CallList lists_[4];
+  std::vector<std::array<int32_t, 4>> callSlots_;
+  std::vector<int32_t> freeCallSlots_;
   detail::OwnedList<GameObject> roots_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -63,16 +63,14 @@ struct RemapTable {
 Handle Remap(Handle h);
 }  // namespace detail
 
-// Base of GameObject and Component: identity and liveness.
+// Base of GameObject and Component: identity and liveness. Not polymorphic
+// itself (a scene object needs no vtable); Component adds one.
 class Object : public detail::Pooled {
  public:
   Object() = default;
   // A copy is a new object; used by cloning, where the slot may be reserved.
   Object(const Object&);
   Object& operator=(const Object&) { return *this; }
-  virtual ~Object() {
-    if (handle_) detail::registry().Release(handle_);
-  }
   // The object's slot, taken on first use; stable for the object's life.
   Handle handle() const {
     if (!handle_) TakeSlot();
@@ -80,6 +78,12 @@ class Object : public detail::Pooled {
   }
   // Whether anything has asked for the handle yet (cloning maps only those).
   bool hasHandle() const { return static_cast<bool>(handle_); }
+
+ protected:
+  // Never deleted through an Object pointer.
+  ~Object() {
+    if (handle_) detail::registry().Release(handle_);
+  }
 
  private:
   void TakeSlot() const;

@@ -65,7 +65,7 @@ class Component : public Object {
  public:
   Component() = default;
   Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
-  ~Component() override;
+  virtual ~Component();
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
@@ -100,16 +100,17 @@ class Component : public Object {
   friend GameObject& Instantiate(const GameObject&, Transform*);
   friend std::unique_ptr<GameObject> CloneStructure(const GameObject&, GameObject*, CloneJob&);
   friend void Destroy(Component*);
+  // 40 bytes with the vtable and handle: a picture has tens of thousands.
   GameObject* owner_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool live_ = false;        // OnEnable delivered and not yet OnDisable
-  bool destroyQueued_ = false;
-  uint8_t callbacks_ = 0;    // which per-frame calls the class overrides
-  int listIndex_[4] = {-1, -1, -1, -1};
-  int routineCount_ = 0;
   std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
+  int32_t callSlot_ = -1;    // the engine's record of its places in the call lists, if in any
+  uint16_t routineCount_ = 0;  // routines it owns; sticks at the maximum (then every stop looks)
+  uint8_t callbacks_ = 0;    // which lifecycle calls the class overrides (detail::Callback)
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool live_ : 1 = false;    // OnEnable delivered and not yet OnDisable
+  bool destroyQueued_ : 1 = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -177,7 +178,7 @@ class GameObject final : public Object {
   // Creates an active object at the root of the current scene, or under parent
   // (the object then belongs to the parent's scene or template).
   static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
-  ~GameObject() override;
+  ~GameObject();
 
   std::string name;
   TagName tag;
@@ -224,9 +225,9 @@ class GameObject final : public Object {
   detail::OwnedList<GameObject> children_;
   GameObject* parent_ = nullptr;
   int scene_ = 2;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
-  bool destroyQueued_ = false;
+  bool activeSelf_ : 1 = true;
+  bool activeInHierarchy_ : 1 = false;
+  bool destroyQueued_ : 1 = false;
 };
 
 // ---------------------------------------------------------------------------
