@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/name.h"
 #include "platform/object.h"
 #include "platform/owned_list.h"
 
@@ -180,7 +181,7 @@ class GameObject final : public Object {
   static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
   ~GameObject();
 
-  std::string name;
+  Name name;  // shared with the template a clone was made from
   TagName tag;
   int layer = 0;
 
