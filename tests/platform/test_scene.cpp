@@ -157,6 +157,26 @@ TEST_F(SceneTest, CloneRemapsReferencesIntoTheTemplate) {
   EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
 }
 
+// Clones share their template's name texts: each holder must still read its
+// own after the others rename or go.
+TEST_F(SceneTest, ClonedNamesStayTheirOwn) {
+  GameObject& tpl = CreateTemplate("coin");
+  GameObject::Create("mesh", &tpl.transform());
+  GameObject& a = Instantiate(tpl);
+  GameObject& b = Instantiate(tpl);
+  b.name = "renamed";
+  tpl.name = std::string(40, 'x');  // longer than any short-string buffer
+  Destroy(&tpl);
+  engine.Frame(0.01);
+  EXPECT_EQ(a.name, "coin");
+  EXPECT_EQ(b.name, "renamed");
+  EXPECT_EQ(a.transform().GetChild(0).gameObject().name, "mesh");
+  EXPECT_EQ("'" + a.name + "'", "'coin'");
+  GameObject& unnamed = GameObject::Create("");
+  EXPECT_TRUE(unnamed.name.empty());
+  EXPECT_STREQ(unnamed.name.c_str(), "");
+}
+
 TEST_F(SceneTest, SceneReloadKeepsObjectsKeptAcrossLoads) {
   int builds = 0;
   engine.RegisterScene("Main", [&] {
