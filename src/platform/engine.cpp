@@ -310,11 +310,7 @@ void Engine::CallOnDestroy(GameObject& root) {
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    for (auto& c : g->components())
-      if (c->callbacks_ & detail::kOnDestroy) {
-        tree.emplace_back(g);
-        break;
-      }
+    if (g->componentCallbacks_ & detail::kOnDestroy) tree.emplace_back(g);
     const Transform& t = g->transform();
     for (int i = t.childCount() - 1; i >= 0; --i) stack.push_back(&t.GetChild(i).gameObject());
   }

@@ -38,6 +38,9 @@ class EngineSystem {
   virtual void PhysicsStep(double dt) { (void)dt; }
   virtual void AfterPhysicsStep() {}           // write poses back, dispatch events
   virtual void BeginFrameInput() {}            // step 3
+  // A component stopped being live. Only for classes with OnEnable, OnDisable,
+  // Start or a per-frame call, or that ran a routine: the engine does not
+  // track the switching of the others (renderers, UI parts).
   virtual void OnComponentDisabled(Component&) {}
 };
 

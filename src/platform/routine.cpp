@@ -77,6 +77,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine r) {
   s.h.promise().slot = slot;
   uint32_t serial = s.serial;
   if (owner.routineCount_ != UINT16_MAX) ++owner.routineCount_;
+  if (owner.owner_) owner.owner_->componentCallbacks_ |= detail::kRoutines;
   order_.push_back(slot);
   Resume(slot);
   // Ended in its first step: the caller gets an empty handle.

@@ -263,6 +263,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  componentCallbacks_ |= c->callbacks_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   if (activeInHierarchy_) Engine::current().ComponentActivated(ref);
@@ -288,7 +289,8 @@ void GameObject::RefreshActive() {
   activeInHierarchy_ = now;
   Engine& e = Engine::current();
   // Indexes, not iterators: callbacks may add components or children.
-  for (size_t i = 0; i < components_.size(); ++i) {
+  const bool visit = now || (componentCallbacks_ & detail::kTracksEnabled);
+  for (size_t i = 0; visit && i < components_.size(); ++i) {
     if (activeInHierarchy_ != now) return;  // a callback flipped us back
     Component& c = *components_[i];
     if (now) e.ComponentActivated(c);
@@ -368,6 +370,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
       copy->owner_ = dst;
       copy->callbacks_ = c->callbacks_;
       copy->clone_ = c->clone_;
+      dst->componentCallbacks_ |= c->callbacks_;
       dst->components_.push_back(std::move(copy));
     }
   }

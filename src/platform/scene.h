@@ -211,6 +211,7 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Engine;
   friend class Component;
+  friend class RoutineScheduler;
   friend GameObject& Instantiate(const GameObject&, Transform*);
   friend GameObject& CreateTemplate(std::string);
   friend void Destroy(GameObject*);
@@ -226,6 +227,7 @@ class GameObject final : public Object {
   detail::OwnedList<GameObject> children_;
   GameObject* parent_ = nullptr;
   int scene_ = 2;
+  uint8_t componentCallbacks_ = 0;  // the union of its components' detail::Callback bits, ever
   bool activeSelf_ : 1 = true;
   bool activeInHierarchy_ : 1 = false;
   bool destroyQueued_ : 1 = false;
@@ -254,19 +256,31 @@ namespace detail {
 // component with neither Start nor a per-frame call never waits to start, and
 // a teardown calls OnDestroy only where there is one.
 enum Callback : uint8_t {
-  kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kStart = 8, kOnDestroy = 16,
+  kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kStart = 8, kOnDestroy = 16, kOnEnable = 32, kOnDisable = 64,
+  kRoutines = 128,  // (on objects only) a component of it has run a routine
   kPerFrame = kFixedUpdate | kUpdate | kLateUpdate,
+  // What makes a component's switching off visible. Deactivating an object
+  // whose components have none of these (most of a picture) visits no component.
+  kTracksEnabled = kPerFrame | kStart | kOnEnable | kOnDisable | kRoutines,
 };
+// An override the engine cannot see (a private one) counts as an override.
+#define BQ_CALLBACK(F, bit)                                                   \
+  if constexpr (!requires { &T::F; }) m |= bit;                               \
+  else if constexpr (!std::is_same_v<decltype(&T::F), void (Component::*)()>) \
+    m |= bit;
 template <class T>
 constexpr uint8_t CallbacksOf() {
   uint8_t m = 0;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= kStart;
-  if constexpr (!std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>) m |= kOnDestroy;
+  BQ_CALLBACK(FixedUpdate, kFixedUpdate)
+  BQ_CALLBACK(Update, kUpdate)
+  BQ_CALLBACK(LateUpdate, kLateUpdate)
+  BQ_CALLBACK(Start, kStart)
+  BQ_CALLBACK(OnDestroy, kOnDestroy)
+  BQ_CALLBACK(OnEnable, kOnEnable)
+  BQ_CALLBACK(OnDisable, kOnDisable)
   return m;
 }
+#undef BQ_CALLBACK
 }  // namespace detail
 
 template <class T, class... Args>
