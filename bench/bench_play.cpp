@@ -174,7 +174,7 @@ struct Scenario {
   int BallsInFlight() {
     int n = 0;
     for (auto& r : engine->roots())
-      if (r->name.rfind("Ball_", 0) == 0 && r->activeSelf()) ++n;
+      if (r->name.view().starts_with("Ball_") && r->activeSelf()) ++n;
     return n;
   }
   ~Scenario() {

@@ -89,7 +89,7 @@ void Stage::Awake() {
   startCoins_ = GameManager::PlayerData().coins;
   if (complimentTxt) {
     Level* level = GameManager::Level();
-    complimentTxt->text = Compliment(GameManager::PlayerData().level, level ? level->gameObject().name : "");
+    complimentTxt->text = Compliment(GameManager::PlayerData().level, level ? level->gameObject().name.str() : std::string());
   }
   Frame(0);
 }

@@ -98,7 +98,8 @@ void Engine::ComponentActivated(Component& c) {
   if (c.callbacks_ & detail::kFixedUpdate) ListAdd(kFixed, c);
   if (c.callbacks_ & detail::kUpdate) ListAdd(kUpdate, c);
   if (c.callbacks_ & detail::kLateUpdate) ListAdd(kLate, c);
-  if (!c.started_ && c.listIndex_[kStart] < 0) ListAdd(kStart, c);
+  if (!c.started_ && ListIndex(c, kStart) < 0 && (c.callbacks_ & (detail::kStart | detail::kPerFrame)))
+    ListAdd(kStart, c);
   Guarded("OnEnable", c, [&] { c.OnEnable(); });
 }
 
@@ -106,22 +107,45 @@ void Engine::ComponentDeactivated(Component& c, bool objectDeactivated) {
   if (objectDeactivated) routines_->StopAllOf(c);
   if (!c.live_) return;
   c.live_ = false;
-  for (int id = 0; id < 4; ++id)
-    if (c.listIndex_[id] >= 0) ListRemove(static_cast<ListId>(id), c);
+  for (int id = 0; id < 4 && c.callSlot_ >= 0; ++id)
+    if (ListIndex(c, static_cast<ListId>(id)) >= 0) ListRemove(static_cast<ListId>(id), c);
   Guarded("OnDisable", c, [&] { c.OnDisable(); });
   for (EngineSystem* s : systems_) s->OnComponentDisabled(c);
 }
 
+int32_t Engine::ListIndex(const Component& c, ListId id) const {
+  return c.callSlot_ < 0 ? -1 : callSlots_[static_cast<size_t>(c.callSlot_)][id];
+}
+
+void Engine::SetListIndex(Component& c, ListId id, int32_t index) {
+  if (c.callSlot_ < 0) {
+    if (index < 0) return;
+    if (!freeCallSlots_.empty()) {
+      c.callSlot_ = freeCallSlots_.back();
+      freeCallSlots_.pop_back();
+    } else {
+      c.callSlot_ = static_cast<int32_t>(callSlots_.size());
+      callSlots_.push_back({-1, -1, -1, -1});
+    }
+  }
+  auto& slot = callSlots_[static_cast<size_t>(c.callSlot_)];
+  slot[id] = index;
+  if (slot[0] < 0 && slot[1] < 0 && slot[2] < 0 && slot[3] < 0) {
+    freeCallSlots_.push_back(c.callSlot_);
+    c.callSlot_ = -1;
+  }
+}
+
 void Engine::ListAdd(ListId id, Component& c) {
   CallList& l = lists_[id];
-  c.listIndex_[id] = static_cast<int>(l.items.size());
+  SetListIndex(c, id, static_cast<int32_t>(l.items.size()));
   l.items.push_back(&c);
 }
 
 void Engine::ListRemove(ListId id, Component& c) {
   CallList& l = lists_[id];
-  l.items[static_cast<size_t>(c.listIndex_[id])] = nullptr;
-  c.listIndex_[id] = -1;
+  l.items[static_cast<size_t>(ListIndex(c, id))] = nullptr;
+  SetListIndex(c, id, -1);
   ++l.holes;
   // Passes skip holes; compacting only once they are half the list keeps a
   // mass removal (a scene unload, a picture's coins) linear.
@@ -134,7 +158,7 @@ void Engine::Compact(ListId id) {
   size_t w = 0;
   for (size_t r = 0; r < l.items.size(); ++r) {
     if (Component* c = l.items[r]) {
-      c->listIndex_[id] = static_cast<int>(w);
+      callSlots_[static_cast<size_t>(c->callSlot_)][id] = static_cast<int32_t>(w);
       l.items[w++] = c;
     }
   }
@@ -164,7 +188,7 @@ void Engine::RunStarts() {
     batch.swap(l.items);
     l.holes = 0;
     for (Component* c : batch)
-      if (c) c->listIndex_[kStart] = -1;
+      if (c) SetListIndex(*c, kStart, -1);
     for (Component* c : batch) {
       if (!c || c->started_ || !c->live_) continue;
       c->started_ = true;
@@ -244,7 +268,7 @@ void Engine::FrameEnd() {
 // ---------------------------------------------------------------------------
 // Destroy
 
-std::vector<std::unique_ptr<GameObject>>& Engine::SiblingsOf(GameObject& g) {
+detail::OwnedList<GameObject>& Engine::SiblingsOf(GameObject& g) {
   return g.parent_ ? g.parent_->children_ : roots_;
 }
 
@@ -278,13 +302,15 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject& g) {
 // OnDestroy of everything in the tree, parents first. Handlers may move
 // objects out of the tree (they then live on) or in; the tree is listed first
 // and each object is checked to be still in it when its turn comes.
-static void CallOnDestroy(GameObject& root) {
+// Only objects with a handler are listed: a picture's thousands of plain
+// objects cost one walk.
+void Engine::CallOnDestroy(GameObject& root) {
   std::vector<Ref<GameObject>> tree;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    tree.emplace_back(g);
+    if (g->componentCallbacks_ & detail::kOnDestroy) tree.emplace_back(g);
     const Transform& t = g->transform();
     for (int i = t.childCount() - 1; i >= 0; --i) stack.push_back(&t.GetChild(i).gameObject());
   }
@@ -293,7 +319,7 @@ static void CallOnDestroy(GameObject& root) {
     if (!g || !g->transform().IsChildOf(root.transform())) continue;
     for (size_t i = 0; i < g->components().size(); ++i) {
       Component& c = *g->components()[i];
-      Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+      if (c.callbacks_ & detail::kOnDestroy) Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
     }
   }
 }
@@ -308,7 +334,7 @@ void Engine::ProcessDestroys() {
       if (!c) continue;
       GameObject& owner = c->gameObject();
       ComponentDeactivated(*c, true);
-      if (c->awoken_) Guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
+      if (c->awoken_ && (c->callbacks_ & detail::kOnDestroy)) Guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
       auto& list = owner.components_;
       for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].get() == c) {

@@ -14,6 +14,7 @@
 //  6. end-of-frame routines, deferred destroys, a pending scene load
 // Frame() runs 1-4 and then 6; a front end that renders calls
 // FrameBegin(realDt), renders, then FrameEnd().
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,9 @@ class EngineSystem {
   virtual void PhysicsStep(double dt) { (void)dt; }
   virtual void AfterPhysicsStep() {}           // write poses back, dispatch events
   virtual void BeginFrameInput() {}            // step 3
+  // A component stopped being live. Only for classes with OnEnable, OnDisable,
+  // Start or a per-frame call, or that ran a routine: the engine does not
+  // track the switching of the others (renderers, UI parts).
   virtual void OnComponentDisabled(Component&) {}
 };
 
@@ -131,7 +135,7 @@ class Engine {
   void DropAsset(const std::string& key) { assets_.erase(key); }
 
   // Root objects of every scene, in sibling order.
-  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  const detail::OwnedList<GameObject>& roots() const { return roots_; }
   size_t objectCount() const;
 
  private:
@@ -153,6 +157,11 @@ class Engine {
 
   void ComponentActivated(Component& c);
   void ComponentDeactivated(Component& c, bool objectDeactivated);
+  // A component's index in each call list (-1: not in it), kept in a record
+  // only while it is in one, so that components outside every list (most of
+  // a picture) carry just the record's number.
+  int32_t ListIndex(const Component& c, ListId id) const;
+  void SetListIndex(Component& c, ListId id, int32_t index);
   void ListAdd(ListId id, Component& c);
   void ListRemove(ListId id, Component& c);
   void Compact(ListId id);
@@ -160,12 +169,13 @@ class Engine {
   void RunStarts();
   void PhysicsSteps();
   void ProcessDestroys();
+  void CallOnDestroy(GameObject& root);
   void ProcessSceneLoad();
   void LoadNow(const std::string& name);
   void WakeRoots(size_t fromRoot);
   void Wake(GameObject& g);
   std::unique_ptr<GameObject> Detach(GameObject& g);
-  std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& g);
+  detail::OwnedList<GameObject>& SiblingsOf(GameObject& g);
   // What GetChild answers for an index out of range: in no scene, never live.
   GameObject& StandIn();
 
@@ -174,7 +184,9 @@ class Engine {
   std::unique_ptr<Audio> audio_;
   std::vector<EngineSystem*> systems_;
   CallList lists_[4];
-  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::array<int32_t, 4>> callSlots_;
+  std::vector<int32_t> freeCallSlots_;
+  detail::OwnedList<GameObject> roots_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   std::map<std::string, std::function<void()>> builders_;

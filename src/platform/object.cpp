@@ -45,10 +45,13 @@ Object::Object(const Object&) {
   if (detail::pendingCopyHandle) {
     handle_ = detail::pendingCopyHandle;
     detail::pendingCopyHandle = {};
-  } else {
-    handle_ = detail::registry().Reserve();
+    detail::registry().Bind(handle_, this);
   }
-  detail::registry().Bind(handle_, this);
+}
+
+void Object::TakeSlot() const {
+  handle_ = detail::registry().Reserve();
+  detail::registry().Bind(handle_, const_cast<Object*>(this));
 }
 
 }  // namespace bq

@@ -1,9 +1,11 @@
 #pragma once
-// Checked references. Every engine object (scene object or component) has a
-// slot in one registry; a Ref holds the slot and its serial and reads as none
-// once the object is gone, like a generation-checked handle. Copying a Ref
-// while a template is being cloned remaps references into the template onto
-// the clone (see Instantiate in scene.h).
+// Checked references. An engine object (scene object or component) takes a
+// slot in one registry the first time something refers to it (most objects of
+// a big scene never are, and then cost the registry nothing); a Ref holds the
+// slot and its serial and reads as none once the object is gone, like a
+// generation-checked handle. Copying a Ref while a template is being cloned
+// remaps references into the template onto the clone (see Instantiate in
+// scene.h).
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -61,18 +63,31 @@ struct RemapTable {
 Handle Remap(Handle h);
 }  // namespace detail
 
-// Base of GameObject and Component: identity and liveness.
+// Base of GameObject and Component: identity and liveness. Not polymorphic
+// itself (a scene object needs no vtable); Component adds one.
 class Object : public detail::Pooled {
  public:
-  Object() : handle_(detail::registry().Reserve()) { detail::registry().Bind(handle_, this); }
+  Object() = default;
   // A copy is a new object; used by cloning, where the slot may be reserved.
   Object(const Object&);
   Object& operator=(const Object&) { return *this; }
-  virtual ~Object() { detail::registry().Release(handle_); }
-  Handle handle() const { return handle_; }
+  // The object's slot, taken on first use; stable for the object's life.
+  Handle handle() const {
+    if (!handle_) TakeSlot();
+    return handle_;
+  }
+  // Whether anything has asked for the handle yet (cloning maps only those).
+  bool hasHandle() const { return static_cast<bool>(handle_); }
+
+ protected:
+  // Never deleted through an Object pointer.
+  ~Object() {
+    if (handle_) detail::registry().Release(handle_);
+  }
 
  private:
-  Handle handle_;
+  void TakeSlot() const;
+  mutable Handle handle_;
 };
 
 template <class T>

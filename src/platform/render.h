@@ -19,7 +19,7 @@ struct Material {
 // Draws one mesh at its object's world pose. Switch it off with SetEnabled.
 class MeshRenderer : public Component {
  public:
-  std::string mesh = "cube";
+  InternedName mesh{"cube"};
   Material material;
   bool castShadows = true;
 };

@@ -76,7 +76,8 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine r) {
   s.waiterSerials.clear();
   s.h.promise().slot = slot;
   uint32_t serial = s.serial;
-  ++owner.routineCount_;
+  if (owner.routineCount_ != UINT16_MAX) ++owner.routineCount_;
+  if (owner.owner_) owner.owner_->componentCallbacks_ |= detail::kRoutines;
   order_.push_back(slot);
   Resume(slot);
   // Ended in its first step: the caller gets an empty handle.
@@ -130,7 +131,7 @@ void RoutineScheduler::Free(uint32_t slot) {
   RoutineState& s = states_[slot];
   if (!s.alive) return;
   s.alive = false;
-  if (s.owner) --s.owner->routineCount_;
+  if (s.owner && s.owner->routineCount_ != UINT16_MAX) --s.owner->routineCount_;
   s.owner = nullptr;
   auto h = std::exchange(s.h, {});
   ++s.serial;

@@ -263,6 +263,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  componentCallbacks_ |= c->callbacks_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   if (activeInHierarchy_) Engine::current().ComponentActivated(ref);
@@ -288,7 +289,8 @@ void GameObject::RefreshActive() {
   activeInHierarchy_ = now;
   Engine& e = Engine::current();
   // Indexes, not iterators: callbacks may add components or children.
-  for (size_t i = 0; i < components_.size(); ++i) {
+  const bool visit = now || (componentCallbacks_ & detail::kTracksEnabled);
+  for (size_t i = 0; visit && i < components_.size(); ++i) {
     if (activeInHierarchy_ != now) return;  // a callback flipped us back
     Component& c = *components_[i];
     if (now) e.ComponentActivated(c);
@@ -338,10 +340,11 @@ std::unique_ptr<GameObject> CloneStructure(const GameObject& src, GameObject* pa
   t.localPosition_ = src.transform_.localPosition_;
   t.localRotation_ = src.transform_.localRotation_;
   t.localScale_ = src.transform_.localScale_;
-  job.table.Add(src.handle(), g->handle());
-  job.table.Add(src.transform_.handle(), t.handle());
+  // Only what something refers to has a handle, so only that needs mapping.
+  if (src.hasHandle()) job.table.Add(src.handle(), g->handle());
+  if (src.transform_.hasHandle()) job.table.Add(src.transform_.handle(), t.handle());
   for (auto& c : src.components_)
-    if (c->clone_) job.table.Add(c->handle(), detail::registry().Reserve());
+    if (c->clone_ && c->hasHandle()) job.table.Add(c->handle(), detail::registry().Reserve());
   job.pairs.emplace_back(&src, g.get());
   for (auto& ch : src.children_) g->children_.push_back(CloneStructure(*ch, g.get(), job));
   return g;
@@ -360,12 +363,14 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
         Log::Error("Instantiate: a component of '" + src->name + "' cannot be copied");
         continue;
       }
-      detail::pendingCopyHandle = *job.table.Find(c->handle().index);
+      const Handle* reserved = c->hasHandle() ? job.table.Find(c->handle().index) : nullptr;
+      detail::pendingCopyHandle = reserved ? *reserved : Handle{};
       std::unique_ptr<Component> copy = c->clone_(*c);
       detail::pendingCopyHandle = {};
       copy->owner_ = dst;
       copy->callbacks_ = c->callbacks_;
       copy->clone_ = c->clone_;
+      dst->componentCallbacks_ |= c->callbacks_;
       dst->components_.push_back(std::move(copy));
     }
   }

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/name.h"
 #include "platform/object.h"
+#include "platform/owned_list.h"
 
 namespace bq {
 
@@ -64,7 +66,7 @@ class Component : public Object {
  public:
   Component() = default;
   Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
-  ~Component() override;
+  virtual ~Component();
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
@@ -99,16 +101,17 @@ class Component : public Object {
   friend GameObject& Instantiate(const GameObject&, Transform*);
   friend std::unique_ptr<GameObject> CloneStructure(const GameObject&, GameObject*, CloneJob&);
   friend void Destroy(Component*);
+  // 40 bytes with the vtable and handle: a picture has tens of thousands.
   GameObject* owner_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool live_ = false;        // OnEnable delivered and not yet OnDisable
-  bool destroyQueued_ = false;
-  uint8_t callbacks_ = 0;    // which per-frame calls the class overrides
-  int listIndex_[4] = {-1, -1, -1, -1};
-  int routineCount_ = 0;
   std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
+  int32_t callSlot_ = -1;    // the engine's record of its places in the call lists, if in any
+  uint16_t routineCount_ = 0;  // routines it owns; sticks at the maximum (then every stop looks)
+  uint8_t callbacks_ = 0;    // which lifecycle calls the class overrides (detail::Callback)
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool live_ : 1 = false;    // OnEnable delivered and not yet OnDisable
+  bool destroyQueued_ : 1 = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -176,9 +179,9 @@ class GameObject final : public Object {
   // Creates an active object at the root of the current scene, or under parent
   // (the object then belongs to the parent's scene or template).
   static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
-  ~GameObject() override;
+  ~GameObject();
 
-  std::string name;
+  Name name;  // shared with the template a clone was made from
   TagName tag;
   int layer = 0;
 
@@ -198,7 +201,7 @@ class GameObject final : public Object {
   template <class T> std::vector<T*> GetComponents() const;
   // This object and its descendants in hierarchy order (depth first).
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const detail::OwnedList<Component>& components() const { return components_; }
 
   // Scene the object belongs to: 0 the template store, 1 kept across loads,
   // 2 and up a loaded scene.
@@ -208,6 +211,7 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Engine;
   friend class Component;
+  friend class RoutineScheduler;
   friend GameObject& Instantiate(const GameObject&, Transform*);
   friend GameObject& CreateTemplate(std::string);
   friend void Destroy(GameObject*);
@@ -219,13 +223,14 @@ class GameObject final : public Object {
   template <class F> void ForEachInHierarchy(F&& f, bool includeInactive);
 
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  detail::OwnedList<Component> components_;
+  detail::OwnedList<GameObject> children_;
   GameObject* parent_ = nullptr;
   int scene_ = 2;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
-  bool destroyQueued_ = false;
+  uint8_t componentCallbacks_ = 0;  // the union of its components' detail::Callback bits, ever
+  bool activeSelf_ : 1 = true;
+  bool activeInHierarchy_ : 1 = false;
+  bool destroyQueued_ : 1 = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -247,15 +252,35 @@ void DontDestroyOnLoad(GameObject& object);
 
 // ---------------------------------------------------------------------------
 namespace detail {
-enum Callback : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+// Which lifecycle calls a class overrides. The engine skips the others: a
+// component with neither Start nor a per-frame call never waits to start, and
+// a teardown calls OnDestroy only where there is one.
+enum Callback : uint8_t {
+  kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kStart = 8, kOnDestroy = 16, kOnEnable = 32, kOnDisable = 64,
+  kRoutines = 128,  // (on objects only) a component of it has run a routine
+  kPerFrame = kFixedUpdate | kUpdate | kLateUpdate,
+  // What makes a component's switching off visible. Deactivating an object
+  // whose components have none of these (most of a picture) visits no component.
+  kTracksEnabled = kPerFrame | kStart | kOnEnable | kOnDisable | kRoutines,
+};
+// An override the engine cannot see (a private one) counts as an override.
+#define BQ_CALLBACK(F, bit)                                                   \
+  if constexpr (!requires { &T::F; }) m |= bit;                               \
+  else if constexpr (!std::is_same_v<decltype(&T::F), void (Component::*)()>) \
+    m |= bit;
 template <class T>
 constexpr uint8_t CallbacksOf() {
   uint8_t m = 0;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdate;
+  BQ_CALLBACK(FixedUpdate, kFixedUpdate)
+  BQ_CALLBACK(Update, kUpdate)
+  BQ_CALLBACK(LateUpdate, kLateUpdate)
+  BQ_CALLBACK(Start, kStart)
+  BQ_CALLBACK(OnDestroy, kOnDestroy)
+  BQ_CALLBACK(OnEnable, kOnEnable)
+  BQ_CALLBACK(OnDisable, kOnDisable)
   return m;
 }
+#undef BQ_CALLBACK
 }  // namespace detail
 
 template <class T, class... Args>

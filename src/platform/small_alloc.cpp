@@ -7,7 +7,9 @@
 namespace bq::detail {
 
 namespace {
-constexpr std::size_t kGranule = 16;
+// Size classes 8 bytes apart: the pooled classes hold nothing aligned beyond
+// 8 (Pooled sends over-aligned types to the system heap).
+constexpr std::size_t kGranule = 8;
 constexpr std::size_t kMaxPooled = 1024;
 constexpr std::size_t kClasses = kMaxPooled / kGranule;
 constexpr std::size_t kSlabBytes = 64 * 1024;

@@ -157,6 +157,59 @@ TEST_F(SceneTest, CloneRemapsReferencesIntoTheTemplate) {
   EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
 }
 
+// Clones share their template's name texts: each holder must still read its
+// own after the others rename or go.
+TEST_F(SceneTest, ClonedNamesStayTheirOwn) {
+  GameObject& tpl = CreateTemplate("coin");
+  GameObject::Create("mesh", &tpl.transform());
+  GameObject& a = Instantiate(tpl);
+  GameObject& b = Instantiate(tpl);
+  b.name = "renamed";
+  tpl.name = std::string(40, 'x');  // longer than any short-string buffer
+  Destroy(&tpl);
+  engine.Frame(0.01);
+  EXPECT_EQ(a.name, "coin");
+  EXPECT_EQ(b.name, "renamed");
+  EXPECT_EQ(a.transform().GetChild(0).gameObject().name, "mesh");
+  EXPECT_EQ("'" + a.name + "'", "'coin'");
+  GameObject& unnamed = GameObject::Create("");
+  EXPECT_TRUE(unnamed.name.empty());
+  EXPECT_STREQ(unnamed.name.c_str(), "");
+}
+
+class EnableOnly : public Component {
+ public:
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+class Plain : public Behaviour {};
+
+// Deactivation skips the components of objects with nothing that notices;
+// each case has exactly one thing that does.
+TEST_F(SceneTest, SwitchingOffReachesTheComponentsThatNotice) {
+  GameObject& a = GameObject::Create("a");
+  EnableOnly& e = a.AddComponent<EnableOnly>();
+  a.SetActive(false);
+  a.SetActive(true);
+  EXPECT_EQ(e.enables, 2) << "OnEnable alone must see the object come back";
+
+  GameObject& b = GameObject::Create("b");
+  Plain& p = b.AddComponent<Plain>();
+  int ticks = 0;
+  auto tick = [](int* n) -> Routine {
+    for (;;) {
+      ++*n;
+      co_await NextFrame();
+    }
+  };
+  p.StartRoutine(tick(&ticks));
+  Step(2);
+  b.SetActive(false);
+  int stopped = ticks;
+  Step(2);
+  EXPECT_EQ(ticks, stopped) << "a routine of a class without lifecycle calls stops with its object";
+}
+
 TEST_F(SceneTest, SceneReloadKeepsObjectsKeptAcrossLoads) {
   int builds = 0;
   engine.RegisterScene("Main", [&] {
