@@ -13,8 +13,5 @@ inline constexpr int kCount = 8;
 // diamond, star, cross, heart, club; ids past kCount start over, an id below
 // 1 (unbound) has none ("").
 std::string_view Glyph(int id);
-// How much larger than a digit of the same font size the glyph must be drawn
-// to look as large as the others (their ink differs in the font).
-float Scale(int id);
 
 }  // namespace bq::GroupShape
