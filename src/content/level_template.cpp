@@ -45,6 +45,11 @@ GameObject& NumberLabelTemplate() {
   Image& img = disc.AddComponent<Image>();
   img.sprite = "disc";
   img.color = Color::FromBytes(191, 191, 191, 255);
+  // The colour-vision aid's shape takes the disc's place (Beed::ShowShape);
+  // off until the player asks for it.
+  Text& shape = disc.AddComponent<Text>();
+  shape.fontSize = 1.9f;
+  shape.SetEnabled(false);
   GameObject& number = GameObject::Create("Number", &root.transform());
   number.layer = Layers::UI;
   number.transform().SetLocalPosition(lift);

@@ -20,8 +20,9 @@ GameObject* LoadLevelTemplate(const std::string& name, std::string& error);
 GameObject* BuildLevelFile(const std::string& file, const std::string& name, const std::string& whenMissing,
                            std::string& error);
 
-// Shared, built once per engine: a label (child 0 an image disc, child 1 a
-// text) and a coin (tag "Coin", a gold disc, inactive: clones start hidden).
+// Shared, built once per engine: a label (child 0 an image disc, with a
+// switched-off text for the group's shape, child 1 a text) and a coin (tag
+// "Coin", a gold disc, inactive: clones start hidden).
 GameObject& NumberLabelTemplate();
 GameObject& CoinTemplate();
 

@@ -32,6 +32,7 @@
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
 #include "ui/mute_toggle.h"
+#include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
 
@@ -314,6 +315,26 @@ void BuildConfetti(Built& b) {
   b.confetti = &ps;
 }
 
+// The colour-vision aid's mark on the top ball of the carried stack: its
+// group's shape on a light plate, floating just above the ball and facing the
+// camera. Cloned only once shapes show.
+GameObject& BallShapeTemplate() {
+  GameObject& root = CreateTemplate("BallShape");
+  root.layer = Layers::UI;
+  root.transform().SetLocalPosition({0, 1.2f, 0});  // in the ball's own units
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.renderMode = RenderMode::WorldSpace;
+  canvas.receivesRaycasts = false;
+  GameObject* plate;
+  Element(plate, "Plate", root.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0.9f, 0.9f});
+  plate->AddComponent<Image>().color = Legibility::kBoxPlate;
+  plate->GetComponent<Image>()->sprite = "disc";
+  Text& t = plate->AddComponent<Text>();
+  t.fontSize = 0.62f;
+  t.color = kUiDark;
+  return root;
+}
+
 // The reward label, made once per engine: templates outlive scene loads.
 GameObject& PlusOneTemplate() {
   struct Shared {
@@ -461,6 +482,20 @@ void BuildUI(Built& b) {
     if (rt) rt->Toggle();
   });
 
+  // The colour-vision aid's switch, beside the sound switch and clear of the
+  // level label and the progress bar.
+  GameObject* shapes;
+  Element(shapes, "ShapesButton", ct, {0, 1}, {0, 1}, {225, -82}, {96, 96});
+  Image& shapesBack = shapes->AddComponent<Image>();
+  shapesBack.sprite = "disc";
+  shapesBack.color = Color::FromBytes(36, 42, 60, 150);
+  ShapesToggle& shapesToggle = shapes->AddComponent<ShapesToggle>();
+  shapesToggle.icon = &Label(shapes->transform(), "Shapes", {0.5f, 0.5f}, {0, 0}, {96, 96}, "\u25B2\u25CF", 40);
+  Ref<ShapesToggle> rs = &shapesToggle;
+  shapes->AddComponent<Button>().onClick.AddListener([rs] {
+    if (rs) rs->Toggle();
+  });
+
   // Reward labels.
   GameObject* poolObj;
   Element(poolObj, "PlusOnePool", ct, {0, 0}, {0, 0}, {0, 0}, {0, 0});
@@ -501,7 +536,9 @@ BallPoolObject& BallPoolAsset() {
     GameObject& ball = CreateTemplate("Ball");
     ball.layer = Layers::NameToLayer("Ball");
     Mesh(ball, "ball", Color::white());
-    ball.AddComponent<Ball>().ballTemplate = &split;
+    Ball& b = ball.AddComponent<Ball>();
+    b.ballTemplate = &split;
+    b.shapeTemplate = &BallShapeTemplate();
     pool->ballTemplate = &ball;
     pool->quantity = kBallPoolQuantity;
     return pool;

@@ -1,6 +1,7 @@
 #include "picture/beed.h"
 
 #include "game/game_manager.h"
+#include "picture/group_shape.h"
 #include "platform/render.h"
 #include "platform/tween.h"
 #include "player/player.h"
@@ -38,6 +39,16 @@ void Beed::Hightlight(bool on) {
   if (!numberInstance || numberInstance->transform().childCount() < 1) return;
   auto* img = numberInstance->transform().GetChild(0).gameObject().GetComponent<Image>();
   if (img) img->color = Color::FromBytes(191, 191, 191, on ? 255 : 70);
+}
+
+void Beed::ShowShape(int groupId, bool on) {
+  if (!numberInstance || numberInstance->transform().childCount() < 1) return;
+  GameObject& disc = numberInstance->transform().GetChild(0).gameObject();
+  auto* shape = disc.GetComponent<Text>();
+  if (!shape) return;  // a label made without room for a shape
+  shape->text = std::string(GroupShape::Glyph(groupId));
+  shape->SetEnabled(on);
+  if (auto* img = disc.GetComponent<Image>()) img->SetEnabled(!on);
 }
 
 }  // namespace bq

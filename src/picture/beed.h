@@ -21,6 +21,9 @@ class Beed : public Behaviour {
   void ActivateCoin(bool enable);
   // Lit (alpha 255) or dimmed (alpha 70) number disc; the RGB never changes.
   void Hightlight(bool on);
+  // The colour-vision aid: the label's disc gives way to the shape of group
+  // `groupId` (drawn in the disc's colours, the number over it), or comes back.
+  void ShowShape(int groupId, bool on);
 };
 
 }  // namespace bq

@@ -4,9 +4,11 @@
 
 #include "game/game_manager.h"
 #include "picture/group.h"
+#include "picture/group_shape.h"
 #include "platform/number_text.h"
 #include "platform/tween.h"
 #include "platform/ui_tweens.h"
+#include "player/ball.h"
 #include "player/ball_pool_object.h"
 
 namespace bq {
@@ -40,6 +42,7 @@ GameObject* Box::FetchBeed() {
   GameObject* ball = pool->Take();
   if (!ball) return nullptr;
   if (auto* r = ball->GetComponent<MeshRenderer>()) r->material.color = color_;
+  if (auto* b = ball->GetComponent<Ball>()) b->ShowShape(id_, false);  // its shape shows once it tops the stack
   ball->transform().SetParent(nullptr, true);
   return ball;
 }
@@ -52,6 +55,31 @@ void Box::UpdateProgress(int count) {
   if (border) {
     Tweens::FillAmount(*border, fraction, 0.5f);
   }
+}
+
+void Box::ShowShape(bool on) {
+  if (!numberTxt || id_ < 1) return;
+  auto* number = numberTxt->GetComponent<RectTransform>();
+  Transform* canvas = numberTxt->transform().parent();
+  if (!number || !canvas) return;
+  // Number and shape side by side, as far apart as the plate leaves room.
+  constexpr float kAside = 0.3f;
+  Vector2 at = number->anchoredPosition;
+  if (on && !shapeTxt) {
+    GameObject& g = GameObject::Create("Shape", canvas);
+    g.layer = numberTxt->gameObject().layer;
+    RectTransform& rt = g.AddComponent<RectTransform>();
+    rt.sizeDelta = {number->sizeDelta.y, number->sizeDelta.y};
+    rt.SetAnchoredPosition({kAside, at.y});
+    Text& t = g.AddComponent<Text>();
+    t.fontSize = numberTxt->fontSize * 0.6f;
+    t.color = numberTxt->color;
+    shapeTxt = &t;
+  }
+  if (!shapeTxt) return;
+  shapeTxt->text = std::string(GroupShape::Glyph(id_));
+  shapeTxt->gameObject().SetActive(on);
+  number->SetAnchoredPosition({on ? -kAside : 0.0f, at.y});
 }
 
 void Box::Scale(float scale) {

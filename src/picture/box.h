@@ -20,6 +20,9 @@ class Box : public Behaviour {
   Ref<Transform> boundary;
   Ref<Image> lockImg;
   Ref<Image> border;
+  // The group's shape beside the number (colour-vision aid): made on first
+  // show, in the number's canvas, font and colour.
+  Ref<Text> shapeTxt;
 
   bool locked() const { return locked_; }
   int id() const { return id_; }
@@ -37,6 +40,9 @@ class Box : public Behaviour {
   GameObject* FetchBeed();
   // Shows count of the group's beads as filled: "{0}%" and the border fill.
   void UpdateProgress(int count);
+  // Shows the bound group's shape beside the number (which moves aside for
+  // it), or hides it and centres the number again. Nothing on an unbound box.
+  void ShowShape(bool on);
   // Resizes the boundary to scale over 0.25 s.
   void Scale(float scale);
 

@@ -71,6 +71,14 @@ void Level::Highlight(bool on, int groupId) {
   }
 }
 
+void Level::ShowShapes(bool on) {
+  for (auto& g : orderedGroup) {
+    if (!g) continue;
+    for (int i = 0; i < g->transform().childCount(); ++i)
+      if (auto* b = g->transform().GetChild(i).gameObject().GetComponent<Beed>()) b->ShowShape(g->id, on);
+  }
+}
+
 bool Level::IsCompleted() const {
   for (auto& g : orderedGroup)
     if (g && !g->IsCompleted()) return false;

@@ -27,6 +27,8 @@ class Level : public Behaviour {
   // Lights the beads of groupId and dims the rest (on), or the reverse (off).
   void Highlight(bool on, int groupId);
   bool IsCompleted() const;
+  // Shows (or hides) each group's shape on its beads' labels.
+  void ShowShapes(bool on);
   void UpdatePastedBeeds() { beedsPasted_ += 1; }
 
  private:

@@ -3,8 +3,10 @@
 #include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "picture/beed.h"
+#include "picture/group_shape.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "player/ball_pool_object.h"
 
 namespace bq {
@@ -53,6 +55,15 @@ void Ball::Throw(Beed& beed) {
 void Ball::Put(Vector3 target) {
   ejected = true;
   Tweens::Jump(transform(), target, 8, 1, 0.3f);
+}
+
+void Ball::ShowShape(int groupId, bool on) {
+  shapeGroup = groupId;
+  on = on && !GroupShape::Glyph(groupId).empty();
+  if (on && !shapeLabel && shapeTemplate) shapeLabel = &Instantiate(*shapeTemplate, &transform());
+  if (!shapeLabel) return;
+  if (auto* t = shapeLabel->GetComponentInChildren<Text>(true)) t->text = std::string(GroupShape::Glyph(groupId));
+  shapeLabel->SetActive(on);
 }
 
 }  // namespace bq

@@ -28,6 +28,13 @@ class Ball : public Behaviour {
   // The listener the character added at the latest fetch, so a fetch of a
   // ball that went round the pool replaces it instead of adding another.
   int collectListener = -1;
+  // The colour-vision aid's label: a world-space canvas whose first Text
+  // shows the shape of the ball's group; cloned from shapeTemplate on first
+  // show, so a game that never shows shapes makes none. The character shows
+  // it on the top ball of its stack.
+  Ref<GameObject> shapeTemplate;
+  Ref<GameObject> shapeLabel;
+  int shapeGroup = 0;  // the group whose shape the label shows (0: none)
 
   void Start() override;
   // After `delay` scaled seconds, raises onBallCollectEvent.
@@ -35,6 +42,8 @@ class Ball : public Behaviour {
   // Jumps onto the bead and reveals it on landing; then back to the pool.
   void Throw(Beed& beed);
   void Put(Vector3 target);
+  // Marks the ball as one of group `groupId` and shows or hides its shape.
+  void ShowShape(int groupId, bool on);
 
  private:
   Routine Process(float delay, Vector3 target, Ref<Transform> parent, CollectCallback callback);

@@ -5,6 +5,7 @@
 
 #include "game/game_manager.h"
 #include "game/game_sound.h"
+#include "game/settings.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/beed.h"
@@ -129,11 +130,22 @@ void Player::Update() {
   Vector3 p = transform().position();
   if (maxIndicator) maxIndicator->SetPosition({p.x - 3, maxIndicatorY, p.z});
   if (coinTarget) coinTarget->SetPosition(p - transform().forward() * 2 + Vector3{0, 1, 0});
+  MarkStack();
   coinTimeElapsed += Time::deltaTime();
   if (std::fmod(coinTimeElapsed, 60.0f) > 1 && !coinCollectionCor) {
     coinCollectionCor = StartRoutine(DisposeCoins());
     coinTimeElapsed = 0;
   }
+}
+
+void Player::MarkStack() {
+  Ball* top = nullptr;
+  if (GameSettings::Current().shapes && !collectedBalls.empty() && collectedBalls.back())
+    top = collectedBalls.back()->GetComponent<Ball>();
+  if (top == markedBall_.get()) return;
+  if (markedBall_) markedBall_->ShowShape(markedBall_->shapeGroup, false);
+  if (top) top->ShowShape(top->shapeGroup, true);
+  markedBall_ = top;
 }
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,9 @@ class Player : public Behaviour {
 
  private:
   void Face(Vector3 up);
+  // The colour-vision aid marks the carried stack once, on its top ball.
+  void MarkStack();
+  Ref<Ball> markedBall_;
 };
 
 }  // namespace bq

@@ -99,28 +99,34 @@ TEST_F(MuteSwitch, ASavedChoiceIsShownAtStartUpAndATapOnTheSwitchDoesNotStartThe
   EXPECT_EQ(audio->Of(GameSound::kTap).size(), 2u);  // the switch's and the start's
 }
 
-TEST_F(MuteSwitch, SitsInACornerClearOfEveryOtherElement) {
+TEST_F(MuteSwitch, ItAndTheShapesSwitchSitInACornerClearOfEveryOtherElement) {
   LoadWithAudio();
-  Rect mine = Button().GetComponent<RectTransform>()->GetScreenRect().bounds;
-  EXPECT_LT(mine.xMax(), Screen::width() * 0.2f);
-  EXPECT_GT(mine.yMin(), Screen::height() * 0.85f);
-  // Every drawn element of the HUD and the menu, but for full-width backgrounds.
-  std::vector<GameObject*> stack{&Root("Canvas")};
-  int checked = 0;
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    for (int i = 0; i < g->transform().childCount(); ++i) stack.push_back(&g->transform().GetChild(i).gameObject());
-    if (g == &Button() || !g->activeInHierarchy() || (!g->GetComponent<Image>() && !g->GetComponent<Text>())) continue;
-    auto* rt = g->GetComponent<RectTransform>();
-    if (!rt) continue;
-    Rect r = rt->GetScreenRect().bounds;
-    if (r.width >= Screen::width() * 0.9f) continue;
-    ++checked;
-    bool overlap = r.xMin() < mine.xMax() && mine.xMin() < r.xMax() && r.yMin() < mine.yMax() && mine.yMin() < r.yMax();
-    EXPECT_FALSE(overlap) << g->name;
+  for (const char* name : {"MuteButton", "ShapesButton"}) {
+    SCOPED_TRACE(name);
+    GameObject& mineObj = Root("Canvas").transform().Find(name)->gameObject();
+    Rect mine = mineObj.GetComponent<RectTransform>()->GetScreenRect().bounds;
+    EXPECT_LT(mine.xMax(), Screen::width() * 0.3f);
+    EXPECT_GT(mine.yMin(), Screen::height() * 0.85f);
+    // Every drawn element of the HUD and the menu, but for full-width
+    // backgrounds and the switch's own parts.
+    std::vector<GameObject*> stack{&Root("Canvas")};
+    int checked = 0;
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      if (g == &mineObj) continue;
+      for (int i = 0; i < g->transform().childCount(); ++i) stack.push_back(&g->transform().GetChild(i).gameObject());
+      if (!g->activeInHierarchy() || (!g->GetComponent<Image>() && !g->GetComponent<Text>())) continue;
+      auto* rt = g->GetComponent<RectTransform>();
+      if (!rt) continue;
+      Rect r = rt->GetScreenRect().bounds;
+      if (r.width >= Screen::width() * 0.9f) continue;
+      ++checked;
+      bool overlap = r.xMin() < mine.xMax() && mine.xMin() < r.xMax() && r.yMin() < mine.yMax() && mine.yMin() < r.yMax();
+      EXPECT_FALSE(overlap) << g->name;
+    }
+    EXPECT_GT(checked, 5);
   }
-  EXPECT_GT(checked, 5);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/render/gl_util.h"
 #include "content/legibility.h"
+#include "picture/group_shape.h"
 #include "platform/joystick.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -182,13 +183,26 @@ bool UiPainter::Init(std::string& error) {
   if (kHasBaseVertex) io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   io.DisplaySize = {1, 1};
 
+  // Latin-1 and the groups' shapes, nothing more: the atlas stays small.
+  // The atlas keeps reading the ranges, so they live as long as the program.
+  static const ImVector<ImWchar> glyphRanges = [&io] {
+    ImFontGlyphRangesBuilder ranges;
+    ranges.AddRanges(io.Fonts->GetGlyphRangesDefault());
+    for (int id = 1; id <= GroupShape::kCount; ++id) {
+      std::string_view glyph = GroupShape::Glyph(id);
+      ranges.AddText(glyph.data(), glyph.data() + glyph.size());
+    }
+    ImVector<ImWchar> built;
+    ranges.BuildRanges(&built);
+    return built;
+  }();
   std::error_code ec;
   if (std::filesystem::exists(kFontFile, ec)) {
     for (float size : kFontSizes) {
       ImFontConfig cfg;
       cfg.OversampleH = size < 30 ? 2 : 1;
       cfg.OversampleV = 1;
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &cfg)) {
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &cfg, glyphRanges.Data)) {
         fonts_.push_back(f);
         fontSizes_.push_back(size);
       }
@@ -402,7 +416,10 @@ void UiPainter::PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view,
         if (k == Kind::Text) {
           auto& t = static_cast<const Text&>(*c);
           it.textPixels = t.fontSize * sy * pxPerUnit;
-          if (!t.text.empty()) smallestText = std::min(smallestText, it.textPixels);
+          // A group's shape on a bead stands for its disc (same object): it
+          // grows as shapes do, and is not text to be made legible.
+          it.mark = bead && g.GetComponent<Image>();
+          if (!t.text.empty() && !it.mark) smallestText = std::min(smallestText, it.textPixels);
         }
         items_.push_back(it);
       }
@@ -427,7 +444,7 @@ void UiPainter::PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view,
     if (dropText && it.kind == Kind::Text) continue;
     it.cx = anchorX + it.cx * scale;
     it.cy = anchorY - it.cy * scale;  // canvas y is up, pixels run down
-    it.w *= scale, it.h *= scale, it.textPixels *= textBoost;
+    it.w *= scale, it.h *= scale, it.textPixels *= it.mark ? scale / pxPerUnit : textBoost;
     float half = std::max(it.w, it.h) * 0.5f + it.textPixels;
     if (it.cx + half < 0 || it.cx - half > W || it.cy + half < 0 || it.cy - half > H) continue;
     size_t before = static_cast<size_t>(list.VtxBuffer.Size);
@@ -554,13 +571,18 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
     case Kind::Text: {
       auto& t = static_cast<const Text&>(*it.graphic);
       ImU32 col = ToU32(t.color, it.alpha);
+      ImU32 markEdge = 0;
       if (it.bead) {
         // The disc under the number is drawn lit or dimmed by the game; the number reads on either.
         const Image* disc = nullptr;
         if (Transform* parent = t.transform().parent())
           if (parent->childCount() > 0) disc = parent->GetChild(0).gameObject().GetComponent<Image>();
         Color under = disc ? disc->color : Color::FromBytes(191, 191, 191);
-        col = ToU32(Legibility::BeadLabelColours(it.group, under).text, it.alpha);
+        // A group's shape in the disc's place is drawn as the disc would be,
+        // outlined in the number's colour to tell it from the mat.
+        Legibility::BeadLabel colours = Legibility::BeadLabelColours(it.group, under);
+        col = ToU32(it.mark ? colours.disc : colours.text, it.alpha);
+        if (it.mark) markEdge = ToU32(colours.text, it.alpha * under.a * 0.6f);
         shadowText = false;
       }
       if (t.text.empty() || Alpha(col) <= 0 || it.textPixels < 1) return;
@@ -577,6 +599,11 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
         l.AddText(font, it.textPixels, {x, y + o * 1.6f}, edge, t.text.c_str());
         for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
           l.AddText(font, it.textPixels, {x + d.x, y + d.y}, edge, t.text.c_str());
+      }
+      if (markEdge) {
+        float o = std::max(1.0f, it.textPixels * 0.04f);
+        for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
+          l.AddText(font, it.textPixels, {x + d.x, y + d.y}, markEdge, t.text.c_str());
       }
       l.AddText(font, it.textPixels, {x, y}, col, t.text.c_str());
       return;

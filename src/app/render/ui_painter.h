@@ -58,6 +58,7 @@ class UiPainter {
     float cx = 0, cy = 0, w = 0, h = 0;  // centre and size
     float alpha = 1;                     // canvas groups above
     bool bead = false;                   // part of an unfilled bead's label
+    bool mark = false;                   // that label's shape, in its disc's place
     Color group;                         // that bead's group colour
     float textPixels = 0;                // a Text's font size in pixels
     float depth = 0;                     // NDC depth (world-space canvases)
