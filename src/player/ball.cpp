@@ -3,6 +3,7 @@
 #include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "picture/beed.h"
+#include "picture/level.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
 #include "player/ball_pool_object.h"
@@ -41,6 +42,7 @@ void Ball::Throw(Beed& beed) {
       .OnComplete([target, self] {
         if (target) {
           target->ActivateNumber(false);
+          if (Level* level = GameManager::Level()) level->RecordReveal(*target);
           target->ActivateCoin(true);
           target->gameObject().SetActive(true);
           GameSound::Landed(*target);

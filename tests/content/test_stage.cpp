@@ -224,6 +224,7 @@ TEST(Legibility, EveryNumberAndLabelHasEnoughContrast) {
     EXPECT_GE(Contrast(kText, Over(kPlate, back)), kMinContrast) << "header and footer texts";
     EXPECT_GE(Contrast(kText, Over(kNextButton, back)), kMinContrast) << "the next button";
     EXPECT_GE(Contrast(kText, Over(kRetryButton, back)), kMinContrast) << "the retry button";
+    EXPECT_GE(Contrast(kText, Over(kSaveButton, back)), kMinContrast) << "the save button";
   }
   EXPECT_GE(Contrast(kDarkText, kBoxPlate), kMinContrast) << "a box's number and fill";
 }
