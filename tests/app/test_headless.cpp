@@ -130,9 +130,10 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 // same for every seed. Recorded again only when the scene itself changes (the
 // mute switch's object; the play area framed from its content; the first
 // level's guide, its hand drawn over the joystick and its save saying
-// "tutorial":false) or the run ends at another frame (a level's line now waits
-// for its coins, not for the bot: the same save file and events, the run ends
-// a few frames sooner).
+// "tutorial":false; the finish's save button beside NEXT, and the last level's
+// replay of its picture under way when the run ends) or the run ends at another
+// frame (a level's line now waits for its coins, not for the bot: the same save
+// file and events, the run ends a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   std::vector<std::pair<std::string, std::string>> runs;
   for (int seed = 1; seed <= 5; ++seed) {
@@ -144,7 +145,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest 68ba0034e676a151\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest a1258d519c0b7f28\n"), std::string::npos) << results[i].out;
   }
 }
 
