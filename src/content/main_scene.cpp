@@ -444,6 +444,8 @@ void BuildUI(Built& b) {
   SavePicture& save = keep.gameObject().AddComponent<SavePicture>();
   save.replay = &replay;
   save.label = keep.transform().Find("Text")->gameObject().GetComponent<Text>();
+  save.above = b.finishHeader;
+  save.below = b.finishFooter;
   Ref<SavePicture> rs = &save;
   keep.onClick.AddListener([rs] {
     if (rs) rs->Save();

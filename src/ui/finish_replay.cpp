@@ -98,7 +98,8 @@ void SavePicture::Save() {
   if (replay) replay->Finish();
   Level* level = GameManager::Level();
   CaptureRequest r;
-  r.area = [] { return PictureOnScreen(); };
+  Ref<SavePicture> self = this;
+  r.area = [self] { return self ? self->PictureOnScreen() : Rect{}; };
   r.name = level ? level->gameObject().name : "picture";
   Ref<Text> shows = label;
   r.done = [shows](bool saved, const std::string&) {
@@ -107,7 +108,7 @@ void SavePicture::Save() {
   FrameCapture::Request(std::move(r));
 }
 
-Rect SavePicture::PictureOnScreen() {
+Rect SavePicture::PictureOnScreen() const {
   Level* level = GameManager::Level();
   Camera* cam = Camera::main();
   if (!level || !cam || level->beeds.empty()) return {};
@@ -124,6 +125,10 @@ Rect SavePicture::PictureOnScreen() {
       }
   }
   if (lo.x > hi.x) return {};
+  // The beads stand up from the mat, so the margin above the top row can reach under the band.
+  if (above) hi.y = std::min(hi.y, above->GetScreenRect().bounds.yMin());
+  if (below) lo.y = std::max(lo.y, below->GetScreenRect().bounds.yMax());
+  if (hi.y <= lo.y) return {};
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 

@@ -53,12 +53,15 @@ class FinishReplay : public Behaviour {
 class SavePicture : public Behaviour {
  public:
   Ref<FinishReplay> replay;
-  Ref<Text> label;  // "SAVE", then "SAVED" or "NOT SAVED"
+  Ref<Text> label;  // "SAVE PICTURE", then "SAVED" or "NOT SAVED"
+  // The screen's bands above and below the picture: what is kept stops at them.
+  Ref<RectTransform> above, below;
 
   void Update() override;
   void Save();
-  // The picture on screen (pixels, y up), with a margin; empty without a level or a camera.
-  static Rect PictureOnScreen();
+  // The picture on screen (pixels, y up), with a margin, between the bands; empty without a
+  // level or a camera.
+  Rect PictureOnScreen() const;
 };
 
 }  // namespace bq

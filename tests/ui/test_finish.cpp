@@ -178,9 +178,11 @@ TEST_F(Finish, ASavedPictureIsThePicturesPartOfTheFrame) {
   PlayToTheFinish();
   Step(200, 1.0 / 60);  // the replay is over and the camera at its end view
   const int W = Screen::width(), H = Screen::height();
-  const Rect area = SavePicture::PictureOnScreen();
+  const Rect area = saver().PictureOnScreen();
   ASSERT_GT(area.width, 10);
   ASSERT_GT(area.height, 10);
+  EXPECT_LE(area.yMax(), saver().above->GetScreenRect().bounds.yMin()) << "the header band would be in the picture";
+  EXPECT_GE(area.yMin(), saver().below->GetScreenRect().bounds.yMax()) << "the footer band would be in the picture";
   // A frame that is white inside the picture's area and black outside (rows top to bottom).
   std::vector<uint8_t> frame(static_cast<size_t>(W) * static_cast<size_t>(H) * 3, 0);
   for (int y = 0; y < H; ++y)
