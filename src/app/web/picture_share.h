@@ -3,13 +3,12 @@
 // phone's share sheet where the browser offers one for files (navigator.share), else a download
 // (a link to a blob with the download attribute, clicked).
 //
-// The web front end passes it to ServeCaptures (app/picture_capture.h) after drawing a frame,
-// before handing the frame back to the browser:
-//     ServeCaptures([&] { return ReadFrame(w, h); }, w, h, OfferPicture);
-// where ReadFrame reads the WebGL drawing buffer (glReadPixels, rows flipped to top-first). The
-// save is asked for by a tap on the screen's button, so the browser still counts it as the
-// user's gesture when the share sheet opens. A page may set Module.bqOfferPicture(name, blob) to
-// take pictures itself (true when it did).
+// The web front end passes it to ServeCaptures (app/picture_capture.h) right after drawing a
+// frame, before the browser takes the frame (WebFrontEnd::Draw):
+//     ServeCaptures([&] { return painter_->ReadPixels(width_, height_); }, width_, height_, OfferPicture);
+// The save is asked for by a tap on the screen's button and answered in that same animation
+// frame, so the browser still counts it as the player's gesture when the share sheet opens. A
+// page may set Module.bqOfferPicture(fileName, blob) to take pictures itself (true when it did).
 #include <string>
 #include <string_view>
 
