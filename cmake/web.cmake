@@ -66,10 +66,19 @@ target_link_libraries(game PUBLIC platform)
 # The page finds its assets in its own file system; Node reads the source tree.
 target_compile_definitions(game PUBLIC BQ_ASSETS_DIR="/assets")
 
+# stb's PNG writer (saved pictures, app/picture_capture.cpp), compiled from Debian's header.
+if(NOT EXISTS "${BQ_WEB_INCLUDE}/stb_image_write.h")
+  file(CREATE_LINK "/usr/include/stb/stb_image_write.h" "${BQ_WEB_INCLUDE}/stb_image_write.h" SYMBOLIC)
+endif()
+file(WRITE "${CMAKE_BINARY_DIR}/stb_image_write.cpp" "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
+add_library(stb_image_write STATIC "${CMAKE_BINARY_DIR}/stb_image_write.cpp")
+target_include_directories(stb_image_write SYSTEM PUBLIC ${BQ_WEB_INCLUDE})
+target_compile_options(stb_image_write PRIVATE -w)
+
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|import_command)\\.cpp$")  # no image decoder here
 add_library(app STATIC ${APP_SOURCES})
-target_link_libraries(app PUBLIC game)
+target_link_libraries(app PUBLIC game stb_image_write)
 
 set(BQ_WEB_LINK -O2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
 

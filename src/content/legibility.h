@@ -19,6 +19,7 @@ inline const Color kPlate = Color::FromBytes(30, 36, 54, 228);
 inline const Color kBoxPlate = Color::FromBytes(250, 250, 246);
 inline const Color kNextButton = Color::FromBytes(30, 130, 60);
 inline const Color kRetryButton = Color::FromBytes(190, 70, 40);
+inline const Color kSaveButton = Color::FromBytes(40, 90, 170);
 // The picture's mat: what an unfilled bead's disc is drawn over.
 inline const Color kMat = Color::FromBytes(214, 222, 232);
 

@@ -31,6 +31,7 @@
 #include "player/player.h"
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
+#include "ui/finish_replay.h"
 #include "ui/mute_toggle.h"
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
@@ -121,15 +122,16 @@ GameObject& Screen(Transform& canvas, const char* name, UIScreen which, T** out)
   return *g;
 }
 
-Button& ButtonWithLabel(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, const char* text, Color color) {
+Button& ButtonWithLabel(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, const char* text, Color color,
+                        Vector2 size = {520, 150}, float fontSize = 72) {
   GameObject* g;
-  Element(g, name, parent, anchor, anchor, pos, {520, 150});
+  Element(g, name, parent, anchor, anchor, pos, size);
   Image& bg = g->AddComponent<Image>();
   bg.color = color;
   bg.sprite = "rounded";
   Button& b = g->AddComponent<Button>();
   b.onClick.AddListener([] { GameSound::Tap(); });
-  Label(g->transform(), "Text", {0.5f, 0.5f}, {0, 0}, {520, 150}, text, 72);
+  Label(g->transform(), "Text", {0.5f, 0.5f}, {0, 0}, size, text, fontSize);
   return b;
 }
 
@@ -451,11 +453,24 @@ void BuildUI(Built& b) {
   Ref<LevelCompletePanel> rc = complete;
   GameObject* ff;
   b.finishFooter = &band(ff, "Footer", lc.transform(), false, 0, 250);
-  // The button is the screen's own child (the bot and the test hook find it there), in the footer band.
-  ButtonWithLabel(lc.transform(), "NextButton", {0.5f, 0}, {0, 125}, "NEXT", Legibility::kNextButton)
+  // The buttons are the screen's own children (the bot and the test hook find them there), side
+  // by side in the footer band: keeping the picture, then going on.
+  ButtonWithLabel(lc.transform(), "NextButton", {0.5f, 0}, {255, 125}, "NEXT", Legibility::kNextButton, {440, 150})
       .onClick.AddListener([rc] {
         if (rc) rc->OnClickNextBtn();
       });
+  FinishReplay& replay = lc.AddComponent<FinishReplay>();
+  Button& keep = ButtonWithLabel(lc.transform(), "SavePictureButton", {0.5f, 0}, {-255, 125}, "SAVE PICTURE",
+                                 Legibility::kSaveButton, {440, 150}, 48);
+  SavePicture& save = keep.gameObject().AddComponent<SavePicture>();
+  save.replay = &replay;
+  save.label = keep.transform().Find("Text")->gameObject().GetComponent<Text>();
+  save.above = b.finishHeader;
+  save.below = b.finishFooter;
+  Ref<SavePicture> rs = &save;
+  keep.onClick.AddListener([rs] {
+    if (rs) rs->Save();
+  });
   LevelFailedPanel* failed;
   GameObject& lf = Screen(ct, "LevelFailedPanel", UIScreen::LEVEL_FAILED_PANEL, &failed);
   GameObject* lh;
@@ -491,9 +506,9 @@ void BuildUI(Built& b) {
   shapesBack.color = Color::FromBytes(36, 42, 60, 150);
   ShapesToggle& shapesToggle = shapes->AddComponent<ShapesToggle>();
   shapesToggle.icon = &Label(shapes->transform(), "Shapes", {0.5f, 0.5f}, {0, 0}, {96, 96}, "\u25B2\u25CF", 40);
-  Ref<ShapesToggle> rs = &shapesToggle;
-  shapes->AddComponent<Button>().onClick.AddListener([rs] {
-    if (rs) rs->Toggle();
+  Ref<ShapesToggle> rShapes = &shapesToggle;
+  shapes->AddComponent<Button>().onClick.AddListener([rShapes] {
+    if (rShapes) rShapes->Toggle();
   });
 
   // Reward labels.

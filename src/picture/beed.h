@@ -12,6 +12,7 @@ class Beed : public Behaviour {
   Ref<GameObject> numberInstance;  // the number label, a child of the bead
   Ref<GameObject> coin;            // the coin, a child of the bead, inactive until released
   Ref<Image> image;
+  int index = -1;  // position in the level's bead list (Level::beeds), set by Level::Init
 
   void Start() override;
   // Shows the number label when enable is true, the body when it is false.

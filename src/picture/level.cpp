@@ -32,6 +32,8 @@ void Level::Init() {
     for (int b = 0; b < k; ++b) {
       GameObject& bead = c.GetChild(b).gameObject();
       Beed& beed = bead.AddComponent<Beed>();
+      beed.index = static_cast<int>(beeds.size());
+      beeds.emplace_back(&beed);
       if (auto* r = bead.GetComponent<MeshRenderer>()) r->castShadows = false;
       if (numberTemplate) {
         GameObject& num = Instantiate(*numberTemplate, &bead.transform());
@@ -77,6 +79,15 @@ void Level::ShowShapes(bool on) {
     for (int i = 0; i < g->transform().childCount(); ++i)
       if (auto* b = g->transform().GetChild(i).gameObject().GetComponent<Beed>()) b->ShowShape(g->id, on);
   }
+}
+
+void Level::RecordReveal(const Beed& beed) {
+  const size_t i = static_cast<size_t>(beed.index);
+  if (beed.index < 0 || i >= beeds.size() || beeds[i].get() != &beed) return;
+  if (recorded_.size() != beeds.size()) recorded_.resize(beeds.size(), false);
+  if (recorded_[i]) return;
+  recorded_[i] = true;
+  fillOrder.push_back(beed.index);
 }
 
 bool Level::IsCompleted() const {

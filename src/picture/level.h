@@ -9,6 +9,7 @@
 
 namespace bq {
 
+class Beed;
 class Group;
 
 class Level : public Behaviour {
@@ -17,6 +18,11 @@ class Level : public Behaviour {
   std::vector<Ref<Group>> orderedGroup;
   Ref<GameObject> numberTemplate;
   Ref<GameObject> coinTemplate;
+
+  // Every bead, as Init found them (groups in template order, each group's beads in child order).
+  std::vector<Ref<Beed>> beeds;
+  // Indices into beeds in the order the beads were revealed this level; not saved.
+  std::vector<int> fillOrder;
 
   float totalBeeds() const { return totalBeeds_; }
   float beedsPasted() const { return beedsPasted_; }
@@ -30,10 +36,13 @@ class Level : public Behaviour {
   // Shows (or hides) each group's shape on its beads' labels.
   void ShowShapes(bool on);
   void UpdatePastedBeeds() { beedsPasted_ += 1; }
+  // Notes that a bead of this picture was revealed; once per bead, others are ignored.
+  void RecordReveal(const Beed& beed);
 
  private:
   float totalBeeds_ = 0;
   float beedsPasted_ = 0;
+  std::vector<bool> recorded_;
 };
 
 }  // namespace bq

@@ -4,6 +4,7 @@
 #include "game/game_sound.h"
 #include "picture/beed.h"
 #include "picture/group_shape.h"
+#include "picture/level.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -43,6 +44,7 @@ void Ball::Throw(Beed& beed) {
       .OnComplete([target, self] {
         if (target) {
           target->ActivateNumber(false);
+          if (Level* level = GameManager::Level()) level->RecordReveal(*target);
           target->ActivateCoin(true);
           target->gameObject().SetActive(true);
           GameSound::Landed(*target);

@@ -90,6 +90,26 @@ TEST_F(StageTest, EveryLevelIsFramedWholeAtEveryShape) {
   }
 }
 
+// The complete screen at the shapes players hold phones and windows in: the finished picture
+// whole between the bands, and its texts and buttons (NEXT, SAVE PICTURE) apart and on screen.
+TEST_F(StageTest, TheFinishIsLaidOutAtEveryShape) {
+  struct Shape {
+    int w, h;
+  } shapes[] = {{320, 480}, {540, 960}, {444, 962}, {1080, 2520}, {768, 1024}, {1280, 720}, {2520, 1080}};
+  for (int level : {0, 12}) {
+    Screen::SetSize(540, 960);
+    Load(level);
+    ASSERT_TRUE(PlayWithBot([&] { return Shown(UIScreen::LEVEL_COMPLETE_PANEL); }, [] {}));
+    Step(60);  // faded in, the camera at its end view
+    for (Shape s : shapes) {
+      Screen::SetSize(s.w, s.h);
+      Step(2);
+      SCOPED_TRACE(LevelName(level) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+      EXPECT_EQ(Problems(), "");
+    }
+  }
+}
+
 // A resize while playing reframes at once.
 TEST_F(StageTest, AResizeReframesAtOnce) {
   Screen::SetSize(540, 960);
@@ -224,6 +244,7 @@ TEST(Legibility, EveryNumberAndLabelHasEnoughContrast) {
     EXPECT_GE(Contrast(kText, Over(kPlate, back)), kMinContrast) << "header and footer texts";
     EXPECT_GE(Contrast(kText, Over(kNextButton, back)), kMinContrast) << "the next button";
     EXPECT_GE(Contrast(kText, Over(kRetryButton, back)), kMinContrast) << "the retry button";
+    EXPECT_GE(Contrast(kText, Over(kSaveButton, back)), kMinContrast) << "the save button";
   }
   EXPECT_GE(Contrast(kDarkText, kBoxPlate), kMinContrast) << "a box's number and fill";
 }

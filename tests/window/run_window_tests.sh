@@ -5,6 +5,8 @@
 #                 headless run's digest
 #       complete  the level-complete screen, shown when the run ends after the level
 #       click     a mouse click (SDL events) on "next" loads the next level
+#       save      a click on "save picture" keeps the picture as a PNG in pictures/; where it
+#                 cannot be kept, one line and the game goes on
 #       mute      a click on the sound switch keeps the choice in settings.json; no audio
 #                 device (as under Xvfb) is no error and no message
 #       nodisplay without a display: one line pointing at --headless, exit code 2
@@ -41,11 +43,13 @@ case $case in
   complete)
     run --autoplay --levels 1 --frames 6000 --screenshot "$tmp/complete.png" >"$tmp/out" || fail "the run failed"
     grep -q "^level 1 complete: Mushroom" "$tmp/out" || fail "level 1 was not completed: $(cat "$tmp/out")"
-    # The title in white, the green "next" button (30 130 60) with its white label, the bright picture.
+    # The title in white; side by side in the footer the blue "save picture" button (40 90 170)
+    # and the green "next" button (30 130 60) with its white label; the bright picture.
     "$check" "$tmp/complete.png" \
       bright:235,800,0.05,0.1,0.95,0.3 \
-      has:30,130,60,25,5000,0.25,0.85,0.75,0.97 \
-      bright:235,150,0.35,0.9,0.65,0.97 \
+      has:40,90,170,25,5000,0.05,0.85,0.47,0.97 \
+      has:30,130,60,25,5000,0.53,0.85,0.95,0.97 \
+      bright:235,150,0.6,0.9,0.88,0.97 \
       varied:20
     ;;
   click)
@@ -63,6 +67,34 @@ case $case in
     grep -q "^level 2 complete: Second" "$tmp/out" || fail "the next level was not played: $(cat "$tmp/out")"
     grep -A100 "test click on NextButton" "$tmp/out" | grep -q "^level 1 complete: First" ||
       fail "the bot, not the click, left level 1: $(cat "$tmp/out")"
+    ;;
+  save)
+    mkdir -p "$tmp/assets/Levels"
+    printf 'name First\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\nRRBB\nRBBR\nBBRR\n' \
+      >"$tmp/assets/Levels/First.txt"
+    printf 'name Second\ngroup Y 240 200 40 yellow\ngrid\nYY\n' >"$tmp/assets/Levels/Second.txt"
+    printf '{"beedMaps": [{"name": "First", "order": 0}, {"name": "Second", "order": 1}]}\n' \
+      >"$tmp/assets/Levels/catalogue.json"
+    # A click on "save picture" (during the replay, which it ends) keeps the finished picture in
+    # pictures/ under the level's name, and one line says where.
+    BQ_ASSETS_DIR="$tmp/assets" BQ_TEST_CLICK=SavePictureButton \
+      run --autoplay --levels 1 --frames 6000 >"$tmp/out" 2>&1 || fail "the run failed: $(cat "$tmp/out")"
+    grep -q "test click on SavePictureButton" "$tmp/out" || fail "no click was made: $(cat "$tmp/out")"
+    [ "$(grep -c "^picture saved: $tmp/data/pictures/First-1.png$" "$tmp/out")" -eq 1 ] ||
+      fail "no line saying where the picture went: $(cat "$tmp/out")"
+    # The picture: both colours of the level.
+    "$check" "$tmp/data/pictures/First-1.png" \
+      has:220,40,40,45,400 \
+      has:40,90,220,45,400 \
+      varied:20 || fail "the saved picture is not the level's"
+    # Where pictures/ cannot be made (a file of that name), one line says why and play goes on.
+    mkdir -p "$tmp/blocked"
+    : >"$tmp/blocked/pictures"
+    BQ_ASSETS_DIR="$tmp/assets" BQ_TEST_CLICK=SavePictureButton \
+      xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$tmp/blocked" --autoplay --levels 2 --frames 6000 \
+      >"$tmp/out" 2>&1 || fail "the run failed: $(cat "$tmp/out")"
+    [ "$(grep -c "picture not saved" "$tmp/out")" -eq 1 ] || fail "expected one line: $(cat "$tmp/out")"
+    grep -q "^level 2 complete: Second" "$tmp/out" || fail "the game did not go on: $(cat "$tmp/out")"
     ;;
   mute)
     BQ_TEST_CLICK=MuteButton run --frames 120 >"$tmp/out" 2>"$tmp/err" || fail "the run failed: $(cat "$tmp/err")"

@@ -13,6 +13,7 @@
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/sdl_input.h"
 #include "app/desktop/sdl_window.h"
+#include "app/picture_capture.h"
 #include "app/frame_pacer.h"
 #include "app/frame_timer.h"
 #include "app/game_runner.h"
@@ -143,6 +144,9 @@ void DesktopFrontEnd::Draw() { painter_->Draw(drawWidth_, drawHeight_, pacer_.Ta
 
 void DesktopFrontEnd::Render() {
   Draw();
+  // Pictures asked for this frame: the back buffer holds it whole until the swap.
+  const int w = std::max(drawWidth_, 1), h = std::max(drawHeight_, 1);
+  ServeCaptures([&] { return painter_->ReadPixels(w, h); }, w, h);
   window_.Present();
   timer_.Shown();
 }

@@ -16,6 +16,7 @@
 #include "app/game_runner.h"
 #include "app/primary_pointer.h"
 #include "app/render/frame_painter.h"
+#include "app/web/picture_share.h"
 #include "app/web/web_audio.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -273,6 +274,8 @@ void WebFrontEnd::Draw() {
   float dt = touchBot_ ? static_cast<float>(botFrames_ * kFrameSeconds) : pacer_.TakeDrawnSeconds();
   botFrames_ = 0;
   painter_->Draw(width_, height_, dt);
+  // A picture asked for: read before the browser takes the frame, offered as a share or download.
+  ServeCaptures([&] { return painter_->ReadPixels(width_, height_); }, width_, height_, OfferPicture);
   timer_.Shown();
   if (timer_.shown() == 1) EM_ASM({ if (Module.bqFirstFrame) Module.bqFirstFrame(); });
 }

@@ -1,0 +1,135 @@
+#include "ui/finish_replay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game_manager.h"
+#include "picture/beed.h"
+#include "picture/level.h"
+#include "platform/capture.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/render.h"
+
+namespace bq {
+
+namespace {
+Color Toward(Color c, Color to, float f) {
+  return {c.r + (to.r - c.r) * f, c.g + (to.g - c.g) * f, c.b + (to.b - c.b) * f, c.a};
+}
+}  // namespace
+
+void FinishReplay::OnEnable() {
+  entries_.clear();
+  elapsed_ = 0;
+  shown_ = 0;
+  playing_ = false;
+  Level* level = GameManager::Level();
+  // Only a finished picture is replayed (the screen is also woken once at start-up).
+  if (!level || level->fillOrder.empty() || !level->IsCompleted()) return;
+  for (int i : level->fillOrder) {
+    Beed* b = level->beeds[static_cast<size_t>(i)].get();
+    auto* body = b ? b->GetComponent<MeshRenderer>() : nullptr;
+    if (!body) continue;
+    entries_.push_back({b, body->enabled(), b->numberInstance && b->numberInstance->activeSelf(), body->material.color});
+  }
+  for (const Entry& e : entries_) Show(e, false, 0);
+  playing_ = !entries_.empty();
+}
+
+void FinishReplay::OnDisable() { Finish(); }
+
+void FinishReplay::Update() {
+  if (!playing_) return;
+  // A tap anywhere (NEXT included) has seen enough.
+  if (Input::GetMouseButtonUp(0)) {
+    Finish();
+    return;
+  }
+  elapsed_ += Time::deltaTime();
+  const float n = static_cast<float>(entries_.size());
+  const float t = elapsed_ - holdSeconds;
+  const float step = fillSeconds / n;
+  const int due = std::clamp(static_cast<int>(std::floor(t / step)) + 1, 0, static_cast<int>(entries_.size()));
+  const float glowAt = holdSeconds + fillSeconds;
+  if (elapsed_ >= glowAt + glowSeconds) {
+    Finish();
+    return;
+  }
+  const float glow = elapsed_ > glowAt ? glowStrength * std::sin(3.14159265f * (elapsed_ - glowAt) / glowSeconds) : 0;
+  for (int i = 0; i < due; ++i) {
+    const float since = t - static_cast<float>(i) * step;
+    const float pop = since < popSeconds ? popStrength * (1 - since / popSeconds) : 0;
+    Show(entries_[static_cast<size_t>(i)], true, std::max(pop, glow));
+  }
+  shown_ = due;
+}
+
+void FinishReplay::Show(const Entry& e, bool filled, float brighten) const {
+  if (!e.beed) return;
+  if (auto* body = e.beed->GetComponent<MeshRenderer>()) {
+    body->SetEnabled(filled);
+    body->material.color = Toward(e.color, Color::white(), brighten);
+  }
+  if (e.beed->numberInstance) e.beed->numberInstance->SetActive(!filled);
+}
+
+void FinishReplay::Finish() {
+  if (!playing_) return;
+  playing_ = false;
+  for (const Entry& e : entries_) {
+    if (!e.beed) continue;
+    if (auto* body = e.beed->GetComponent<MeshRenderer>()) {
+      body->SetEnabled(e.body);
+      body->material.color = e.color;
+    }
+    if (e.beed->numberInstance) e.beed->numberInstance->SetActive(e.number);
+  }
+  shown_ = static_cast<int>(entries_.size());
+  entries_.clear();
+}
+
+void SavePicture::Update() {
+  if (Input::GetKeyDown('p')) Save();
+}
+
+void SavePicture::Save() {
+  // The picture as it ends, never half replayed.
+  if (replay) replay->Finish();
+  Level* level = GameManager::Level();
+  CaptureRequest r;
+  Ref<SavePicture> self = this;
+  r.area = [self] { return self ? self->PictureOnScreen() : Rect{}; };
+  r.name = level ? level->gameObject().name.str() : std::string("picture");
+  Ref<Text> shows = label;
+  r.done = [shows](bool saved, const std::string&) {
+    if (shows) shows->text = saved ? "SAVED" : "NOT SAVED";
+  };
+  FrameCapture::Request(std::move(r));
+}
+
+Rect SavePicture::PictureOnScreen() const {
+  Level* level = GameManager::Level();
+  Camera* cam = Camera::main();
+  if (!level || !cam || level->beeds.empty()) return {};
+  const float pad = level->beedsRoot ? level->beedsRoot->lossyScale().x * 0.8f : 0.5f;
+  Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (const Ref<Beed>& b : level->beeds) {
+    if (!b) continue;
+    Vector3 p = b->transform().position();
+    for (float dx : {-pad, pad})
+      for (float dz : {-pad, pad}) {
+        Vector3 s = cam->WorldToScreenPoint({p.x + dx, p.y, p.z + dz});
+        if (s.z <= 0) return {};
+        lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)}, hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+      }
+  }
+  if (lo.x > hi.x) return {};
+  // The beads stand up from the mat, so the margin above the top row can reach under the band.
+  if (above) hi.y = std::min(hi.y, above->GetScreenRect().bounds.yMin());
+  if (below) lo.y = std::max(lo.y, below->GetScreenRect().bounds.yMax());
+  if (hi.y <= lo.y) return {};
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace bq

@@ -1,0 +1,67 @@
+#pragma once
+// The level-complete screen's finish: a quick replay of the picture filling in the order it was
+// filled (Level::fillOrder), then the finished picture, bright; and the picture kept as a PNG
+// (the screen's save button, or P).
+//
+// The replay is a presentation: it changes only how the filled beads look (body or number shown,
+// body colour) and puts back exactly what it found when it ends; what the level records as
+// filled is never touched. It starts when its screen is shown, runs on scaled frame time, and a
+// tap or a save ends it at once; leaving the screen (NEXT) ends it too.
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+namespace bq {
+
+class Beed;
+
+class FinishReplay : public Behaviour {
+ public:
+  // Tuning, in seconds of scaled time.
+  float holdSeconds = 0.2f;   // the picture unfilled, before the first bead
+  float fillSeconds = 2.5f;   // every bead, whatever the picture's size
+  float popSeconds = 0.25f;   // a bead's flash as it fills
+  float glowSeconds = 0.5f;   // the whole picture brightens once and settles
+  float popStrength = 0.5f, glowStrength = 0.3f;  // how far toward white at the brightest
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  // Ends the replay now: every bead as it was before it began.
+  void Finish();
+  bool playing() const { return playing_; }
+  // How many beads of the fill order the replay shows filled.
+  int shown() const { return shown_; }
+
+ private:
+  struct Entry {
+    Ref<Beed> beed;
+    bool body = false, number = false;
+    Color color;
+  };
+  void Show(const Entry& e, bool filled, float brighten) const;
+  std::vector<Entry> entries_;
+  float elapsed_ = 0;
+  int shown_ = 0;
+  bool playing_ = false;
+};
+
+// The save button of the complete screen, and the P key while the screen shows: asks the front
+// end for the picture's part of the next drawn frame, as "<level name>-<n>.png". The label tells
+// how it went.
+class SavePicture : public Behaviour {
+ public:
+  Ref<FinishReplay> replay;
+  Ref<Text> label;  // "SAVE PICTURE", then "SAVED" or "NOT SAVED"
+  // The screen's bands above and below the picture: what is kept stops at them.
+  Ref<RectTransform> above, below;
+
+  void Update() override;
+  void Save();
+  // The picture on screen (pixels, y up), with a margin, between the bands; empty without a
+  // level or a camera.
+  Rect PictureOnScreen() const;
+};
+
+}  // namespace bq

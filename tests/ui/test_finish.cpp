@@ -1,0 +1,266 @@
+// The finish of a level: the fill order the game records, its replay on the complete screen (a
+// presentation that leaves the record alone and ends on the whole picture), and the picture kept
+// as a PNG through the front end's frame capture, including where it cannot be kept.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "app/bot.h"
+#include "app/picture_capture.h"
+#include "content/legibility.h"
+#include "picture/beed.h"
+#include "platform/capture.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/play_scene.h"
+#include "ui/base_screen.h"
+#include "ui/finish_replay.h"
+#include "ui/ui_manager.h"
+
+namespace bq::testing {
+namespace {
+
+class Finish : public PlaySceneTest {
+ protected:
+  static bool CompleteShown() {
+    BaseScreen* p = GameManager::UI()->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL);
+    return p && p->gameObject().activeInHierarchy();
+  }
+  static bool Filled(const Beed& b) { return b.GetComponent<MeshRenderer>()->enabled(); }
+  static bool NumberShown(const Beed& b) { return b.numberInstance && b.numberInstance->activeSelf(); }
+  static Color ColourOf(const Beed& b) { return b.GetComponent<MeshRenderer>()->material.color; }
+  static Color GroupColour(const Beed& b) { return b.transform().parent()->gameObject().GetComponent<Group>()->color; }
+  FinishReplay& replay() {
+    return *GameManager::UI()->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL)->GetComponent<FinishReplay>();
+  }
+  SavePicture& saver() {
+    BaseScreen* p = GameManager::UI()->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL);
+    return *p->transform().Find("SavePictureButton")->gameObject().GetComponent<SavePicture>();
+  }
+  // The bot plays until the complete screen shows; `each` sees every frame.
+  template <class Each>
+  void PlayToTheFinish(Each each) {
+    Bot bot;
+    for (int i = 0; i < 60 * 300 && !CompleteShown(); ++i) {
+      bot.Tick();
+      engine->Frame(1.0 / 60);
+      each();
+    }
+    ASSERT_TRUE(CompleteShown()) << "level not finished in 300 s of game time";
+  }
+  void PlayToTheFinish() {
+    PlayToTheFinish([] {});
+  }
+  std::string Pictures() const { return data.dir + "/pictures"; }
+};
+
+// The bot plays the first level: every bead is recorded once, in the order the beads were
+// revealed (each frame's newly shown beads are the next entries), a group's beads in child order.
+// On the complete screen the replay first shows the filled beads unfilled, then fills them in
+// that order within about 2.5 s, brightens the finished picture, and ends with every bead as the
+// game left it, while the level's record stays as it was.
+TEST_F(Finish, TheReplayShowsTheFillOrderAndEndsOnTheWholePicture) {
+  Load(0);
+  Level& l = level();
+  std::vector<int> seen;  // bead indices, in the frames they turned filled
+  std::vector<std::pair<size_t, size_t>> frames;  // [from, to) of seen, one per frame with reveals
+  std::vector<bool> was(l.beeds.size(), false);
+  auto watch = [&](std::vector<int>& into, std::vector<std::pair<size_t, size_t>>& slices) {
+    size_t from = into.size();
+    for (size_t i = 0; i < l.beeds.size(); ++i) {
+      bool now = Filled(*l.beeds[i]);
+      if (now && !was[i]) into.push_back(static_cast<int>(i));
+      was[i] = now;
+    }
+    if (into.size() > from) slices.emplace_back(from, into.size());
+  };
+  PlayToTheFinish([&] {
+    if (!CompleteShown()) watch(seen, frames);
+  });
+  const std::vector<int> order = l.fillOrder;
+  ASSERT_EQ(order.size(), l.beeds.size());
+  ASSERT_EQ(seen.size(), order.size());
+  for (auto [from, to] : frames) {
+    std::multiset<int> a(seen.begin() + static_cast<long>(from), seen.begin() + static_cast<long>(to));
+    std::multiset<int> b(order.begin() + static_cast<long>(from), order.begin() + static_cast<long>(to));
+    EXPECT_EQ(a, b) << "the beads revealed in one frame are not the next of the fill order, from " << from;
+  }
+  std::map<const Transform*, int> lastChild;
+  for (int i : order) {
+    const Transform& b = l.beeds[static_cast<size_t>(i)]->transform();
+    auto [it, fresh] = lastChild.emplace(b.parent(), -1);
+    EXPECT_GT(b.GetSiblingIndex(), it->second) << "a group filled out of child order";
+    it->second = b.GetSiblingIndex();
+  }
+
+  // The screen just showed: every bead unfilled, number showing.
+  std::vector<int> revealed(static_cast<size_t>(l.orderedGroup.size()));
+  for (size_t g = 0; g < l.orderedGroup.size(); ++g) revealed[g] = l.orderedGroup[g]->beedsRevealed;
+  const float pasted = l.beedsPasted();
+  ASSERT_TRUE(replay().playing());
+  for (const Ref<Beed>& b : l.beeds) EXPECT_TRUE(!Filled(*b) && NumberShown(*b));
+
+  std::vector<int> replayed;
+  std::vector<std::pair<size_t, size_t>> replayFrames;
+  std::fill(was.begin(), was.end(), false);
+  bool brighter = false;
+  int frameCount = 0;
+  for (; replay().playing() && frameCount < 60 * 10; ++frameCount) {
+    Step(1, 1.0 / 60);
+    if (!replay().playing()) break;
+    watch(replayed, replayFrames);
+    for (const Ref<Beed>& b : l.beeds)
+      if (Filled(*b) && Legibility::Luminance(ColourOf(*b)) > Legibility::Luminance(GroupColour(*b)) + 0.01f)
+        brighter = true;
+  }
+  EXPECT_FALSE(replay().playing());
+  const float seconds = static_cast<float>(frameCount) / 60;
+  EXPECT_GT(seconds, 2.0f);
+  EXPECT_LT(seconds, 3.5f);
+  EXPECT_EQ(replayed, order) << "the replay shows beads out of the fill order, or not all of them";
+  EXPECT_TRUE(brighter) << "the finished picture never brightened";
+
+  for (const Ref<Beed>& b : l.beeds) {
+    EXPECT_TRUE(Filled(*b) && !NumberShown(*b));
+    Color c = ColourOf(*b), g = GroupColour(*b);
+    EXPECT_TRUE(c.r == g.r && c.g == g.g && c.b == g.b && c.a == g.a) << "a bead kept its flash colour";
+  }
+  EXPECT_EQ(l.fillOrder, order);
+  EXPECT_FLOAT_EQ(l.beedsPasted(), pasted);
+  for (size_t g = 0; g < l.orderedGroup.size(); ++g) EXPECT_EQ(l.orderedGroup[g]->beedsRevealed, revealed[g]);
+  EXPECT_TRUE(l.IsCompleted());
+}
+
+// A tap or a save ends the replay at once on the whole picture; P asks for the picture by the
+// level's name, and a second ask while one waits is refused.
+TEST_F(Finish, ATapOrASaveEndsTheReplayAtOnce) {
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "P" : "a tap");
+    Load(0);
+    PlayToTheFinish();
+    Step(20, 1.0 / 60);
+    ASSERT_TRUE(replay().playing());
+    if (save) {
+      InputSystem::Get().PressKey('p');
+    } else {
+      Vector2 at{Screen::width() * 0.5f, Screen::height() * 0.5f};
+      InputSystem::Get().Press(at);
+      InputSystem::Get().Release(at);
+    }
+    Step(1, 1.0 / 60);
+    EXPECT_FALSE(replay().playing());
+    for (const Ref<Beed>& b : level().beeds) EXPECT_TRUE(Filled(*b) && !NumberShown(*b));
+    EXPECT_EQ(FrameCapture::Pending(), save);
+    if (save) {
+      std::vector<CaptureRequest> asked = FrameCapture::Take();
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].name, "Mushroom");
+      InputSystem::Get().PressKey('p');
+      Step(1, 1.0 / 60);
+      CaptureRequest again;
+      again.name = "again";
+      EXPECT_FALSE(FrameCapture::Request(std::move(again))) << "two requests waiting at once";
+    }
+  }
+}
+
+// The front end answers a request from the drawn frame: the picture's part of it, the right way
+// up, as a PNG in pictures/ named after the level with a counter; the button says so.
+TEST_F(Finish, ASavedPictureIsThePicturesPartOfTheFrame) {
+  Load(0);
+  PlayToTheFinish();
+  Step(200, 1.0 / 60);  // the replay is over and the camera at its end view
+  const int W = Screen::width(), H = Screen::height();
+  const Rect area = saver().PictureOnScreen();
+  ASSERT_GT(area.width, 10);
+  ASSERT_GT(area.height, 10);
+  EXPECT_LE(area.yMax(), saver().above->GetScreenRect().bounds.yMin()) << "the header band would be in the picture";
+  EXPECT_GE(area.yMin(), saver().below->GetScreenRect().bounds.yMax()) << "the footer band would be in the picture";
+  // A frame that is white inside the picture's area and black outside (rows top to bottom).
+  std::vector<uint8_t> frame(static_cast<size_t>(W) * static_cast<size_t>(H) * 3, 0);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (area.Contains({x + 0.5f, (H - 1 - y) + 0.5f}))
+        std::fill_n(frame.begin() + (static_cast<long>(y) * W + x) * 3, 3, uint8_t{255});
+  int reads = 0;
+  auto read = [&] {
+    ++reads;
+    return frame;
+  };
+  EXPECT_EQ(ServeCaptures(read, W, H), 0);
+  EXPECT_EQ(reads, 0) << "the frame was read with nothing asked";
+
+  for (int n = 1; n <= 2; ++n) {
+    saver().Save();
+    ASSERT_EQ(ServeCaptures(read, W, H), 1);
+    const std::string path = Pictures() + "/Mushroom-" + std::to_string(n) + ".png";
+    ASSERT_TRUE(Files::Exists(path)) << path;
+    EXPECT_TRUE(log.Contains("picture saved: " + path));
+    EXPECT_EQ(saver().label->text, "SAVED");
+    std::string png;
+    ASSERT_TRUE(Files::ReadText(path, png));
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()),
+                                        &w, &h, &channels, 3);
+    ASSERT_NE(px, nullptr) << "not a PNG";
+    EXPECT_NEAR(w, area.width, 2);
+    EXPECT_NEAR(h, area.height, 2);
+    long white = 0;
+    for (long i = 0; i < static_cast<long>(w) * h; ++i) white += px[i * 3] == 255;
+    stbi_image_free(px);
+    EXPECT_GT(white, static_cast<long>(w) * h * 95 / 100) << "the picture was cut from another part of the frame";
+  }
+}
+
+// Where pictures cannot be kept (pictures/ is a file), or the screen went before the frame was
+// drawn, one line says why, nothing is written, and the game goes on: NEXT loads the next level.
+TEST_F(Finish, APictureThatCannotBeKeptGivesOneLineAndTheGameGoesOn) {
+  Load(0);
+  PlayToTheFinish();
+  ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+  std::ofstream(Pictures()) << "not a folder";
+  const std::vector<uint8_t> frame(static_cast<size_t>(Screen::width()) * static_cast<size_t>(Screen::height()) * 3, 90);
+  auto read = [&] { return frame; };
+  const size_t before = log.lines().size();
+  saver().Save();
+  EXPECT_EQ(ServeCaptures(read, Screen::width(), Screen::height()), 0);
+  ASSERT_EQ(log.lines().size(), before + 1);
+  EXPECT_EQ(log.lines().back().rfind("error: picture not saved: ", 0), 0u) << log.lines().back();
+  EXPECT_EQ(saver().label->text, "NOT SAVED");
+
+  // Asked, then NEXT before any frame was drawn: the request goes with its screen.
+  bool told = false;
+  CaptureRequest late;
+  late.done = [&](bool saved, const std::string&) { told = !saved; };
+  ASSERT_TRUE(FrameCapture::Request(std::move(late)));
+  const int scene = engine->activeSceneId();
+  Transform* next = GameManager::UI()->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL)->transform().Find("NextButton");
+  next->gameObject().GetComponent<Button>()->Click();
+  Step(2, 1.0 / 60);
+  ASSERT_NE(engine->activeSceneId(), scene);
+  EXPECT_EQ(ServeCaptures(read, Screen::width(), Screen::height()), 0);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(level().gameObject().name, "Mushroom");  // test mode keeps the level; it was rebuilt
+  EXPECT_FALSE(level().IsCompleted());
+  EXPECT_TRUE(level().fillOrder.empty());
+}
+
+// Level names come from files players may write: a picture's name never leaves pictures/.
+TEST(FrameCaptureNames, ANameIsAlwaysASafeFileName) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {{"Mushroom", "Mushroom"},       {"../../etc/x", "------etc-x"}, {"", "picture"},
+               {"my cat.jpg", "my-cat-jpg"},   {"a/b\\c", "a-b-c"},           {std::string(80, 'x'), std::string(48, 'x')},
+               {"red_fish-2", "red_fish-2"}};
+  for (const Case& c : cases) EXPECT_EQ(FrameCapture::SafeName(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace bq::testing
