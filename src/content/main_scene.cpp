@@ -589,7 +589,6 @@ static void BuildMain() {
   BuildCharacter(b);
   b.rig->playerBody = b.character;
   BuildConfetti(b);
-  BuildTutorial(b);
   Make("GA", nullptr).AddComponent<GA>();
   Make("FBAnalytics", nullptr).AddComponent<FBAnalytics>();
 
@@ -628,6 +627,8 @@ static void BuildMain() {
   stage.menuHint = b.menuHint;
   stage.earnedTxt = b.earnedTxt;
   stage.complimentTxt = b.complimentTxt;
+  // After the stage: the hand is placed with the camera where the stage put it in this frame.
+  BuildTutorial(b);
 }
 
 void RegisterContent() {

@@ -130,7 +130,7 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 // same for every seed. Recorded again only when the scene itself changes (the
 // mute switch's object; the play area framed from its content; the first
 // level's guide, its hand drawn over the joystick and its save saying
-// "tutorial":false) or the run ends at another frame (a level's line now waits
+// "tutorial":false; the menu's chooser of pictures in a taller bottom band) or the run ends at another frame (a level's line now waits
 // for its coins, not for the bot: the same save file and events, the run ends
 // a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
@@ -144,7 +144,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest 68ba0034e676a151\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest b0aa9d1a299b3109\n"), std::string::npos) << results[i].out;
   }
 }
 
