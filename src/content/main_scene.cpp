@@ -386,7 +386,7 @@ void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
     return names;
   };
   chooser.importPhoto = ImportPhoto;
-  chooser.noPicturesText = "none yet: make one with bramblequay import PICTURE";
+  chooser.noPicturesText = "import one: bramblequay import PICTURE";
   rowObj->SetActive(false);
   menu.chooser = &chooser;
 }

@@ -106,8 +106,8 @@ void PictureChooser::Show() {
   const bool several = pictures_.size() > 1;
   if (nameTxt) {
     nameTxt->text = several ? shown_ + " " + std::to_string(index_ + 1) + "/" + std::to_string(pictures_.size()) : shown_;
-    // Between the arrows; a long name in smaller letters (a glyph is about 0.6 of the size wide).
-    Fit(*nameTxt, {700, 150}, std::min(52.0f, 700 / (0.62f * static_cast<float>(nameTxt->text.size()))));
+    // Between the arrows; a long name in smaller letters (a glyph is about 0.56 of the size wide).
+    Fit(*nameTxt, {700, 150}, std::min(52.0f, 700 / (0.56f * static_cast<float>(nameTxt->text.size()))));
   }
   SetShown(previousButton, several);
   SetShown(nextButton, several);
