@@ -66,3 +66,68 @@ Module['bqBotTake'] = function () {
   return out;
 };
 Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
+
+// The photo picker (src/app/web/web_photo_picker.h): a file input for images
+// that the game clicks while handling the tap on its button. The browser
+// decodes the chosen photo, scaled first so that its long side is at most
+// kLongSide pixels, and hands the RGBA bytes to the game, which makes the
+// level of them; a file it cannot decode is handed in as one line saying so.
+(function () {
+  var kLongSide = 512, kMaxBytes = 64 * 1024 * 1024, input = null;
+  function hand(name, width, height, pixels, error) {
+    var utf8 = new TextEncoder();
+    function text(s) {
+      var bytes = utf8.encode(s + '\0'), p = Module['_malloc'](bytes.length);
+      HEAPU8.set(bytes, p);
+      return p;
+    }
+    var n = text(name), e = text(error), p = 0;
+    if (pixels) { p = Module['_malloc'](pixels.length); HEAPU8.set(pixels, p); }
+    Module['_bq_web_photo'](n, width, height, p, e);
+    Module['_free'](n); Module['_free'](e);
+    if (p) Module['_free'](p);
+  }
+  function decode(file) {
+    return createImageBitmap(file).then(function (bitmap) {
+      var s = Math.min(1, kLongSide / Math.max(bitmap.width, bitmap.height));
+      var w = Math.max(1, Math.round(bitmap.width * s)), h = Math.max(1, Math.round(bitmap.height * s));
+      var canvas = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) : document.createElement('canvas');
+      canvas.width = w; canvas.height = h;
+      var g = canvas.getContext('2d');
+      g.imageSmoothingQuality = 'high';
+      g.drawImage(bitmap, 0, 0, w, h);
+      if (bitmap.close) bitmap.close();
+      return { width: w, height: h, pixels: g.getImageData(0, 0, w, h).data };
+    });
+  }
+  function picked() {
+    var file = input.files && input.files[0];
+    input.value = '';  // choosing the same file again is a new choice
+    if (!file) return;
+    if (file.size > kMaxBytes) {
+      hand(file.name, 0, 0, null, 'that file is too large (at most ' + (kMaxBytes >> 20) + ' MB)');
+      return;
+    }
+    decode(file).then(function (img) { hand(file.name, img.width, img.height, img.pixels, ''); },
+                      function () { hand(file.name, 0, 0, null, 'that file is not a picture this browser can read'); });
+  }
+  Module['bqPickPhoto'] = function () {
+    if (!input) {
+      input = document.createElement('input');
+      input.type = 'file'; input.accept = 'image/*'; input.id = 'photo'; input.hidden = true;
+      input.addEventListener('change', picked);
+      document.body.appendChild(input);
+    }
+    input.click();
+  };
+})();
+
+// Test hooks: where a button of the game is (CSS pixels), and what is played.
+Module['bqButton'] = function (name) {
+  var utf8 = new TextEncoder().encode(name + '\0'), s = Module['_malloc'](utf8.length);
+  HEAPU8.set(utf8, s);
+  var p = Module['_bq_web_button'](s) >> 2;
+  Module['_free'](s);
+  return p ? { x: HEAPF32[p], y: HEAPF32[p + 1] } : null;
+};
+Module['bqState'] = function () { return JSON.parse(UTF8ToString(Module['_bq_web_state']())); };

@@ -125,6 +125,7 @@ bool GameSession::Start() {
   Startup().testLevel = o.testLevel.value_or(0);
   Startup().picture = o.picture;
   engine.SetAudio(s_->frontEnd.OpenAudio());
+  engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "content/imported_levels.h"
-#include "content/level_file.h"
 #include "content/picture_import.h"
 #include "platform/files.h"
 
@@ -66,13 +65,9 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
   stbi_image_free(pixels);
   if (!ok) return fail(file + ": " + why);
 
-  // The level must load as any level does before it is kept.
-  LevelDefinition check;
   const std::string target = ImportedLevelFile(settings.name);
-  if (!ParseLevel(made.levelText, target, check, why)) return fail("the level made is not readable (" + why + ")");
   const bool replaced = Files::Exists(target);
-  if (FileResult r = Files::EnsureDirectory(ImportedLevelsDir()); !r) return fail(r.error + " (choose another with --data-dir)");
-  if (FileResult r = Files::WriteTextAtomic(target, made.levelText); !r) return fail(r.error);
+  if (!SaveImportedLevel(made, settings.name, why)) return fail(why);
 
   std::fprintf(out, "imported %s: %d x %d beads, %d beads in %zu colour groups (from %d x %d pixels)\n",
                settings.name.c_str(), made.columns, made.rows, made.beads, made.groups.size(), w, h);

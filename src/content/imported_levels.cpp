@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content/level_file.h"
 #include "content/level_template.h"
 #include "content/main_scene.h"
 #include "content/picture_import.h"
 #include "game/beed_map.h"
 #include "platform/files.h"
+#include "platform/photo_picker.h"
 
 namespace bq {
 
@@ -33,6 +35,51 @@ std::vector<std::string> ListLevels() {
   for (const BeedMap& m : CatalogueAsset().beedMaps) paths.push_back("Levels/" + m.Name());
   for (const std::string& n : ImportedLevelNames()) paths.push_back(std::string(kImportedFolder) + "/" + n);
   return paths;
+}
+
+bool SaveImportedLevel(const ImportedPicture& made, const std::string& name, std::string& error) {
+  const std::string target = ImportedLevelFile(name);
+  LevelDefinition check;
+  std::string why;
+  if (!ParseLevel(made.levelText, target, check, why)) {
+    error = "the level made is not readable (" + why + ")";
+    return false;
+  }
+  FileResult r = Files::EnsureDirectory(ImportedLevelsDir());
+  if (r) r = Files::WriteTextAtomic(target, made.levelText);
+  if (!r) error = r.error;
+  return r.ok;
+}
+
+std::string FreeImportedName(const std::string& wanted) {
+  std::string base = LevelFileName(wanted);
+  if (base.empty()) base = "picture";
+  std::string name = base;
+  for (int i = 2; Files::Exists(ImportedLevelFile(name)); ++i) {
+    std::string suffix = std::to_string(i);
+    suffix.insert(suffix.begin(), '-');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
+    name = base.substr(0, 32 - suffix.size()) + suffix;
+  }
+  return name;
+}
+
+bool ImportPhoto(const PickedPhoto& photo, std::string& name, std::string& error) {
+  if (!photo.error.empty()) {
+    error = photo.error;
+    return false;
+  }
+  if (photo.width <= 0 || photo.height <= 0 ||
+      photo.rgba.size() != static_cast<size_t>(photo.width) * static_cast<size_t>(photo.height) * 4) {
+    error = "the picture is empty (no pixels)";
+    return false;
+  }
+  PictureSettings settings;
+  settings.name = FreeImportedName(std::filesystem::path(photo.name).stem().string());
+  ImportedPicture made;
+  if (!ImportPicture({photo.width, photo.height, photo.rgba.data()}, settings, made, error)) return false;
+  if (!SaveImportedLevel(made, settings.name, error)) return false;
+  name = settings.name;
+  return true;
 }
 
 GameObject* LoadImportedLevelTemplate(const std::string& name, std::string& error) {

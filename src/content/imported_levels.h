@@ -8,6 +8,11 @@
 #include "platform/scene.h"
 
 namespace bq {
+struct ImportedPicture;
+struct PickedPhoto;
+}  // namespace bq
+
+namespace bq {
 
 // The resources folder of imported levels: "Imported/<name>".
 inline constexpr const char* kImportedFolder = "Imported";
@@ -21,6 +26,17 @@ std::vector<std::string> ImportedLevelNames();
 // Every level a player can choose, as resource paths: the catalogue's entries
 // in stored order ("Levels/<name>"), then the imported ones ("Imported/<name>").
 std::vector<std::string> ListLevels();
+
+// Keeps a level that ImportPicture made as levels/<name>.txt once it reads as
+// any level does; false, one line saying why and nothing written when not.
+bool SaveImportedLevel(const ImportedPicture& made, const std::string& name, std::string& error);
+// `wanted` as a level name ("picture" when nothing usable is left), with -2,
+// -3, ... added while an imported level has that name: nothing is replaced.
+std::string FreeImportedName(const std::string& wanted);
+// A photo the player picked (platform/photo_picker.h) made into an imported
+// level with the default settings, named after its file; false and one line
+// saying why (nothing written) for a photo it cannot use.
+bool ImportPhoto(const PickedPhoto& photo, std::string& name, std::string& error);
 
 // The loader of "Imported/<name>": refuses any name that is not a plain level name.
 GameObject* LoadImportedLevelTemplate(const std::string& name, std::string& error);

@@ -33,6 +33,7 @@
 #include "ui/default_object_pool.h"
 #include "ui/finish_replay.h"
 #include "ui/mute_toggle.h"
+#include "ui/picture_chooser.h"
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
@@ -363,6 +364,55 @@ GameObject& PlusOneTemplate() {
   return plusTpl;
 }
 
+// The footer's two rows: "TAP TO PLAY" over "YOUR PICTURES"; while choosing,
+// the picture's name between arrows over PLAY, NEW (where there is a photo
+// picker) and BACK.
+void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
+  const Color button = Color::FromBytes(70, 96, 160);
+  constexpr float kTop = 85, kBottom = -85;
+  Text& tap = Label(footer, "Tap", {0.5f, 0.5f}, {0, kTop}, {900, 120}, "TAP TO PLAY", 72);
+  Button& open = ButtonWithLabel(footer, "PicturesButton", {0.5f, 0.5f}, {0, kBottom}, "YOUR PICTURES", button,
+                                 {620, 130}, 56);
+  GameObject* rowObj;
+  Element(rowObj, "Chooser", footer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Transform& row = rowObj->transform();
+  // On the footer, awake whenever the menu is: a photo may come in while the row is closed.
+  PictureChooser& chooser = footer.gameObject().AddComponent<PictureChooser>();
+  chooser.row = rowObj;
+  chooser.openButton = &open.gameObject();
+  chooser.tapPrompt = &tap.gameObject();
+  chooser.nameTxt = &Label(row, "PictureName", {0.5f, 0.5f}, {0, kTop}, {700, 150}, "", 52);
+  Ref<PictureChooser> rc = &chooser;
+  auto wire = [&rc](Button& b, void (*act)(PictureChooser&)) -> GameObject* {
+    b.onClick.AddListener([rc, act] {
+      if (rc) act(*rc);
+    });
+    return &b.gameObject();
+  };
+  chooser.previousButton = wire(ButtonWithLabel(row, "PreviousPicture", {0.5f, 0.5f}, {-445, kTop}, "<", button,
+                                                {150, 130}, 72), [](PictureChooser& c) { c.Turn(-1); });
+  chooser.nextButton = wire(ButtonWithLabel(row, "NextPicture", {0.5f, 0.5f}, {445, kTop}, ">", button, {150, 130}, 72),
+                            [](PictureChooser& c) { c.Turn(1); });
+  chooser.playButton = wire(ButtonWithLabel(row, "PlayPicture", {0.5f, 0.5f}, {-345, kBottom}, "PLAY",
+                                            Legibility::kNextButton, {320, 130}, 60), [](PictureChooser& c) { c.Play(); });
+  chooser.newButton = wire(ButtonWithLabel(row, "NewPicture", {0.5f, 0.5f}, {0, kBottom}, "NEW", button, {300, 130}, 60),
+                           [](PictureChooser& c) { c.New(); });
+  wire(ButtonWithLabel(row, "ClosePictures", {0.5f, 0.5f}, {345, kBottom}, "BACK", Color::FromBytes(96, 110, 128),
+                       {320, 130}, 60), [](PictureChooser& c) { c.Close(); });
+  wire(open, [](PictureChooser& c) { c.Open(); });
+  chooser.listPictures = [] {
+    std::vector<std::string> names;
+    const std::string prefix = std::string(kImportedFolder) + "/";
+    for (const std::string& path : ListLevels())
+      if (path.rfind(prefix, 0) == 0) names.push_back(path.substr(prefix.size()));
+    return names;
+  };
+  chooser.importPhoto = ImportPhoto;
+  chooser.noPicturesText = "import one: bramblequay import PICTURE";
+  rowObj->SetActive(false);
+  menu.chooser = &chooser;
+}
+
 void BuildUI(Built& b) {
   GameObject& canvasObj = Make("Canvas", nullptr);
   canvasObj.layer = Layers::UI;
@@ -432,9 +482,9 @@ void BuildUI(Built& b) {
   Label(header->transform(), "Title", {0.5f, 1}, {0, -80}, {1000, 130}, "BRAMBLEQUAY", 96);
   b.menuHint = &Label(header->transform(), "Hint", {0.5f, 1}, {0, -190}, {1000, 80}, "fill the picture with beads", 46);
   GameObject* footer;
-  b.menuFooter = &band(footer, "Footer", m.transform(), false, 0, 200);
+  b.menuFooter = &band(footer, "Footer", m.transform(), false, 0, 380);
   plateOf(*footer);
-  Label(footer->transform(), "Tap", {0.5f, 0.5f}, {0, 0}, {900, 120}, "TAP TO PLAY", 72);
+  BuildPictureChooser(*menu, footer->transform());
   GamePanel* game;
   Screen(ct, "GamePanel", UIScreen::GAME_PLAY_PANEL, &game);
 
@@ -590,7 +640,6 @@ static void BuildMain() {
   BuildCharacter(b);
   b.rig->playerBody = b.character;
   BuildConfetti(b);
-  BuildTutorial(b);
   Make("GA", nullptr).AddComponent<GA>();
   Make("FBAnalytics", nullptr).AddComponent<FBAnalytics>();
 
@@ -629,6 +678,8 @@ static void BuildMain() {
   stage.menuHint = b.menuHint;
   stage.earnedTxt = b.earnedTxt;
   stage.complimentTxt = b.complimentTxt;
+  // After the stage: the hand is placed with the camera where the stage put it in this frame.
+  BuildTutorial(b);
 }
 
 void RegisterContent() {

@@ -1,6 +1,7 @@
 #include "game/game_manager.h"
 
 #include <exception>
+#include <utility>
 
 #include "analytics/ga.h"
 #include "game/game_sound.h"
@@ -29,6 +30,7 @@ struct GameWorld {
   bool winner = false;
   std::string startupError;
   int coinsInFlight = 0;
+  std::string chosenPicture;
   PlayerData playerData;
 };
 GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
@@ -40,6 +42,7 @@ int& GameManager::gameCounter() { return World().gameCounter; }
 bool& GameManager::winner() { return World().winner; }
 std::string& GameManager::startupError() { return World().startupError; }
 int& GameManager::coinsInFlight() { return World().coinsInFlight; }
+std::string& GameManager::chosenPicture() { return World().chosenPicture; }
 
 Player* GameManager::Player() {
   if (!Instance() || !Instance()->player) return nullptr;
@@ -102,9 +105,10 @@ void GameManager::GameOver(bool success) {
     GameSound::LevelComplete();
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
     // Past the last number the level would wrap negative, a record no start-up accepts.
-    if (PlayerData().level < kLastLevel)
+    const bool keep = Instance() && Instance()->keepLevel;
+    if (!keep && PlayerData().level < kLastLevel)
       PlayerData().level += 1;
-    else
+    else if (!keep)
       Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
                    " is the last level number: progress cannot advance past it, so it is played again");
     Save();
@@ -224,6 +228,10 @@ void GameManager::StartUp() {
     if (FileResult r = Files::Delete(filePath()); !r) Log::Warning(r.error);
   }
   Load();
+  if (!chosenPicture().empty()) {
+    picture = std::exchange(chosenPicture(), std::string());
+    keepLevel = true;
+  }
   if (UIManager* u = UI()) {
     u->Init();
     u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
@@ -243,7 +251,10 @@ void GameManager::StartUp() {
       b->gameObject().SetActive(false);
     }
   }
-  if (UIManager* u = UI()) u->SwitchScreen(UIManager::Screen::MENU_PANEL);
+  if (UIManager* u = UI())
+    u->SwitchScreen(keepLevel ? UIManager::Screen::GAME_PLAY_PANEL : UIManager::Screen::MENU_PANEL);
+  // The player chose it on the menu a moment ago: no second tap to start.
+  if (keepLevel) StartGame();
 }
 
 }  // namespace bq

@@ -35,6 +35,10 @@ class GameManager : public Behaviour {
   // Coins earned on revealed beads that the coin stack has not counted into playerData yet. Every
   // save counts them in, so leaving the level before they land loses none.
   static int& coinsInFlight();
+  // The imported picture chosen on the menu for the next start-up, which takes
+  // it: that start-up builds it in place of the rotation's level and starts
+  // playing at once.
+  static std::string& chosenPicture();
   // The largest level number a record holds: completing it keeps it.
   static constexpr int kLastLevel = 2147483647;
 
@@ -54,6 +58,9 @@ class GameManager : public Behaviour {
   // When set, the imported level "Imported/<picture>" is built instead of the
   // catalogue's; the level number counts on as in test mode.
   std::string picture;
+  // Set by a start-up that took a chosen picture: completing it keeps the
+  // saved level where it was, so the rotation goes on where it stood.
+  bool keepLevel = false;
 
   // Class-level accessors (none while there is no game manager).
   static bq::Player* Player();

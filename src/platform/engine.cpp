@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/internal/guarded.h"
 #include "platform/log.h"
+#include "platform/photo_picker.h"
 #include "platform/random.h"
 #include "platform/internal/routine_scheduler.h"
 #include "platform/internal/tween_manager.h"
@@ -64,6 +65,8 @@ void Engine::SetAudio(std::unique_ptr<Audio> audio) {
   if (audio_) audio_->StopAll();
   audio_ = audio ? std::move(audio) : std::make_unique<NullAudio>();
 }
+
+void Engine::SetPhotoPicker(std::unique_ptr<PhotoPicker> picker) { photoPicker_ = std::move(picker); }
 
 void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 

@@ -29,6 +29,7 @@ namespace bq {
 class TweenManager;
 class RoutineScheduler;
 class Audio;
+class PhotoPicker;
 
 // A service plugged into the frame loop (physics, input); null by default.
 class EngineSystem {
@@ -106,6 +107,9 @@ class Engine {
   // installed another (null restores the silent one).
   Audio& audio() { return *audio_; }
   void SetAudio(std::unique_ptr<Audio> audio);
+  // The device's photo picker (photo_picker.h); null where there is none.
+  PhotoPicker* photoPicker() { return photoPicker_.get(); }
+  void SetPhotoPicker(std::unique_ptr<PhotoPicker> picker);
 
   // Systems are called in the order added; the engine does not own them.
   void AddSystem(EngineSystem* s) { systems_.push_back(s); }
@@ -182,6 +186,7 @@ class Engine {
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Audio> audio_;
+  std::unique_ptr<PhotoPicker> photoPicker_;
   std::vector<EngineSystem*> systems_;
   CallList lists_[4];
   std::vector<std::array<int32_t, 4>> callSlots_;

@@ -39,6 +39,7 @@ class UISystem final : public EngineSystem {
  public:
   std::vector<Ref<Canvas>> canvases;  // in wake order
   Ref<Button> pressed;
+  bool clicked = false;  // this frame's release clicked a button
 
   void Prune() { std::erase_if(canvases, [](const Ref<Canvas>& c) { return !c; }); }
   void BeginFrameInput() override;
@@ -109,10 +110,12 @@ void UISystem::BeginFrameInput() {
   for (auto& c : canvases)
     if (IsScreenSpaceRoot(c.get())) c->ApplyLayout();
   const InputState& in = InputSystem::Get().state();
+  clicked = false;
   if (in.pointerDown) pressed = ButtonAt(in.pointerPosition);
   if (in.pointerUp) {
     Button* b = ButtonAt(in.pointerPosition);
-    if (b && pressed == b) b->Click();
+    clicked = b && pressed == b;
+    if (clicked) b->Click();
     pressed.reset();
   }
 }
@@ -493,5 +496,7 @@ std::vector<GameObject*> Raycast(Vector2 p, bool overlayOnly) {
 }  // namespace
 
 std::vector<GameObject*> UIRaycast(Vector2 p) { return Raycast(p, false); }
+
+bool ButtonClickedThisFrame() { return System().clicked; }
 
 }  // namespace bq

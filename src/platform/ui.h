@@ -242,4 +242,8 @@ class Button : public Component {
 // are valid until objects are destroyed (end of frame).
 std::vector<GameObject*> UIRaycast(Vector2 screenPos);
 
+// Whether this frame's pointer release clicked a button: the release was the
+// button's, even when its click has since hidden the button.
+bool ButtonClickedThisFrame();
+
 }  // namespace bq

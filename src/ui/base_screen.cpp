@@ -4,6 +4,7 @@
 #include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "ui/picture_chooser.h"
 #include "ui/ui_manager.h"
 
 namespace bq {
@@ -26,7 +27,7 @@ void BaseScreen::Hide(bool immediate) {
 void BaseScreen::OnSelectTool(GameObject&) {}
 
 namespace {
-// A release on a button (the sound switch) is that button's, not the start of the level.
+// A release on a button (the sound switch, the chooser's) is that button's, not the start of the level.
 bool OnButton(Vector3 pointer) {
   std::vector<GameObject*> hits = UIRaycast({pointer.x, pointer.y});
   for (Transform* t = hits.empty() ? nullptr : &hits.front()->transform(); t; t = t->parent())
@@ -36,7 +37,8 @@ bool OnButton(Vector3 pointer) {
 }  // namespace
 
 void MenuPanel::Update() {
-  if (!Input::GetMouseButtonUp(0) || OnButton(Input::mousePosition())) return;
+  if (!Input::GetMouseButtonUp(0) || ButtonClickedThisFrame() || OnButton(Input::mousePosition())) return;
+  if (chooser && chooser->isOpen()) return chooser->Close();
   GameSound::Tap();
   if (UIManager* ui = GameManager::UI()) ui->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
   GameManager::StartGame();

@@ -22,9 +22,13 @@ class BaseScreen : public Fader {
   virtual void OnSelectTool(GameObject& tool);
 };
 
-// The start menu: the first pointer release starts the level.
+class PictureChooser;
+
+// The start menu: the first pointer release off its buttons starts the level;
+// while the chooser of the player's pictures is open, it closes the chooser.
 class MenuPanel : public BaseScreen {
  public:
+  Ref<PictureChooser> chooser;
   void Update() override;
 };
 

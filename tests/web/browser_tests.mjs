@@ -6,6 +6,7 @@
 // DOCS_DIR: where the menu, play and level-complete screenshots go.
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { launch, openGame, phone, serve } from './harness.mjs';
 
 const [site, nativeLines, docs] = process.argv.slice(2);
@@ -25,6 +26,39 @@ const saved = (page) => page.evaluate(() => {
   try { return JSON.parse(FS.readFile('/data/bramblequay.dat', { encoding: 'utf8' })); } catch { return null; }
 });
 const persisted = (page) => page.waitForFunction(() => Module.bqPersisted > 0 && Module.bqPersistIdle(), null, { timeout: 10000 });
+
+// A PNG of width x height RGBA pixels from pixel(x, y) -> [r, g, b, a].
+function png(width, height, pixel) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (buf) => { let c = 0xffffffff; for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8); return (c ^ 0xffffffff) >>> 0; };
+  const chunk = (type, data) => {
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    out.write(type, 4, 'ascii');
+    data.copy(out, 8);
+    out.writeUInt32BE(crc(out.subarray(4, 8 + data.length)), 8 + data.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);  // 8 bits, RGBA
+  const rows = Buffer.alloc(height * (1 + width * 4));
+  for (let y = 0; y < height; y++)
+    for (let x = 0; x < width; x++) rows.set(pixel(x, y), y * (1 + width * 4) + 1 + x * 4);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                        chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+// A red disc with a blue patch on a transparent ground.
+const heartPng = png(48, 48, (x, y) => {
+  const dx = x - 24, dy = y - 24;
+  if (dx * dx + dy * dy > 400) return [0, 0, 0, 0];
+  return dx > 0 && dy < 0 ? [40, 90, 220, 255] : [220, 40, 40, 255];
+});
 
 let browser;
 try {
@@ -114,6 +148,49 @@ await test('offline, a reload still starts the game', async () => {
 });
 await context.close();
 server = await serve(site);
+
+// The photo picker: the menu's button opens it from the tap itself; the
+// browser decodes the photo and the game makes and plays a level of it; the
+// level is kept in the browser's storage; a file that is no picture gets one
+// line and writes nothing.
+await test('a photo picked on the menu becomes a level that is played and kept', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  let p = await openGame(ctx, server.url);
+  await p.waitForTimeout(1500);  // the menu fades in
+  const tapButton = async (name) => {
+    const at = await p.evaluate((n) => Module.bqButton(n), name);
+    check(at, `no ${name} button is shown`);
+    await p.touchscreen.tap(at.x, at.y);
+  };
+  const state = () => p.evaluate(() => Module.bqState());
+  const levels = () => p.evaluate(() => { try { return FS.readdir('/data/levels').filter((f) => f[0] !== '.'); } catch { return []; } });
+  // With no pictures yet, the button goes straight to the photos.
+  let chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await tapButton('PicturesButton');
+  await (await chooser).setFiles({ name: 'heart.png', mimeType: 'image/png', buffer: heartPng });
+  await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
+  check(JSON.stringify(await levels()) === '["heart.txt"]', `the levels folder holds ${JSON.stringify(await levels())}`);
+  await shot(p, 'screenshot-web-your-picture.png');
+  await persisted(p);
+  await p.close();
+
+  p = await openGame(ctx, server.url);
+  await p.waitForTimeout(1500);
+  await tapButton('PicturesButton');
+  await p.waitForTimeout(300);
+  const row = await state();
+  check(row.message === '', `the chooser says "${row.message}" instead of showing the picture`);
+  chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await tapButton('NewPicture');
+  await (await chooser).setFiles({ name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('just some text\n') });
+  await p.waitForFunction(() => Module.bqState().message !== '', null, { timeout: 20000 });
+  const refused = await state();
+  check(/not a picture/.test(refused.message) && !refused.started, `a text file gave ${JSON.stringify(refused)}`);
+  check(JSON.stringify(await levels()) === '["heart.txt"]', `after the text file the levels folder holds ${JSON.stringify(await levels())}`);
+  await tapButton('PlayPicture');
+  await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
+  await ctx.close();
+});
 
 await test('the headless run in the browser prints the native lines and digest', async () => {
   const native = fs.readFileSync(nativeLines, 'utf8').split('\n').filter((l) => /^(level \d+ complete|digest) /.test(l));

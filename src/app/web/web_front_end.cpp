@@ -18,6 +18,13 @@
 #include "app/render/frame_painter.h"
 #include "app/web/picture_share.h"
 #include "app/web/web_audio.h"
+#include "app/web/web_photo_picker.h"
+#include "app/scene_find.h"
+#include "game/game_manager.h"
+#include "picture/level.h"
+#include "platform/json.h"
+#include "platform/ui.h"
+#include "ui/picture_chooser.h"
 #include "platform/files.h"
 #include "platform/input.h"
 
@@ -55,6 +62,7 @@ class WebFrontEnd final : public FrontEnd, public BotPointer {
   }
   int Open();
   std::unique_ptr<Audio> OpenAudio() override { return OpenWebAudio(); }
+  std::unique_ptr<PhotoPicker> OpenPhotoPicker() override { return OpenWebPhotoPicker(); }
   bool PollInput() override;
   int FramesDue() override;
   void Render() override;
@@ -62,6 +70,13 @@ class WebFrontEnd final : public FrontEnd, public BotPointer {
   void Finish() override;
 
   // Touch-bot runs: true when the test has delivered every wish of the bot.
+  // Screen pixels (y up) in the page's CSS pixels (y down), for the tests.
+  Vector2 Css(Vector2 p) const {
+    float x = 0, y = 0;
+    ToCss(p, x, y);
+    return {x, y};
+  }
+
   static bool BotIdle() { return wishes.empty() && sent.empty(); }
   // Touch-bot runs draw once per animation frame, after its frames (Render only marks).
   void DrawIfMarked() {
@@ -365,4 +380,34 @@ EMSCRIPTEN_KEEPALIVE int bq_web_bot_take() {
 }
 EMSCRIPTEN_KEEPALIVE const float* bq_web_bot_sent() { return bq::sent.data(); }
 EMSCRIPTEN_KEEPALIVE void bq_web_bot_ack() { bq::sent.clear(); }
+
+// Test hooks of the page's tests (web/pre.js): the centre, in CSS pixels, of
+// the shown, interactable button named `name` (null when there is none), and
+// what is being played, as JSON: the level built, whether play has started,
+// the line the chooser of pictures shows.
+EMSCRIPTEN_KEEPALIVE const float* bq_web_button(const char* name) {
+  static float at[2];
+  auto* page = bq::run ? dynamic_cast<bq::WebFrontEnd*>(bq::run->frontEnd.get()) : nullptr;
+  if (!page || !name) return nullptr;
+  const std::string wanted = name;
+  bq::Button* b = bq::FindInScene<bq::Button>(
+      [&](bq::GameObject& g, bq::Button& button) { return g.name == wanted && button.IsInteractable(); });
+  bq::RectTransform* rt = b ? b->GetComponent<bq::RectTransform>() : nullptr;
+  if (!rt) return nullptr;
+  bq::Canvas::ForceUpdateCanvases(false);
+  bq::Vector2 css = page->Css(rt->GetScreenRect().center);
+  at[0] = css.x, at[1] = css.y;
+  return at;
+}
+EMSCRIPTEN_KEEPALIVE const char* bq_web_state() {
+  static std::string text;
+  bq::Json j;
+  bq::Level* level = bq::GameManager::Level();
+  j["level"] = level ? level->gameObject().name : "";
+  j["started"] = bq::GameManager::status() == bq::GameManager::Status::STARTED;
+  bq::PictureChooser* c = bq::FindInScene<bq::PictureChooser>([](bq::GameObject&, bq::PictureChooser&) { return true; });
+  j["message"] = c ? c->message() : "";
+  text = j.dump();
+  return text.c_str();
+}
 }

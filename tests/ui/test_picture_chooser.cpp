@@ -1,0 +1,279 @@
+// "YOUR PICTURES" on the menu: the imported pictures listed after the
+// rotation's and played through taps; a photo from the device's picker made
+// into a level and played; bad photos and broken files get one line and
+// change nothing; completing a chosen picture leaves the rotation where it
+// stood; the open chooser fits the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <optional>
+
+#include "app/bot.h"
+#include "content/imported_levels.h"
+#include "content/stage.h"
+#include "platform/photo_picker.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/main_scene_fixture.h"
+#include "ui/picture_chooser.h"
+
+namespace bq {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two groups on a small grid: quick for the bot to fill.
+std::string LevelText(const std::string& name) {
+  return "name " + name + "\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\nRRB\nRBB\n";
+}
+
+// A picker that hands in whatever the test gives it.
+struct FakePicker final : PhotoPicker {
+  int opened = 0;
+  std::optional<PickedPhoto> next;
+  void Open() override { ++opened; }
+  std::optional<PickedPhoto> Take() override { return std::exchange(next, std::nullopt); }
+};
+
+// A red disc with a blue patch on a transparent ground; one colour when `flat`.
+PickedPhoto Photo(const std::string& name, bool flat = false) {
+  PickedPhoto p;
+  p.name = name;
+  p.width = p.height = 40;
+  p.rgba.assign(40 * 40 * 4, 0);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const int dx = x - 20, dy = y - 20;
+      if (dx * dx + dy * dy > 300) continue;
+      const bool patch = !flat && dx > 0 && dy < 0;
+      unsigned char* px = &p.rgba[static_cast<size_t>(y * 40 + x) * 4];
+      px[0] = patch ? 40 : 220, px[1] = patch ? 90 : 40, px[2] = patch ? 220 : 40, px[3] = 255;
+    }
+  return p;
+}
+
+class PictureChooserTest : public testing::MainSceneTest {
+ protected:
+  void SetUp() override {
+    MainSceneTest::SetUp();
+    Screen::SetSize(540, 960);
+  }
+  void TearDown() override {
+    Screen::SetSize(1080, 1920);
+    MainSceneTest::TearDown();
+  }
+  static void Import(const std::string& name) {
+    Files::EnsureDirectory(ImportedLevelsDir());
+    Files::WriteTextAtomic(ImportedLevelFile(name), LevelText(name));
+  }
+  static PictureChooser& chooser() {
+    return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->gameObject().GetComponentInChildren<PictureChooser>(true);
+  }
+  // The shown button of that name, or none.
+  static Button* ButtonNamed(const char* name) {
+    std::vector<Transform*> stack{&GameManager::UI()->transform()};
+    while (!stack.empty()) {
+      Transform* s = stack.back();
+      stack.pop_back();
+      if (s->gameObject().name == name && s->gameObject().activeInHierarchy())
+        if (Button* b = s->gameObject().GetComponent<Button>()) return b;
+      for (int i = 0; i < s->childCount(); ++i) stack.push_back(&s->GetChild(i));
+    }
+    return nullptr;
+  }
+  // A tap on the middle of a shown button, through the pointer as a player makes it.
+  void TapButton(const char* name) {
+    Canvas::ForceUpdateCanvases(false);
+    Button* b = ButtonNamed(name);
+    ASSERT_NE(b, nullptr) << name << " is not shown";
+    Tap(b->GetComponent<RectTransform>()->GetScreenRect().center);
+  }
+  static bool Shown(UIScreen s) {
+    BaseScreen* p = GameManager::UI()->FindByScreen(s);
+    return p && p->gameObject().activeInHierarchy();
+  }
+};
+
+TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapPlaysOne) {
+  Import("Zed");
+  Import("Blob");
+  LoadMain();
+  TapButton("PicturesButton");
+  ASSERT_TRUE(chooser().isOpen());
+  std::vector<std::string> imported;
+  const std::vector<std::string> listed = ListLevels();
+  for (size_t i = 13; i < listed.size(); ++i) imported.push_back(listed[i].substr(std::string("Imported/").size()));
+  EXPECT_EQ(chooser().pictures(), imported);
+  EXPECT_EQ(chooser().pictures(), (std::vector<std::string>{"Blob", "Zed"}));
+  EXPECT_EQ(chooser().shown(), "Blob");
+  EXPECT_EQ(ButtonNamed("NewPicture"), nullptr) << "no photo picker on the desktop";
+  EXPECT_EQ(ButtonNamed("Tap"), nullptr);
+  TapButton("NextPicture");
+  EXPECT_EQ(chooser().shown(), "Zed");
+  TapButton("NextPicture");
+  TapButton("PreviousPicture");
+  EXPECT_EQ(chooser().shown(), "Zed") << "the arrows wrap around";
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "no tap on the chooser starts the level";
+
+  TapButton("PlayPicture");
+  ASSERT_EQ(GameManager::startupError(), "");
+  EXPECT_EQ(LevelName(), "Zed");
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once, no second tap";
+  EXPECT_TRUE(Shown(UIScreen::GAME_PLAY_PANEL));
+  EXPECT_EQ(GameManager::chosenPicture(), "") << "the choice is taken by the start-up it was made for";
+}
+
+// A chosen picture is played beside the rotation: completing it keeps the
+// saved level, and "next" goes back to the rotation's level.
+TEST_F(PictureChooserTest, CompletingAChosenPictureLeavesTheRotationWhereItStood) {
+  Import("Blob");
+  WriteSave(SavedLevel(3));
+  LoadMain();
+  const std::string rotationLevel = LevelName();
+  TapButton("PicturesButton");
+  TapButton("PlayPicture");
+  ASSERT_EQ(LevelName(), "Blob");
+  Bot bot;
+  const int scene = engine.activeSceneId();
+  for (int i = 0; i < 60 * 120 && engine.activeSceneId() == scene; ++i) {
+    bot.Tick();
+    Step();
+  }
+  ASSERT_NE(engine.activeSceneId(), scene) << "the bot did not finish the picture and press next";
+  EXPECT_EQ(GameManager::PlayerData().level, 3);
+  EXPECT_GT(GameManager::PlayerData().coins, 0) << "its coins are kept";
+  EXPECT_EQ(LevelName(), rotationLevel);
+  EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
+}
+
+TEST_F(PictureChooserTest, WithNoPicturesTheDesktopSaysHowToImportOneAndATapOutsideCloses) {
+  LoadMain();
+  TapButton("PicturesButton");
+  ASSERT_TRUE(chooser().isOpen());
+  EXPECT_NE(chooser().message().find("bramblequay import"), std::string::npos) << chooser().message();
+  EXPECT_EQ(ButtonNamed("PlayPicture"), nullptr);
+  Tap({270, 480});
+  EXPECT_FALSE(chooser().isOpen());
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "the tap that closes does not start";
+  EXPECT_NE(ButtonNamed("PicturesButton"), nullptr);
+  Tap({270, 480});
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+}
+
+// A broken file in levels/ is refused on the menu; the game goes on.
+TEST_F(PictureChooserTest, ABrokenPictureFileGetsOneLineAndTheMenuStays) {
+  Files::EnsureDirectory(ImportedLevelsDir());
+  Files::WriteTextAtomic(ImportedLevelFile("Torn"), "name Torn\ngroup R 1 2\n");
+  LoadMain();
+  TapButton("PicturesButton");
+  TapButton("PlayPicture");
+  EXPECT_NE(chooser().message().find("Torn"), std::string::npos) << chooser().message();
+  EXPECT_EQ(GameManager::startupError(), "");
+  EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
+  EXPECT_EQ(GameManager::chosenPicture(), "");
+}
+
+class PhotoPickerTest : public PictureChooserTest {
+ protected:
+  FakePicker* picker = nullptr;
+  void SetUp() override {
+    PictureChooserTest::SetUp();
+    auto p = std::make_unique<FakePicker>();
+    picker = p.get();
+    engine.SetPhotoPicker(std::move(p));
+  }
+  static std::vector<std::string> LevelFiles() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(ImportedLevelsDir(), ec)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+// With no pictures yet, the button goes straight to the picker; the photo
+// picked becomes a level named after its file and is played; the same name
+// again makes a second level rather than replacing the first.
+TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
+  LoadMain();
+  TapButton("PicturesButton");
+  EXPECT_EQ(picker->opened, 1);
+  picker->next = Photo("My Cat.jpg");
+  Step(2);
+  ASSERT_EQ(GameManager::startupError(), "");
+  EXPECT_EQ(LevelName(), "My-Cat");
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  EXPECT_EQ(LevelFiles(), (std::vector<std::string>{"My-Cat.txt"}));
+
+  Reload();
+  TapButton("PicturesButton");
+  EXPECT_EQ(picker->opened, 1) << "with a picture to choose, the chooser opens, not the picker";
+  TapButton("NewPicture");
+  EXPECT_EQ(picker->opened, 2);
+  picker->next = Photo("My Cat.jpg");
+  Step(2);
+  EXPECT_EQ(LevelName(), "My-Cat-2");
+  EXPECT_EQ(LevelFiles(), (std::vector<std::string>{"My-Cat-2.txt", "My-Cat.txt"}));
+}
+
+TEST_F(PhotoPickerTest, ABadPhotoGetsOneLineAndWritesNothing) {
+  PickedPhoto unread;
+  unread.name = "notes.txt";
+  unread.error = "that file is not a picture this browser can read";
+  PickedPhoto empty;
+  empty.name = "empty.png";
+  empty.width = 10;  // and no pixels
+  struct Case {
+    const char* what;
+    PickedPhoto photo;
+    const char* says;
+  } cases[] = {
+      {"not decoded by the device", unread, "not a picture"},
+      {"no pixels", empty, "empty"},
+      {"one colour", Photo("flat.png", true), "one colour"},
+  };
+  LoadMain();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TapButton("PicturesButton");
+    picker->next = c.photo;
+    Step(2);
+    EXPECT_NE(chooser().message().find(c.says), std::string::npos) << chooser().message();
+    EXPECT_EQ(chooser().message().find('\n'), std::string::npos) << "one line";
+    EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
+    EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
+    EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "nothing is written";
+    TapButton("ClosePictures");
+  }
+}
+
+// The open chooser, with a long name and with a long line, clear of the rest of the interface.
+TEST_F(PhotoPickerTest, TheOpenChooserFitsEveryScreen) {
+  Import("Blob");
+  Import("A-rather-long-picture-name-of-32");
+  for (auto [w, h] : {std::pair{540, 960}, {444, 962}, {1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::SetSize(w, h);
+    LoadMain();
+    Step(2);
+    for (bool line : {false, true}) {
+      TapButton("PicturesButton");
+      if (line) {
+        picker->next = Photo("flat.png", true);
+        Step(2);
+        ASSERT_FALSE(chooser().message().empty());
+      }
+      Canvas::ForceUpdateCanvases(false);
+      std::string all;
+      for (auto& p : Stage::Find()->LayoutProblems()) all += "\n  " + p;
+      EXPECT_EQ(all, "") << (line ? "with a line" : "with a name");
+      TapButton("ClosePictures");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bq
