@@ -7,7 +7,9 @@
 #include "content/imported_levels.h"
 #include "content/level_file.h"
 #include "content/picture_import.h"
+#include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 
 namespace bq {
 
@@ -70,9 +72,11 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
   LevelDefinition check;
   const std::string target = ImportedLevelFile(settings.name);
   if (!ParseLevel(made.levelText, target, check, why)) return fail("the level made is not readable (" + why + ")");
-  const bool replaced = Files::Exists(target);
-  if (FileResult r = Files::EnsureDirectory(ImportedLevelsDir()); !r) return fail(r.error + " (choose another with --data-dir)");
-  if (FileResult r = Files::WriteTextAtomic(target, made.levelText); !r) return fail(r.error);
+  Storage& storage = Engine::current().storage();
+  const std::string stored = std::string(kImportedLevelsFolder) + "/" + settings.name + ".txt";
+  const bool replaced = storage.Exists(stored);
+  if (FileResult r = storage.Prepare(kImportedLevelsFolder); !r) return fail(r.error + " (choose another with --data-dir)");
+  if (FileResult r = storage.Replace(stored, made.levelText); !r) return fail(r.error);
 
   std::fprintf(out, "imported %s: %d x %d beads, %d beads in %zu colour groups (from %d x %d pixels)\n",
                settings.name.c_str(), made.columns, made.rows, made.beads, made.groups.size(), w, h);

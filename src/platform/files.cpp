@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <climits>
@@ -18,13 +19,13 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 namespace bq {
 
 namespace {
 
-std::string overridePath;
-std::string defaultPath;
+// Only makes temporary names unique within the process; no world state.
 unsigned tempCounter = 0;
 
 FileResult Failure(std::string_view what, const std::string& path, std::string_view reason) {
@@ -114,23 +115,24 @@ FileResult Changed() {
 
 namespace Files {
 
-// The folder belongs to the current engine; without one, to the process.
-static std::string& OverridePath() { return Engine::exists() ? Engine::current().dataPath : overridePath; }
+std::string DefaultDataFolder() { return ComputeDefaultPath(); }
 
 void SetChangeListener(void (*listener)()) { changeListener = listener; }
 
 void SetPersistentDataPath(std::string dir) {
-  OverridePath() = std::move(dir);
-  if (OverridePath().empty()) defaultPath.clear();
+  if (!Engine::exists()) {
+    Log::Error("SetPersistentDataPath(\"" + dir + "\") with no engine: the data folder belongs to an engine; make one first");
+    return;
+  }
+  Engine::current().SetStorage(std::make_unique<DiskStorage>(std::move(dir)));
 }
 
-const std::string& detail::persistentDataPathOverride() { return OverridePath(); }
-
 const std::string& persistentDataPath() {
-  if (!OverridePath().empty()) return OverridePath();
-  // Read from the environment once, then again only after SetPersistentDataPath("").
-  if (defaultPath.empty()) defaultPath = ComputeDefaultPath();
-  return defaultPath;
+  if (Engine::exists()) return Engine::current().storage().location();
+  // Read afresh each time: with no engine nothing is kept.
+  static std::string scratch;
+  scratch = ComputeDefaultPath();
+  return scratch;
 }
 
 FileResult EnsureDirectory(const std::string& dir) {

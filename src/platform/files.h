@@ -19,11 +19,15 @@ struct FileResult {
 };
 
 namespace Files {
-// Overrides the persistent data folder; an empty dir restores the default, read afresh.
+// The current engine's data folder (its Storage, see storage.h) becomes a DiskStorage of dir; an empty
+// dir is the default folder, read afresh. With no engine it is refused with an error line.
 void SetPersistentDataPath(std::string dir);
-// The persistent data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
-// $HOME/.local/share/bramblequay. The folder may not exist yet (see EnsureDirectory).
+// Where the current engine's data folder is (Storage::location); with no engine, the default folder.
+// The folder may not exist yet (see EnsureDirectory).
 const std::string& persistentDataPath();
+// The default data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
+// $HOME/.local/share/bramblequay.
+std::string DefaultDataFolder();
 // Creates dir and any missing parents; succeeds when it already is a folder.
 FileResult EnsureDirectory(const std::string& dir);
 // True when something (file or folder) exists at path.
@@ -65,8 +69,6 @@ struct AtomicWriteCalls {
   int (*rename)(const char* from, const char* to);
 };
 AtomicWriteCalls& atomicWriteCalls();
-// The folder set now (empty for the default); a new engine starts with it.
-const std::string& persistentDataPathOverride();
 }  // namespace Files::detail
 
 }  // namespace bq

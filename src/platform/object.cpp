@@ -4,11 +4,6 @@
 namespace bq {
 namespace detail {
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
-
 Handle Registry::Reserve() {
   uint32_t index;
   if (!freeSlots.empty()) {

@@ -43,7 +43,10 @@ struct Registry {
     return s.serial == h.serial ? s.ptr : nullptr;
   }
 };
-Registry& registry();
+// The current engine's registry (each engine owns one; Engine sets this as it
+// becomes current); null with no engine.
+inline Registry* currentRegistry = nullptr;
+inline Registry& registry() { return *currentRegistry; }
 
 // Active only while a template is cloned: maps template slots to clone slots.
 struct RemapTable;
@@ -67,6 +70,8 @@ Handle Remap(Handle h);
 // itself (a scene object needs no vtable); Component adds one.
 class Object : public detail::Pooled {
  public:
+  // Takes its slot lazily, in the current engine's registry, which must be the
+  // engine it lives and dies in.
   Object() = default;
   // A copy is a new object; used by cloning, where the slot may be reserved.
   Object(const Object&);
@@ -106,7 +111,10 @@ class Ref {
   }
 
   // The object, or nullptr once it has been destroyed (or for none).
-  T* get() const { return static_cast<T*>(detail::registry().Lookup(h_)); }
+  T* get() const {
+    const detail::Registry* r = detail::currentRegistry;
+    return r ? static_cast<T*>(r->Lookup(h_)) : nullptr;
+  }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
