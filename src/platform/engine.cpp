@@ -17,8 +17,9 @@
 namespace bq {
 
 namespace {
-// The current engine (scoped, see Engine::current) and the newest alive: the
-// only process-wide state of the engine layer.
+// The current engine (scoped, see Engine::current) and the newest alive: with
+// the small-block pools (memory, not world state: a freed block serves any
+// engine) the only process-wide state of the engine layer.
 Engine* g_current = nullptr;
 Engine* g_newest = nullptr;
 
@@ -50,6 +51,8 @@ Engine::Engine()
       tweens_(std::make_unique<TweenManager>()),
       audio_(std::make_unique<NullAudio>()) {
   Random::SeedState(randomState, 0);
+  static uint32_t made = 0;
+  registry_.engineTag = (made++ % 255 + 1) << 24;
   older_ = g_newest;
   if (g_newest) g_newest->newer_ = this;
   g_newest = this;

@@ -1,6 +1,8 @@
 #pragma once
-// The engine: one per program (tests make one per case). It owns every scene
-// object, the frame loop, the clocks, routines and tweens.
+// The engine: one per game world (tests make one per case; several may live in
+// one process). It owns every scene object and the registry of their handles,
+// the frame loop, the clocks, routines and tweens, and the services it takes
+// from the machine (storage, clock, SDKs, screen; see storage() below).
 //
 // Frame(realDt), in this order:
 //  1. unscaledDeltaTime = realDt; deltaTime = min(realDt, maximumDeltaTime) * timeScale

@@ -11,7 +11,7 @@ Handle Registry::Reserve() {
     freeSlots.pop_back();
   } else {
     index = static_cast<uint32_t>(slots.size());
-    slots.push_back(Slot{});
+    slots.push_back(Slot{nullptr, engineTag | 1u});
   }
   return {index, slots[index].serial};
 }
@@ -20,8 +20,9 @@ void Registry::Release(Handle h) {
   if (h.index == 0 || h.index >= slots.size() || slots[h.index].serial != h.serial) return;
   Slot& s = slots[h.index];
   s.ptr = nullptr;
-  ++s.serial;
-  if (s.serial == 0) s.serial = 1;
+  uint32_t count = (s.serial + 1) & ~kEngineBits;
+  if (count == 0) count = 1;
+  s.serial = (s.serial & kEngineBits) | count;
   freeSlots.push_back(h.index);
 }
 

@@ -32,6 +32,11 @@ struct Slot {
 };
 // The registry. Lookups are one indexed load and a compare.
 struct Registry {
+  // The top 8 bits of every serial name the engine, so that a handle of one
+  // engine reads as none in another (they differ for engines made fewer than
+  // 255 apart); the low 24 count the slot's reuses.
+  static constexpr uint32_t kEngineBits = 0xFF000000u;
+  uint32_t engineTag = 0;
   std::vector<Slot> slots{Slot{}};
   std::vector<uint32_t> freeSlots;
   Handle Reserve();
