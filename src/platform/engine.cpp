@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/analytics_sdk.h"
 #include "platform/audio.h"
@@ -51,8 +52,20 @@ Engine::Engine()
       tweens_(std::make_unique<TweenManager>()),
       audio_(std::make_unique<NullAudio>()) {
   Random::SeedState(randomState, 0);
-  static uint32_t made = 0;
-  registry_.engineTag = (made++ % 255 + 1) << 24;
+  // Tags go round, so a handle of an engine just gone is not taken for one of the next.
+  static uint32_t cursor = 0;
+  uint32_t tag = 0;
+  for (int tries = 0; tries < 255 && !tag; ++tries) {
+    cursor = cursor % 255 + 1;
+    if (!detail::registries[cursor]) tag = cursor;
+  }
+  if (!tag) {
+    Log::Error("more than 255 engines alive at once");
+    std::abort();
+  }
+  registry_.engineTag = tag << detail::Registry::kEngineShift;
+  registry_.owner = this;
+  detail::registries[tag] = &registry_;
   older_ = g_newest;
   if (g_newest) g_newest->newer_ = this;
   g_newest = this;
@@ -80,6 +93,7 @@ Engine::~Engine() {
   while (!roots_.empty()) roots_.pop_back();
   standIn_.reset();
   assets_.clear();
+  detail::registries[registry_.engineTag >> detail::Registry::kEngineShift] = nullptr;
   if (older_) older_->newer_ = newer_;
   if (newer_) newer_->older_ = older_;
   if (g_newest == this) g_newest = older_;

@@ -31,7 +31,8 @@ Handle pendingCopyHandle{};
 
 Handle Remap(Handle h) {
   const Handle* to = activeRemap->Find(h.index);
-  if (to && registry().slots[h.index].serial == h.serial) return *to;
+  const Registry* r = RegistryOf(h);
+  if (to && r && h.index < r->slots.size() && r->slots[h.index].serial == h.serial) return *to;
   return h;
 }
 

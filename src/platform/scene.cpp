@@ -192,10 +192,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     assert(!"SetParent: a transform cannot become a child of its own descendant");
     return;
   }
+  Engine& e = Engine::current();
+  // Only objects that have handles know their engine; asking would give every object a slot.
+  if (newParent && newParent->gameObject().hasHandle() && g.hasHandle() &&
+      &newParent->gameObject().engine() != &g.engine()) {
+    assert(!"SetParent: the parent lives in another engine");
+    Log::Error("SetParent: '" + g.name + "' and its new parent live in different engines; left where it is");
+    return;
+  }
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
-  Engine& e = Engine::current();
   int scene = g.sceneId();
   std::unique_ptr<GameObject> owned = e.Detach(g);
   if (np) {

@@ -185,8 +185,12 @@ TEST(TwoWorlds, EachKeepsItsOwnServices) {
     EXPECT_EQ(p.tag, i ? "TagOfB" : "TagOfA");
     EXPECT_FALSE(fakes[i].analytics.calls.empty()) << "the game reported to its own world's SDK";
     EXPECT_GT(fakes[i].changes, 0) << "its saves went through its own storage";
-    // The other world's object is none here, though the same slot is taken.
-    EXPECT_EQ(probes[1 - i].get(), nullptr);
+    // A handle finds its own world's object whichever world is current, though
+    // both worlds use the same slots; an object knows its engine.
+    ASSERT_TRUE(probes[1 - i]);
+    EXPECT_NE(probes[1 - i].get(), probes[i].get());
+    EXPECT_EQ(&probes[i]->engine(), worlds[i]->engine.get());
+    EXPECT_EQ(&probes[1 - i]->engine(), worlds[1 - i]->engine.get());
   }
   EXPECT_EQ(fakes[0].java.calls.size(), 0u);
   // Each world's save is in its own folder only, and the default SDKs stamp by each world's own clock.
@@ -203,6 +207,7 @@ TEST(TwoWorlds, EachKeepsItsOwnServices) {
   // The first world goes; the second's objects and services are untouched.
   a.reset();
   Engine::Scope in(*b.engine);
+  EXPECT_FALSE(probes[0]) << "a handle of a world that is gone reads as none";
   ASSERT_TRUE(probes[1]);
   for (int f = 0; f < 10; ++f) b.Frame();
   EXPECT_EQ(probes[1]->GetComponent<Probe>()->width, 1080);
