@@ -80,6 +80,8 @@ GameSession::~GameSession() = default;
 
 const RunResult& GameSession::result() const { return s_->result; }
 
+Engine& GameSession::engine() { return s_->engine; }
+
 void GameSession::SetBotPointer(BotPointer* pointer) { s_->bot.SetPointer(pointer); }
 
 void GameSession::State::StartWatch() {

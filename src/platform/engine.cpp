@@ -76,7 +76,10 @@ Engine::Scope::Scope(Engine& e) : previous_(g_current) { SetCurrent(&e); }
 Engine::Scope::~Scope() { SetCurrent(previous_); }
 
 void Engine::SetStorage(std::unique_ptr<Storage> storage) {
+  std::function<void()> hook = storage_ ? std::move(storage_->onChanged) : nullptr;
   storage_ = storage ? std::move(storage) : std::make_unique<DiskStorage>();
+  // A front end's sync hook stays with the engine's data folder when the folder changes.
+  if (!storage_->onChanged) storage_->onChanged = std::move(hook);
 }
 
 void Engine::SetClock(std::unique_ptr<WallClock> clock) {

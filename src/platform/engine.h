@@ -103,7 +103,8 @@ class Engine {
   // epoch, SDKs writing JSON lines into its data folder, no Java bridge, a
   // 540x960 screen, not in an editor.
   Storage& storage() { return *storage_; }
-  // Null: a DiskStorage of the default folder.
+  // Null: a DiskStorage of the default folder. The old storage's onChanged
+  // moves to the new one unless that has its own.
   void SetStorage(std::unique_ptr<Storage> storage);
   WallClock& clock() { return *clock_; }
   // Null: the NullClock.

@@ -105,19 +105,9 @@ FileResult TooLarge(const std::string& path, size_t maxBytes) {
 
 }  // namespace
 
-namespace {
-void (*changeListener)() = nullptr;
-FileResult Changed() {
-  if (changeListener) changeListener();
-  return {};
-}
-}  // namespace
-
 namespace Files {
 
 std::string DefaultDataFolder() { return ComputeDefaultPath(); }
-
-void SetChangeListener(void (*listener)()) { changeListener = listener; }
 
 void SetPersistentDataPath(std::string dir) {
   if (!Engine::exists()) {
@@ -233,7 +223,7 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
       Log::Warning("cannot sync folder " + folder + ": " + std::strerror(errno));
     ::close(dirFd);
   }
-  return Changed();
+  return {};
 }
 
 int RemoveStaleTemporaries(const std::string& linkOrFile) {
@@ -264,12 +254,12 @@ int RemoveStaleTemporaries(const std::string& linkOrFile) {
 
 FileResult Delete(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failure("cannot delete", path, errno);
-  return Changed();
+  return {};
 }
 
 FileResult Move(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return Failure("cannot move", from + " to " + to, errno);
-  return Changed();
+  return {};
 }
 
 FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt) {
@@ -307,7 +297,7 @@ FileResult AppendLine(const std::string& path, std::string_view line, size_t rot
     return Failure("cannot append to", path, err);
   }
   if (::close(fd) != 0) return Failure("cannot append to", path, errno);
-  return Changed();
+  return {};
 }
 
 }  // namespace Files

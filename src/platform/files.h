@@ -50,9 +50,6 @@ int RemoveStaleTemporaries(const std::string& path);
 FileResult Delete(const std::string& path);
 // Renames from to to, replacing to; both must be on the same file system.
 FileResult Move(const std::string& from, const std::string& to);
-// Called after every change that succeeded (a replace, an append, a delete, a move), so that a
-// store behind the file system (a browser's IndexedDB) can persist it; none by default.
-void SetChangeListener(void (*listener)());
 // Appends line and a newline, creating the file if needed (one record of a JSON-lines log). The
 // line goes out whole or not at all: a write cut short is taken back, so the next line never joins
 // a half one. With rotateAt > 0, a file that the line would take past rotateAt bytes is first
