@@ -52,6 +52,9 @@ struct Folders {
       catalogue += (i ? ", " : "") + std::string("{\"name\": \"") + name + "\", \"order\": " + std::to_string(i) + "}";
     }
     Files::WriteTextAtomic(root + "/assets/Levels/catalogue.json", catalogue + "]}");
+  }
+  // Both folders belong to an engine: give them to each new one.
+  void Use() const {
     Assets::SetDir(root + "/assets");
     Files::SetPersistentDataPath(root + "/data");
   }
@@ -84,10 +87,12 @@ bool Built(benchmark::State& state, int kBeads) {
 // The program's first start-up: a fresh engine reads the level file and builds its template.
 void BM_StartupFirstLoad(benchmark::State& state) {
   Setup();
-  const int kBeads = Choose(state.range(0));
+  const int kBeads = kSides[state.range(0)] * kSides[state.range(0)];
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = std::make_unique<Engine>();
+    Setup().Use();
+    Choose(state.range(0));
     RegisterContent();
     state.ResumeTiming();
     engine->LoadSceneImmediately("Main");
@@ -103,8 +108,9 @@ BENCHMARK(BM_StartupFirstLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 // "Next level": the old scene goes and "Main" is built again from the kept template.
 void BM_StartupReload(benchmark::State& state) {
   Setup();
-  const int kBeads = Choose(state.range(0));
   Engine engine;
+  Setup().Use();
+  const int kBeads = Choose(state.range(0));
   RegisterContent();
   engine.LoadSceneImmediately("Main");
   if (!Built(state, kBeads)) return;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/bot.h"
+#include "app/system_clock.h"
 #include "content/assets.h"
 #include "content/main_scene.h"
 #include "game/beed_map.h"
@@ -14,6 +15,7 @@
 #include "platform/digest.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "ui/base_screen.h"
@@ -78,6 +80,8 @@ GameSession::~GameSession() = default;
 
 const RunResult& GameSession::result() const { return s_->result; }
 
+Engine& GameSession::engine() { return s_->engine; }
+
 void GameSession::SetBotPointer(BotPointer* pointer) { s_->bot.SetPointer(pointer); }
 
 void GameSession::State::StartWatch() {
@@ -96,17 +100,20 @@ bool GameSession::Start() {
   RunResult& result = s_->result;
   Engine& engine = s_->engine;
   s_->over = true;
+  // The machine's clock unless the front end gives its own.
+  std::unique_ptr<WallClock> clock = s_->frontEnd.OpenClock();
+  engine.SetClock(clock ? std::move(clock) : std::make_unique<SystemClock>());
   Random::InitState(o.seed);
   if (!o.dataDir.empty()) Files::SetPersistentDataPath(o.dataDir);
   // Find out now, not at the first save, whether progress can be kept here.
-  const std::string probe = Files::persistentDataPath() + "/.write-test";
-  FileResult usable = Files::EnsureDirectory(Files::persistentDataPath());
-  if (usable) usable = Files::WriteTextAtomic(probe, "ok");
+  Storage& storage = engine.storage();
+  FileResult usable = storage.Prepare();
+  if (usable) usable = storage.Replace(".write-test", "ok");
   if (!usable) {
     result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
     return false;
   }
-  Files::Delete(probe);
+  storage.Remove(".write-test");
   std::error_code ec;
   if (!std::filesystem::is_directory(Assets::Dir(), ec)) {
     result.exitCode = Fail("the assets folder " + Assets::Dir() +
@@ -220,7 +227,7 @@ RunResult GameSession::Finish() {
   d.AddValue(result.frames);
   d.AddValue(result.levelsCompleted);
   std::string saved;
-  if (Files::ReadText(GameManager::filePath(), saved)) d.Add(saved);
+  if (engine.storage().Read(GameManager::kFileName, saved)) d.Add(saved);
   result.digest = d.value;
   s_->frontEnd.Finish();
   return result;

@@ -54,6 +54,8 @@ class GameSession {
   // Ends the run (the digest, the front end's Finish) and gives its result; once.
   RunResult Finish();
   const RunResult& result() const;
+  // The run's game world (its storage, services, clocks).
+  Engine& engine();
   // Where the bot's input goes (app/bot.h); none: the engine's input.
   void SetBotPointer(BotPointer* pointer);
 

@@ -6,7 +6,9 @@
 
 #include "content/imported_levels.h"
 #include "content/picture_import.h"
+#include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 
 namespace bq {
 

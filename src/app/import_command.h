@@ -15,8 +15,8 @@ struct ImportOptions {
 
 // Decodes, makes and writes the level; the report goes to `out`, a failure to
 // `err` as one line, and then nothing is written. Returns the exit code (0 or
-// 1) and, on success, the level's name in `levelName`. The data folder is
-// Files::persistentDataPath().
+// 1) and, on success, the level's name in `levelName`. The data folder is the
+// current engine's (Engine::storage).
 int RunImport(const ImportOptions& options, std::string& levelName, std::FILE* out = stdout, std::FILE* err = stderr);
 
 }  // namespace bq

@@ -8,6 +8,7 @@
 #include "app/import_command.h"  // the web build has no image decoder
 #endif
 #include "app/options.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -90,9 +91,12 @@ int main(int argc, char** argv) {
   bq::Log::SetVerbose(o.verbose);
 #ifndef __EMSCRIPTEN__
   if (*import) {
-    if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
     std::string name;
-    if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
+    {
+      bq::Engine importer;  // its own world, gone before the game's starts
+      if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+      if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
+    }
     o.picture = name;
   }
 #endif

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "game/game_manager.h"
+#include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 #include "platform/json.h"
 #include "platform/process_stats.h"
 #include "player/ball_pool_object.h"
@@ -19,7 +21,8 @@ void SoakFrontEnd::LevelCompleted(long long levelNumber) {
   auto fail = [&](const std::string& what) { failures.push_back("after level " + std::to_string(levelNumber) + ": " + what); };
 
   std::string text;
-  if (!Files::ReadText(GameManager::filePath(), text)) {
+  Storage& storage = Engine::current().storage();
+  if (!storage.Read(GameManager::kFileName, text)) {
     fail("no save file");
   } else {
     Json j = Json::parse(text, nullptr, false);
@@ -29,7 +32,7 @@ void SoakFrontEnd::LevelCompleted(long long levelNumber) {
   }
 
   std::string log;
-  Files::ReadText(Files::persistentDataPath() + "/analytics.jsonl", log);
+  storage.Read("analytics.jsonl", log);
   std::istringstream lines(log);
   std::string line;
   std::vector<std::string> events;

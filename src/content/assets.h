@@ -1,6 +1,7 @@
 #pragma once
 // Where the game's asset files are: the source tree's assets/ by default,
-// overridden by the environment variable BQ_ASSETS_DIR or SetAssetsDir.
+// overridden by the environment variable BQ_ASSETS_DIR or, for the current
+// engine only, SetDir.
 #include <string>
 
 namespace bq::Assets {

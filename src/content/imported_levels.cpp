@@ -10,20 +10,20 @@
 #include "game/beed_map.h"
 #include "platform/files.h"
 #include "platform/photo_picker.h"
+#include "platform/engine.h"
+#include "platform/storage.h"
 
 namespace bq {
 
-std::string ImportedLevelsDir() { return Files::persistentDataPath() + "/levels"; }
+std::string ImportedLevelsDir() { return Engine::current().storage().PathOf(kImportedLevelsFolder); }
 
 std::string ImportedLevelFile(const std::string& name) { return ImportedLevelsDir() + "/" + name + ".txt"; }
 
 std::vector<std::string> ImportedLevelNames() {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(ImportedLevelsDir(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::filesystem::path& p = it->path();
-    if (p.extension() != ".txt" || !it->is_regular_file(ec)) continue;
-    const std::string stem = p.stem().string();
+  for (const std::string& file : Engine::current().storage().List(kImportedLevelsFolder)) {
+    if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".txt") != 0) continue;
+    const std::string stem = file.substr(0, file.size() - 4);
     if (LevelFileName(stem) == stem) names.push_back(stem);
   }
   std::sort(names.begin(), names.end());
@@ -45,8 +45,10 @@ bool SaveImportedLevel(const ImportedPicture& made, const std::string& name, std
     error = "the level made is not readable (" + why + ")";
     return false;
   }
-  FileResult r = Files::EnsureDirectory(ImportedLevelsDir());
-  if (r) r = Files::WriteTextAtomic(target, made.levelText);
+  // Through the engine's storage, so that a browser keeps the new level too.
+  Storage& storage = Engine::current().storage();
+  FileResult r = storage.Prepare(kImportedLevelsFolder);
+  if (r) r = storage.Replace(std::string(kImportedLevelsFolder) + "/" + name + ".txt", made.levelText);
   if (!r) error = r.error;
   return r.ok;
 }
@@ -88,8 +90,9 @@ GameObject* LoadImportedLevelTemplate(const std::string& name, std::string& erro
     error = "\"" + name + "\" is not the name of an imported picture (letters, digits, - and _)";
     return nullptr;
   }
-  return BuildLevelFile(ImportedLevelFile(name), name,
-                        "make it first with: bramblequay import PICTURE --name " + name, error);
+  return BuildLevelFile(std::string(kImportedLevelsFolder) + "/" + name + ".txt", name,
+                        "make it first with: bramblequay import PICTURE --name " + name, error,
+                        &Engine::current().storage());
 }
 
 }  // namespace bq

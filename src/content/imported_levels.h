@@ -17,7 +17,8 @@ namespace bq {
 // The resources folder of imported levels: "Imported/<name>".
 inline constexpr const char* kImportedFolder = "Imported";
 
-// The data folder's "levels/" (it may not exist yet).
+// The data folder's "levels/" (it may not exist yet): its name in the engine's storage and its place.
+inline constexpr const char* kImportedLevelsFolder = "levels";
 std::string ImportedLevelsDir();
 // The file of the imported level `name` (a LevelFileName).
 std::string ImportedLevelFile(const std::string& name);

@@ -7,6 +7,7 @@
 #include "picture/level.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -107,13 +108,17 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def) {
   return root;
 }
 
-GameObject* BuildLevelFile(const std::string& file, const std::string& name, const std::string& whenMissing,
-                           std::string& error) {
+GameObject* BuildLevelFile(const std::string& fileOrName, const std::string& name, const std::string& whenMissing,
+                           std::string& error, Storage* storage) {
   std::string text;
-  if (FileResult r = Files::ReadText(file, text, kMaxLevelFileBytes); !r) {
-    error = r.error + (Files::Exists(file) ? " (a level file is a text file of at most " +
-                                                 std::to_string(kMaxLevelFileBytes) + " bytes)"
-                                           : " (" + whenMissing + ")");
+  const std::string file = storage ? storage->PathOf(fileOrName) : fileOrName;
+  if (FileResult r = storage ? storage->Read(fileOrName, text, kMaxLevelFileBytes)
+                             : Files::ReadText(file, text, kMaxLevelFileBytes);
+      !r) {
+    const bool exists = storage ? storage->Exists(fileOrName) : Files::Exists(file);
+    error = r.error + (exists ? " (a level file is a text file of at most " + std::to_string(kMaxLevelFileBytes) +
+                                    " bytes)"
+                              : " (" + whenMissing + ")");
     return nullptr;
   }
   LevelDefinition def;

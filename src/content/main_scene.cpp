@@ -626,8 +626,7 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
 }
 
 StartupSettings& Startup() {
-  static StartupSettings s;
-  return s;
+  return Engine::current().Asset<StartupSettings>("content.startup", [] { return new StartupSettings(); });
 }
 
 static void BuildMain() {

@@ -18,7 +18,8 @@ BallPoolObject& BallPoolAsset();
 // catalogue gives an empty one and sets `error` (once).
 const BeedMapSortObject& CatalogueAsset(std::string* error = nullptr);
 
-// Settings the command line gives the game manager at every start-up.
+// Settings the command line gives the game manager at every start-up; each
+// engine keeps its own.
 struct StartupSettings {
   bool clearAll = false;
   bool testMode = false;

@@ -11,6 +11,7 @@
 #include "picture/level.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/resources.h"
@@ -122,16 +123,17 @@ void GameManager::PlayConfetti() {
   if (Instance() && Instance()->confettiPS) Instance()->confettiPS->Play();
 }
 
-std::string GameManager::filePath() { return Files::persistentDataPath() + "/bramblequay.dat"; }
+std::string GameManager::filePath() { return Engine::current().storage().PathOf(kFileName); }
 
 PlayerData& GameManager::Load() {
+  Storage& storage = Engine::current().storage();
   const std::string path = filePath();
   PlayerData() = bq::PlayerData{};
   // A save cut short by a crash leaves its temporary file; the save itself is whole either way.
-  Files::RemoveStaleTemporaries(path);
-  if (!Files::Exists(path)) return PlayerData();
+  storage.Tidy(kFileName);
+  if (!storage.Exists(kFileName)) return PlayerData();
   std::string text, why;
-  if (FileResult r = Files::ReadText(path, text, kMaxSaveBytes); !r) {
+  if (FileResult r = storage.Read(kFileName, text, kMaxSaveBytes); !r) {
     why = r.error;  // left in place, the next save would replace it
   } else {
     bq::PlayerData read;
@@ -142,24 +144,24 @@ PlayerData& GameManager::Load() {
   }
   // Keep what the player had: the unreadable file is set aside, never deleted
   // or replaced, not even an earlier one set aside.
-  std::string aside = path + ".corrupt";
-  for (int i = 2; Files::Exists(aside); ++i) aside = path + ".corrupt." + std::to_string(i);
-  FileResult moved = Files::Move(path, aside);
+  std::string aside = std::string(kFileName) + ".corrupt";
+  for (int i = 2; storage.Exists(aside); ++i) aside = std::string(kFileName) + ".corrupt." + std::to_string(i);
+  FileResult moved = storage.Rename(kFileName, aside);
   Log::Warning(path + " is not a save file (" + why + "); " +
-               (moved ? "moved it to " + aside : "could not move it aside: " + moved.error) +
+               (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
                "; starting from a new record");
   return PlayerData();
 }
 
 bool GameManager::Save() {
-  const std::string path = filePath();
-  if (FileResult r = Files::EnsureDirectory(Files::persistentDataPath()); !r) {
+  Storage& storage = Engine::current().storage();
+  if (FileResult r = storage.Prepare(); !r) {
     Log::Error("progress not saved: " + r.error);
     return false;
   }
   bq::PlayerData settled = PlayerData();
   settled.coins += static_cast<float>(coinsInFlight());
-  if (FileResult r = Files::WriteTextAtomic(path, ToJson(settled)); !r) {
+  if (FileResult r = storage.Replace(kFileName, ToJson(settled)); !r) {
     Log::Error("progress not saved: " + r.error);
     return false;
   }
@@ -224,8 +226,8 @@ void GameManager::StartUp() {
   Instance() = this;
   Tweens::defaults().update = TweenUpdate::Fixed;
   Tweens::defaults().ignoreTimeScale = true;
-  if (clearAll && Files::Exists(filePath())) {
-    if (FileResult r = Files::Delete(filePath()); !r) Log::Warning(r.error);
+  if (clearAll && Engine::current().storage().Exists(kFileName)) {
+    if (FileResult r = Engine::current().storage().Remove(kFileName); !r) Log::Warning(r.error);
   }
   Load();
   if (!chosenPicture().empty()) {

@@ -78,7 +78,8 @@ class GameManager : public Behaviour {
   static void GameOver(bool success);
   static void PlayConfetti();
 
-  // The save file: the data folder + "/bramblequay.dat".
+  // The save file's name in the engine's data folder (Engine::storage), and its full place.
+  static constexpr const char* kFileName = "bramblequay.dat";
   static std::string filePath();
   // The saved record, or a new one; a file that does not read as a record (also one that is not a
   // regular file, or is larger than kMaxSaveBytes) is moved aside to "bramblequay.dat.corrupt"

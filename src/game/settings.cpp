@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 #include "platform/json.h"
 #include "platform/log.h"
 
@@ -21,21 +22,25 @@ struct Holder {
 };
 Holder& Held() { return Engine::current().Asset<Holder>("game.settings", [] { return new Holder(); }); }
 
+constexpr const char* kFileName = "settings.json";
+
 void ReadFile(Settings& out) {
   out = Settings{};
+  Storage& storage = Engine::current().storage();
   const std::string path = GameSettings::filePath();
-  if (!Files::Exists(path)) return;
+  if (!storage.Exists(kFileName)) return;
   std::string text, why;
-  if (FileResult r = Files::ReadText(path, text); !r) {
+  if (FileResult r = storage.Read(kFileName, text); !r) {
     Log::Warning("settings not read: " + r.error + "; using the defaults");
     return;
   }
   if (FromJson(text, out, why)) return;
-  std::string aside = path + ".corrupt";
-  for (int i = 2; Files::Exists(aside); ++i) aside = path + ".corrupt." + std::to_string(i);
-  FileResult moved = Files::Move(path, aside);
+  std::string aside = std::string(kFileName) + ".corrupt";
+  for (int i = 2; storage.Exists(aside); ++i) aside = std::string(kFileName) + ".corrupt." + std::to_string(i);
+  FileResult moved = storage.Rename(kFileName, aside);
   Log::Warning(path + " is not a settings file (" + why + "); " +
-               (moved ? "moved it to " + aside : "could not move it aside: " + moved.error) + "; using the defaults");
+               (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
+               "; using the defaults");
 }
 }  // namespace
 
@@ -70,7 +75,7 @@ bool FromJson(const std::string& text, Settings& out, std::string& error) {
 
 namespace GameSettings {
 
-std::string filePath() { return Files::persistentDataPath() + "/settings.json"; }
+std::string filePath() { return Engine::current().storage().PathOf(kFileName); }
 
 Settings& Current() {
   Holder& h = Held();
@@ -88,8 +93,9 @@ Settings& Load() {
 
 bool Save() {
   const Settings& s = Current();
-  FileResult r = Files::EnsureDirectory(Files::persistentDataPath());
-  if (r) r = Files::WriteTextAtomic(filePath(), ToJson(s));
+  Storage& storage = Engine::current().storage();
+  FileResult r = storage.Prepare();
+  if (r) r = storage.Replace(kFileName, ToJson(s));
   if (!r) Log::Error("settings not saved: " + r.error);
   return r.ok;
 }

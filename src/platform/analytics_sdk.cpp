@@ -1,5 +1,6 @@
 #include "platform/analytics_sdk.h"
 
+#include "platform/engine.h"
 #include "platform/sdk_jsonl.h"
 
 namespace bq {
@@ -49,15 +50,14 @@ std::string JsonLinesAnalytics::GetRemoteConfigsValueAsString(const std::string&
   return defaultValue;
 }
 
-namespace {
-AnalyticsSdk* installed = nullptr;
-}
-
 AnalyticsSdk& Analytics() {
-  static JsonLinesAnalytics fallback;
-  return installed ? *installed : fallback;
+  if (Engine::exists()) return Engine::current().analytics();
+  static NullAnalytics none;
+  return none;
 }
 
-void SetAnalytics(AnalyticsSdk* sdk) { installed = sdk; }
+void SetAnalytics(AnalyticsSdk* sdk) {
+  if (Engine::exists()) Engine::current().SetAnalytics(sdk);
+}
 
 }  // namespace bq

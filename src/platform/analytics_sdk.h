@@ -5,8 +5,8 @@
 // in memory and sends nothing anywhere: it appends one compact JSON object per reporting call to
 // <persistent data folder>/analytics.jsonl, e.g.
 //   {"sdk":"analytics","event":"progression","status":"complete","progression":"Level-4-Heart","score":100,"time":"..."}
-// "time" is the wall-clock time in ISO-8601 UTC, always the last member and the only one that differs
-// between runs. Calls return nothing and never throw; a line that cannot be written is dropped with one
+// "time" is the engine's wall clock (Engine::clock) in ISO-8601 UTC, always the last member and the only
+// one that differs between runs. Calls return nothing and never throw; a line that cannot be written is dropped with one
 // warning per run. Main thread only.
 #include <optional>
 #include <string>
@@ -40,8 +40,9 @@ class AnalyticsSdk {
   Event<> onRemoteConfigsUpdated;
 };
 
-// Appends a JSON line per reporting call to analytics.jsonl in the persistent data folder (read at
-// every call, so a changed folder takes effect at once; the folder is created when missing).
+// Appends a JSON line per reporting call to analytics.jsonl in the current engine's data folder (its
+// Storage, read at every call, so a changed folder takes effect at once; the folder is created when
+// missing), stamped by the engine's clock.
 // Remote configuration is never ready here: every lookup answers its default, and lookups write
 // no line.
 class JsonLinesAnalytics final : public AnalyticsSdk {
@@ -58,10 +59,22 @@ class JsonLinesAnalytics final : public AnalyticsSdk {
   bool warned_ = false;
 };
 
-// The analytics back end in use: the one given to SetAnalytics, else a process-wide JsonLinesAnalytics.
+// Records nothing, answers every lookup with its default.
+class NullAnalytics final : public AnalyticsSdk {
+ public:
+  void Initialize() override {}
+  void AddProgressionEvent(ProgressionStatus, const std::string&, std::optional<int>) override {}
+  void SetCustomDimension01(const std::string&) override {}
+  void SetCustomDimension02(const std::string&) override {}
+  bool IsRemoteConfigsReady() const override { return false; }
+  std::string GetRemoteConfigsValueAsString(const std::string&, const std::string& d) override { return d; }
+};
+
+// The current engine's analytics back end (Engine::analytics): the one given to SetAnalytics, else the
+// engine's own JsonLinesAnalytics; with no engine, a NullAnalytics.
 AnalyticsSdk& Analytics();
-// Installs a back end (the caller keeps ownership and must reinstall null before destroying it);
-// null restores the default.
+// Installs a back end in the current engine (the caller keeps ownership and must reinstall null before
+// destroying it); null restores the default.
 void SetAnalytics(AnalyticsSdk* sdk);
 
 }  // namespace bq

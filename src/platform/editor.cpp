@@ -1,12 +1,13 @@
 #include "platform/editor.h"
 
+#include "platform/engine.h"
+
 namespace bq::Application {
 
-namespace {
-bool inEditor = false;
+// The flag belongs to the current engine (Engine::isEditor).
+bool isEditor() { return Engine::exists() && Engine::current().isEditor; }
+void SetIsEditor(bool on) {
+  if (Engine::exists()) Engine::current().isEditor = on;
 }
-
-bool isEditor() { return inEditor; }
-void SetIsEditor(bool on) { inEditor = on; }
 
 }  // namespace bq::Application

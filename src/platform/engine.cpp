@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "platform/analytics_sdk.h"
 #include "platform/audio.h"
-#include "platform/files.h"
+#include "platform/clock.h"
+#include "platform/social_sdk.h"
+#include "platform/storage.h"
 #include "platform/internal/guarded.h"
 #include "platform/log.h"
 #include "platform/photo_picker.h"
@@ -15,32 +19,77 @@
 namespace bq {
 
 namespace {
-// The current engine (scoped, see Engine::current) and the newest alive: the
-// only process-wide state of the engine layer.
+// The current engine (scoped, see Engine::current) and the newest alive: with
+// the small-block pools (memory, not world state: a freed block serves any
+// engine) the only process-wide state of the engine layer.
 Engine* g_current = nullptr;
 Engine* g_newest = nullptr;
 
 using detail::Guarded;
 }  // namespace
 
+detail::NameTables::NameTables() {
+  layers[0] = "Default";
+  layers[1] = "TransparentFX";
+  layers[2] = "Ignore Raycast";
+  layers[4] = "Water";
+  layers[5] = "UI";
+  layers[8] = "Ball";
+  layers[9] = "Player";
+  layers[10] = "Ground";
+}
+
+void Engine::SetCurrent(Engine* e) {
+  g_current = e;
+  detail::currentRegistry = e ? &e->registry_ : nullptr;
+}
+
 Engine::Engine()
-    : routines_(std::make_unique<RoutineScheduler>()),
+    : storage_(std::make_unique<DiskStorage>()),
+      clock_(std::make_unique<NullClock>()),
+      ownAnalytics_(std::make_unique<JsonLinesAnalytics>()),
+      ownSocial_(std::make_unique<JsonLinesSocial>()),
+      routines_(std::make_unique<RoutineScheduler>()),
       tweens_(std::make_unique<TweenManager>()),
       audio_(std::make_unique<NullAudio>()) {
   Random::SeedState(randomState, 0);
-  dataPath = Files::detail::persistentDataPathOverride();
+  // Tags go round, so a handle of an engine just gone is not taken for one of the next.
+  static uint32_t cursor = 0;
+  uint32_t tag = 0;
+  for (int tries = 0; tries < 255 && !tag; ++tries) {
+    cursor = cursor % 255 + 1;
+    if (!detail::registries[cursor]) tag = cursor;
+  }
+  if (!tag) {
+    Log::Error("more than 255 engines alive at once");
+    std::abort();
+  }
+  registry_.engineTag = tag << detail::Registry::kEngineShift;
+  registry_.owner = this;
+  detail::registries[tag] = &registry_;
   older_ = g_newest;
   if (g_newest) g_newest->newer_ = this;
   g_newest = this;
-  g_current = this;
+  SetCurrent(this);
 }
 
-Engine::Scope::Scope(Engine& e) : previous_(g_current) { g_current = &e; }
-Engine::Scope::~Scope() { g_current = previous_; }
+Engine::Scope::Scope(Engine& e) : previous_(g_current) { SetCurrent(&e); }
+Engine::Scope::~Scope() { SetCurrent(previous_); }
+
+void Engine::SetStorage(std::unique_ptr<Storage> storage) {
+  std::function<void()> hook = storage_ ? std::move(storage_->onChanged) : nullptr;
+  storage_ = storage ? std::move(storage) : std::make_unique<DiskStorage>();
+  // A front end's sync hook stays with the engine's data folder when the folder changes.
+  if (!storage_->onChanged) storage_->onChanged = std::move(hook);
+}
+
+void Engine::SetClock(std::unique_ptr<WallClock> clock) {
+  clock_ = clock ? std::move(clock) : std::make_unique<NullClock>();
+}
 
 Engine::~Engine() {
   Engine* was = g_current;
-  g_current = this;
+  SetCurrent(this);
   tweens_->Clear();
   routines_->Clear();
   for (auto& l : lists_) l.items.clear();
@@ -48,10 +97,11 @@ Engine::~Engine() {
   while (!roots_.empty()) roots_.pop_back();
   standIn_.reset();
   assets_.clear();
+  detail::registries[registry_.engineTag >> detail::Registry::kEngineShift] = nullptr;
   if (older_) older_->newer_ = newer_;
   if (newer_) newer_->older_ = older_;
   if (g_newest == this) g_newest = older_;
-  g_current = was && was != this ? was : g_newest;
+  SetCurrent(was && was != this ? was : g_newest);
 }
 
 Engine& Engine::current() {
@@ -210,7 +260,7 @@ void Engine::Frame(double realDt) {
 
 void Engine::FrameBegin(double realDt) {
   Engine* prev = g_current;
-  g_current = this;
+  SetCurrent(this);
   ++walking_;
   ++frameCount;
   unscaledDeltaTime = realDt;
@@ -228,7 +278,7 @@ void Engine::FrameBegin(double realDt) {
   routines_->ResumeFrame();
   RunList(kLate, [](Component& c) { Guarded("LateUpdate", c, [&] { c.LateUpdate(); }); });
   --walking_;
-  g_current = prev;
+  SetCurrent(prev);
 }
 
 void Engine::PhysicsSteps() {
@@ -259,13 +309,13 @@ void Engine::PhysicsSteps() {
 
 void Engine::FrameEnd() {
   Engine* prev = g_current;
-  g_current = this;
+  SetCurrent(this);
   ++walking_;
   routines_->ResumeEndOfFrame();
   ProcessDestroys();
   --walking_;
   ProcessSceneLoad();
-  g_current = prev;
+  SetCurrent(prev);
 }
 
 // ---------------------------------------------------------------------------
@@ -396,11 +446,11 @@ void Engine::LoadSceneImmediately(const std::string& name) {
 
 void Engine::LoadNow(const std::string& name) {
   Engine* prev = g_current;
-  g_current = this;
+  SetCurrent(this);
   auto it = builders_.find(name);
   if (it == builders_.end()) {
     Log::Error("LoadScene: no scene named '" + name + "'");
-    g_current = prev;
+    SetCurrent(prev);
     return;
   }
   for (auto& r : roots_)
@@ -411,7 +461,7 @@ void Engine::LoadNow(const std::string& name) {
   activeScene_ = name;
   std::function<void()> builder = it->second;
   BuildAndWake(builder);
-  g_current = prev;
+  SetCurrent(prev);
 }
 
 void Engine::BuildAndWake(const std::function<void()>& build) {

@@ -1,6 +1,8 @@
 #pragma once
-// The engine: one per program (tests make one per case). It owns every scene
-// object, the frame loop, the clocks, routines and tweens.
+// The engine: one per game world (tests make one per case; several may live in
+// one process). It owns every scene object and the registry of their handles,
+// the frame loop, the clocks, routines and tweens, and the services it takes
+// from the machine (storage, clock, SDKs, screen; see storage() below).
 //
 // Frame(realDt), in this order:
 //  1. unscaledDeltaTime = realDt; deltaTime = min(realDt, maximumDeltaTime) * timeScale
@@ -30,6 +32,20 @@ class TweenManager;
 class RoutineScheduler;
 class Audio;
 class PhotoPicker;
+class Storage;
+class WallClock;
+class AnalyticsSdk;
+class SocialSdk;
+class JavaBridge;
+
+namespace detail {
+// The names behind tag ids and layer indices (see scene.h), one table per engine.
+struct NameTables {
+  std::vector<std::string> tags{"Untagged"};
+  std::array<std::string, 32> layers;
+  NameTables();
+};
+}  // namespace detail
 
 // A service plugged into the frame loop (physics, input); null by default.
 class EngineSystem {
@@ -79,10 +95,36 @@ class Engine {
     Engine* previous_;
   };
 
-  // This engine's random stream (see random.h) and persistent data folder
-  // (see files.h; empty: the default folder).
+  // This engine's random stream (see random.h).
   uint32_t randomState[4] = {};
-  std::string dataPath;
+
+  // What this world takes from the machine: the platform seam's services that
+  // the simulation calls. Each engine has its own; a new engine has the
+  // headless ones: the default data folder on disk, a clock standing at the
+  // epoch, SDKs writing JSON lines into its data folder, no Java bridge, a
+  // 540x960 screen, not in an editor.
+  Storage& storage() { return *storage_; }
+  // Null: a DiskStorage of the default folder. The old storage's onChanged
+  // moves to the new one unless that has its own.
+  void SetStorage(std::unique_ptr<Storage> storage);
+  WallClock& clock() { return *clock_; }
+  // Null: the NullClock.
+  void SetClock(std::unique_ptr<WallClock> clock);
+  // SDKs and the bridge are installed by pointer: the caller keeps ownership
+  // and installs null (the default) before destroying what it installed.
+  AnalyticsSdk& analytics() { return analytics_ ? *analytics_ : *ownAnalytics_; }
+  void SetAnalytics(AnalyticsSdk* sdk) { analytics_ = sdk; }
+  SocialSdk& social() { return social_ ? *social_ : *ownSocial_; }
+  void SetSocial(SocialSdk* sdk) { social_ = sdk; }
+  JavaBridge* java() const { return java_; }
+  void SetJava(JavaBridge* bridge) { java_ = bridge; }
+  // The drawable area in pixels; the front end keeps it up to date.
+  struct ScreenSize {
+    int width = 540, height = 960;
+  } screen;
+  bool isEditor = false;
+  // Tag and layer names (scene.h reads them through TagName and Layers).
+  detail::NameTables& names() { return names_; }
 
   void Frame(double realDt);
   void FrameBegin(double realDt);
@@ -152,6 +194,9 @@ class Engine {
   friend void Destroy(Component*);
   friend void DontDestroyOnLoad(GameObject&);
 
+  // Makes e (or none) the current engine, with its registry.
+  static void SetCurrent(Engine* e);
+
   struct CallList {
     std::vector<Component*> items;
     int holes = 0;
@@ -183,6 +228,16 @@ class Engine {
   // What GetChild answers for an index out of range: in no scene, never live.
   GameObject& StandIn();
 
+  // First, so that it is the last to go: every object releases its slot here.
+  detail::Registry registry_;
+  detail::NameTables names_;
+  std::unique_ptr<Storage> storage_;
+  std::unique_ptr<WallClock> clock_;
+  std::unique_ptr<AnalyticsSdk> ownAnalytics_;
+  std::unique_ptr<SocialSdk> ownSocial_;
+  AnalyticsSdk* analytics_ = nullptr;
+  SocialSdk* social_ = nullptr;
+  JavaBridge* java_ = nullptr;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Audio> audio_;

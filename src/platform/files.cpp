@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <climits>
@@ -18,13 +19,13 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 namespace bq {
 
 namespace {
 
-std::string overridePath;
-std::string defaultPath;
+// Only makes temporary names unique within the process; no world state.
 unsigned tempCounter = 0;
 
 FileResult Failure(std::string_view what, const std::string& path, std::string_view reason) {
@@ -104,33 +105,24 @@ FileResult TooLarge(const std::string& path, size_t maxBytes) {
 
 }  // namespace
 
-namespace {
-void (*changeListener)() = nullptr;
-FileResult Changed() {
-  if (changeListener) changeListener();
-  return {};
-}
-}  // namespace
-
 namespace Files {
 
-// The folder belongs to the current engine; without one, to the process.
-static std::string& OverridePath() { return Engine::exists() ? Engine::current().dataPath : overridePath; }
-
-void SetChangeListener(void (*listener)()) { changeListener = listener; }
+std::string DefaultDataFolder() { return ComputeDefaultPath(); }
 
 void SetPersistentDataPath(std::string dir) {
-  OverridePath() = std::move(dir);
-  if (OverridePath().empty()) defaultPath.clear();
+  if (!Engine::exists()) {
+    Log::Error("SetPersistentDataPath(\"" + dir + "\") with no engine: the data folder belongs to an engine; make one first");
+    return;
+  }
+  Engine::current().SetStorage(std::make_unique<DiskStorage>(std::move(dir)));
 }
 
-const std::string& detail::persistentDataPathOverride() { return OverridePath(); }
-
 const std::string& persistentDataPath() {
-  if (!OverridePath().empty()) return OverridePath();
-  // Read from the environment once, then again only after SetPersistentDataPath("").
-  if (defaultPath.empty()) defaultPath = ComputeDefaultPath();
-  return defaultPath;
+  if (Engine::exists()) return Engine::current().storage().location();
+  // Read afresh each time: with no engine nothing is kept.
+  static std::string scratch;
+  scratch = ComputeDefaultPath();
+  return scratch;
 }
 
 FileResult EnsureDirectory(const std::string& dir) {
@@ -231,7 +223,7 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
       Log::Warning("cannot sync folder " + folder + ": " + std::strerror(errno));
     ::close(dirFd);
   }
-  return Changed();
+  return {};
 }
 
 int RemoveStaleTemporaries(const std::string& linkOrFile) {
@@ -262,12 +254,12 @@ int RemoveStaleTemporaries(const std::string& linkOrFile) {
 
 FileResult Delete(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failure("cannot delete", path, errno);
-  return Changed();
+  return {};
 }
 
 FileResult Move(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return Failure("cannot move", from + " to " + to, errno);
-  return Changed();
+  return {};
 }
 
 FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt) {
@@ -305,7 +297,7 @@ FileResult AppendLine(const std::string& path, std::string_view line, size_t rot
     return Failure("cannot append to", path, err);
   }
   if (::close(fd) != 0) return Failure("cannot append to", path, errno);
-  return Changed();
+  return {};
 }
 
 }  // namespace Files

@@ -19,11 +19,15 @@ struct FileResult {
 };
 
 namespace Files {
-// Overrides the persistent data folder; an empty dir restores the default, read afresh.
+// The current engine's data folder (its Storage, see storage.h) becomes a DiskStorage of dir; an empty
+// dir is the default folder, read afresh. With no engine it is refused with an error line.
 void SetPersistentDataPath(std::string dir);
-// The persistent data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
-// $HOME/.local/share/bramblequay. The folder may not exist yet (see EnsureDirectory).
+// Where the current engine's data folder is (Storage::location); with no engine, the default folder.
+// The folder may not exist yet (see EnsureDirectory).
 const std::string& persistentDataPath();
+// The default data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
+// $HOME/.local/share/bramblequay.
+std::string DefaultDataFolder();
 // Creates dir and any missing parents; succeeds when it already is a folder.
 FileResult EnsureDirectory(const std::string& dir);
 // True when something (file or folder) exists at path.
@@ -46,9 +50,6 @@ int RemoveStaleTemporaries(const std::string& path);
 FileResult Delete(const std::string& path);
 // Renames from to to, replacing to; both must be on the same file system.
 FileResult Move(const std::string& from, const std::string& to);
-// Called after every change that succeeded (a replace, an append, a delete, a move), so that a
-// store behind the file system (a browser's IndexedDB) can persist it; none by default.
-void SetChangeListener(void (*listener)());
 // Appends line and a newline, creating the file if needed (one record of a JSON-lines log). The
 // line goes out whole or not at all: a write cut short is taken back, so the next line never joins
 // a half one. With rotateAt > 0, a file that the line would take past rotateAt bytes is first
@@ -65,8 +66,6 @@ struct AtomicWriteCalls {
   int (*rename)(const char* from, const char* to);
 };
 AtomicWriteCalls& atomicWriteCalls();
-// The folder set now (empty for the default); a new engine starts with it.
-const std::string& persistentDataPathOverride();
 }  // namespace Files::detail
 
 }  // namespace bq

@@ -4,8 +4,9 @@
 // front end (headless): no window, no input, one frame due per poll.
 //
 // Once before the content is registered, OpenAudio() gives the run's engine
-// its sound back end (none keeps it silent) and OpenPhotoPicker() its photo
-// picker (none: the machine has no picker). Then the loop, once per iteration:
+// its sound back end (none keeps it silent), OpenPhotoPicker() its photo
+// picker (none: the machine has no picker) and OpenClock() its wall clock
+// (none: the runner's default, the machine's clock). Then the loop, once per iteration:
 //   PollInput()  reads the machine's events into the current engine's
 //                InputSystem (press, move, release, touches) and sets
 //                Screen's size in pixels; false when the user asked to quit.
@@ -27,6 +28,7 @@
 
 #include "platform/audio.h"
 #include "platform/photo_picker.h"
+#include "platform/clock.h"
 
 namespace bq {
 
@@ -35,6 +37,7 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   virtual std::unique_ptr<Audio> OpenAudio() { return nullptr; }
   virtual std::unique_ptr<PhotoPicker> OpenPhotoPicker() { return nullptr; }
+  virtual std::unique_ptr<WallClock> OpenClock() { return nullptr; }
   virtual bool PollInput() { return true; }
   virtual int FramesDue() { return 1; }
   virtual void Render() {}

@@ -71,14 +71,11 @@ bool Input::GetKeyDown(char key) {
   return InputSystem::Get().state().keysDown.find(k) != std::string::npos;
 }
 
-namespace {
-int g_width = 540, g_height = 960;
-}
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+// The current engine's screen; with no engine, the headless size.
+int Screen::width() { return Engine::exists() ? Engine::current().screen.width : Engine::ScreenSize{}.width; }
+int Screen::height() { return Engine::exists() ? Engine::current().screen.height : Engine::ScreenSize{}.height; }
 void Screen::SetSize(int w, int h) {
-  g_width = w;
-  g_height = h;
+  if (Engine::exists()) Engine::current().screen = {w, h};
 }
 
 }  // namespace bq

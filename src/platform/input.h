@@ -65,7 +65,8 @@ Touch GetTouch(int index);
 bool GetKeyDown(char key);
 }  // namespace Input
 
-// The drawable area, in pixels. Set by the front end; 540x960 headless.
+// The current engine's drawable area (Engine::screen), in pixels. Set by the
+// front end; 540x960 headless.
 namespace Screen {
 int width();
 int height();

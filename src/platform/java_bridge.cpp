@@ -1,13 +1,14 @@
 #include "platform/java_bridge.h"
 
+#include "platform/engine.h"
+
 namespace bq {
 
-namespace {
-JavaBridge* installed = nullptr;
+// The bridge is the current engine's (Engine::java); with no engine there is none.
+JavaBridge* Java() { return Engine::exists() ? Engine::current().java() : nullptr; }
+
+void SetJavaBridgeForTests(JavaBridge* bridge) {
+  if (Engine::exists()) Engine::current().SetJava(bridge);
 }
-
-JavaBridge* Java() { return installed; }
-
-void SetJavaBridgeForTests(JavaBridge* bridge) { installed = bridge; }
 
 }  // namespace bq

@@ -45,9 +45,9 @@ class JavaBridge {
   virtual void Release(JavaRef ref) noexcept = 0;
 };
 
-// The bridge of this device, or null where there is no Java (the desktop).
+// The current engine's bridge (Engine::java), or null where there is no Java (the desktop).
 JavaBridge* Java();
-// Installs a bridge (the caller keeps ownership); null removes it again.
+// Installs a bridge in the current engine (the caller keeps ownership); null removes it again.
 void SetJavaBridgeForTests(JavaBridge* bridge);
 
 // Holds one reference and releases it when it goes out of scope, whether by return or by exception.

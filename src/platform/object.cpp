@@ -4,11 +4,6 @@
 namespace bq {
 namespace detail {
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
-
 Handle Registry::Reserve() {
   uint32_t index;
   if (!freeSlots.empty()) {
@@ -16,7 +11,7 @@ Handle Registry::Reserve() {
     freeSlots.pop_back();
   } else {
     index = static_cast<uint32_t>(slots.size());
-    slots.push_back(Slot{});
+    slots.push_back(Slot{nullptr, engineTag | 1u});
   }
   return {index, slots[index].serial};
 }
@@ -25,8 +20,9 @@ void Registry::Release(Handle h) {
   if (h.index == 0 || h.index >= slots.size() || slots[h.index].serial != h.serial) return;
   Slot& s = slots[h.index];
   s.ptr = nullptr;
-  ++s.serial;
-  if (s.serial == 0) s.serial = 1;
+  uint32_t count = (s.serial + 1) & ~kEngineBits;
+  if (count == 0) count = 1;
+  s.serial = (s.serial & kEngineBits) | count;
   freeSlots.push_back(h.index);
 }
 
@@ -35,7 +31,8 @@ Handle pendingCopyHandle{};
 
 Handle Remap(Handle h) {
   const Handle* to = activeRemap->Find(h.index);
-  if (to && registry().slots[h.index].serial == h.serial) return *to;
+  const Registry* r = RegistryOf(h);
+  if (to && r && h.index < r->slots.size() && r->slots[h.index].serial == h.serial) return *to;
   return h;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // Checked references. An engine object (scene object or component) takes a
-// slot in one registry the first time something refers to it (most objects of
-// a big scene never are, and then cost the registry nothing); a Ref holds the
-// slot and its serial and reads as none once the object is gone, like a
-// generation-checked handle. Copying a Ref while a template is being cloned
-// remaps references into the template onto the clone (see Instantiate in
-// scene.h).
+// slot in its engine's registry the first time something refers to it (most
+// objects of a big scene never are, and then cost the registry nothing); a Ref
+// holds the slot and its serial (which names the engine) and reads as none
+// once the object is gone, like a generation-checked handle, in whichever
+// engine is current. Copying a Ref while a template is being cloned remaps
+// references into the template onto the clone (see Instantiate in scene.h).
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -24,14 +24,22 @@ struct Handle {
 };
 
 class Object;
+class Engine;
 
 namespace detail {
 struct Slot {
   Object* ptr = nullptr;
   uint32_t serial = 1;
 };
-// The registry. Lookups are one indexed load and a compare.
+// The registry: one per engine. Lookups are one indexed load and a compare.
 struct Registry {
+  // The top 8 bits of every serial are the engine's tag, so that a handle
+  // finds its own engine's registry whichever engine is current; the low 24
+  // count the slot's reuses.
+  static constexpr uint32_t kEngineBits = 0xFF000000u;
+  static constexpr int kEngineShift = 24;
+  uint32_t engineTag = 0;
+  Engine* owner = nullptr;
   std::vector<Slot> slots{Slot{}};
   std::vector<uint32_t> freeSlots;
   Handle Reserve();
@@ -43,7 +51,14 @@ struct Registry {
     return s.serial == h.serial ? s.ptr : nullptr;
   }
 };
-Registry& registry();
+// The registries of the engines alive, by tag (0 is never a tag): a handle of
+// an engine that is gone reads as none.
+inline Registry* registries[256] = {};
+inline Registry* RegistryOf(Handle h) { return registries[h.serial >> Registry::kEngineShift]; }
+// The current engine's registry, where new objects are registered (Engine sets
+// it as it becomes current); null with no engine.
+inline Registry* currentRegistry = nullptr;
+inline Registry& registry() { return *currentRegistry; }
 
 // Active only while a template is cloned: maps template slots to clone slots.
 struct RemapTable;
@@ -67,6 +82,8 @@ Handle Remap(Handle h);
 // itself (a scene object needs no vtable); Component adds one.
 class Object : public detail::Pooled {
  public:
+  // Takes its slot lazily, in the current engine's registry, which must be the
+  // engine it lives and dies in.
   Object() = default;
   // A copy is a new object; used by cloning, where the slot may be reserved.
   Object(const Object&);
@@ -78,11 +95,15 @@ class Object : public detail::Pooled {
   }
   // Whether anything has asked for the handle yet (cloning maps only those).
   bool hasHandle() const { return static_cast<bool>(handle_); }
+  // The engine the object lives in, whichever engine is current (the slot is
+  // taken in the current engine when the object has none yet).
+  Engine& engine() const { return *detail::RegistryOf(handle())->owner; }
 
  protected:
   // Never deleted through an Object pointer.
   ~Object() {
-    if (handle_) detail::registry().Release(handle_);
+    if (handle_)
+      if (detail::Registry* r = detail::RegistryOf(handle_)) r->Release(handle_);
   }
 
  private:
@@ -106,7 +127,10 @@ class Ref {
   }
 
   // The object, or nullptr once it has been destroyed (or for none).
-  T* get() const { return static_cast<T*>(detail::registry().Lookup(h_)); }
+  T* get() const {
+    const detail::Registry* r = detail::RegistryOf(h_);
+    return r ? static_cast<T*>(r->Lookup(h_)) : nullptr;
+  }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

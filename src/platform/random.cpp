@@ -1,6 +1,7 @@
 #include "platform/random.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/engine.h"
 
@@ -28,10 +29,15 @@ constexpr Xoshiro128 Seeded(uint64_t seed) {
 
 constexpr uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
-// For draws made while no engine exists; constant-initialised.
-constinit Xoshiro128 engineless = Seeded(0);
-
-uint32_t* State() { return Engine::exists() ? Engine::current().randomState : engineless.s; }
+// The stream is the current engine's. With no engine a draw is a programmer's
+// mistake: it gets the first number of seed 0 each time, and nothing is kept.
+uint32_t* State() {
+  assert(Engine::exists() && "Random: draw from an engine's stream; make the engine first");
+  if (Engine::exists()) return Engine::current().randomState;
+  static Xoshiro128 scratch;
+  scratch = Seeded(0);
+  return scratch.s;
+}
 
 uint32_t Next() {
   uint32_t* s = State();

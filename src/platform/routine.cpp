@@ -244,11 +244,11 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     Log::Warning("routine not started: '" + gameObject().name + "' is inactive");
     return {};
   }
-  return Engine::current().routines().Start(*this, std::move(routine));
+  return engine().routines().Start(*this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineHandle handle) { Engine::current().routines().Stop(handle); }
+void Behaviour::StopRoutine(RoutineHandle handle) { engine().routines().Stop(handle); }
 
-void Behaviour::StopAllRoutines() { Engine::current().routines().StopAllOf(*this); }
+void Behaviour::StopAllRoutines() { engine().routines().StopAllOf(*this); }
 
 }  // namespace bq

@@ -12,26 +12,11 @@ namespace bq {
 // ---------------------------------------------------------------------------
 // Layers
 
-namespace {
-std::array<std::string, 32>& LayerNames() {
-  static std::array<std::string, 32> names = [] {
-    std::array<std::string, 32> n{};
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    n[8] = "Ball";
-    n[9] = "Player";
-    n[10] = "Ground";
-    return n;
-  }();
-  return names;
-}
-}  // namespace
+// Both tables belong to the current engine (Engine::names).
 
 int Layers::NameToLayer(std::string_view name) {
-  auto& names = LayerNames();
+  if (!Engine::exists()) return name == "Default" ? 0 : -1;
+  auto& names = Engine::current().names().layers;
   for (int i = 0; i < 32; ++i)
     if (!names[i].empty() && names[i] == name) return i;
   return -1;
@@ -39,38 +24,40 @@ int Layers::NameToLayer(std::string_view name) {
 
 const std::string& Layers::LayerToName(int layer) {
   static const std::string none;
-  return layer >= 0 && layer < 32 ? LayerNames()[layer] : none;
+  if (!Engine::exists() || layer < 0 || layer >= 32) return none;
+  return Engine::current().names().layers[static_cast<size_t>(layer)];
 }
 
 int Layers::Define(int index, std::string name) {
   assert(index >= 0 && index < 32);
-  LayerNames()[index] = std::move(name);
+  if (Engine::exists() && index >= 0 && index < 32) Engine::current().names().layers[static_cast<size_t>(index)] = std::move(name);
   return index;
 }
 
 // ---------------------------------------------------------------------------
 // Tags
 
-namespace {
-std::vector<std::string>& TagNames() {
-  static std::vector<std::string> names{"Untagged"};
-  return names;
-}
-}  // namespace
-
 TagName::TagName(std::string_view name) {
-  auto& names = TagNames();
+  assert(Engine::exists() && "a tag names an entry of an engine's table: make the engine first");
+  if (!Engine::exists()) return;
+  auto& names = Engine::current().names().tags;
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) {
       id_ = static_cast<uint16_t>(i);
       return;
     }
   assert(names.size() < 65535 && "too many distinct tags");
+  if (names.size() >= 65535) return;
   names.emplace_back(name);
   id_ = static_cast<uint16_t>(names.size() - 1);
 }
 
-const std::string& TagName::str() const { return TagNames()[id_]; }
+const std::string& TagName::str() const {
+  static const std::string untagged = "Untagged";
+  if (!Engine::exists()) return untagged;
+  auto& names = Engine::current().names().tags;
+  return id_ < names.size() ? names[id_] : untagged;
+}
 
 // ---------------------------------------------------------------------------
 // Component
@@ -205,10 +192,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     assert(!"SetParent: a transform cannot become a child of its own descendant");
     return;
   }
+  Engine& e = Engine::current();
+  // Only objects that have handles know their engine; asking would give every object a slot.
+  if (newParent && newParent->gameObject().hasHandle() && g.hasHandle() &&
+      &newParent->gameObject().engine() != &g.engine()) {
+    assert(!"SetParent: the parent lives in another engine");
+    Log::Error("SetParent: '" + g.name + "' and its new parent live in different engines; left where it is");
+    return;
+  }
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
-  Engine& e = Engine::current();
   int scene = g.sceneId();
   std::unique_ptr<GameObject> owned = e.Detach(g);
   if (np) {

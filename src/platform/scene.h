@@ -34,7 +34,7 @@ class Engine;
 struct CloneJob;
 
 // ---------------------------------------------------------------------------
-// Layers: a fixed table of 32 names, looked up by name.
+// Layers: a table of 32 names per engine, looked up by name.
 namespace Layers {
 // Index of the named layer, or -1 when no layer has that name.
 int NameToLayer(std::string_view name);
@@ -45,7 +45,7 @@ inline constexpr int Default = 0;
 inline constexpr int UI = 5;
 }  // namespace Layers
 
-// A tag: a name stored as a small index into one table of names.
+// A tag: a name stored as a small index into the current engine's table of names.
 class TagName {
  public:
   TagName() = default;  // "Untagged"

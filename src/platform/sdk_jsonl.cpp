@@ -1,22 +1,26 @@
 #include "platform/sdk_jsonl.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 
-#include "platform/files.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 namespace bq::detail {
 
-std::string SdkLogPath() { return Files::persistentDataPath() + "/analytics.jsonl"; }
+std::string SdkLogPath() { return Files::persistentDataPath() + "/" + kSdkLogName; }
 
-std::string IsoUtcNow() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+std::string IsoUtc(int64_t unixMillis) {
+  int64_t millis = unixMillis % 1000;
+  int64_t secs = unixMillis / 1000;
+  if (millis < 0) {
+    millis += 1000;
+    --secs;
+  }
+  const std::time_t seconds = static_cast<std::time_t>(secs);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[64];
@@ -26,16 +30,18 @@ std::string IsoUtcNow() {
 }
 
 void AppendSdkRecord(Json record, bool& warned) {
+  if (!Engine::exists()) return;  // no world, no data folder to record into
+  Engine& engine = Engine::current();
+  Storage& storage = engine.storage();
   FileResult result;
   try {
-    record["time"] = IsoUtcNow();
+    record["time"] = IsoUtc(engine.clock().UnixMillis());
     const std::string line = record.dump(-1, ' ', false, Json::error_handler_t::replace);
-    const std::string& dir = Files::persistentDataPath();
-    result = Files::EnsureDirectory(dir);
-    if (result) result = Files::AppendLine(SdkLogPath(), line, kSdkLogRotateBytes);
+    result = storage.Prepare();
+    if (result) result = storage.Append(kSdkLogName, line, kSdkLogRotateBytes);
   } catch (const std::exception& e) {
     // Out of memory is the only way here; the event is dropped like any failed write.
-    result = {false, std::string("cannot write ") + SdkLogPath() + ": " + e.what()};
+    result = {false, std::string("cannot write ") + storage.PathOf(kSdkLogName) + ": " + e.what()};
   }
   if (result || warned) return;
   warned = true;

@@ -1,5 +1,6 @@
 #include "platform/social_sdk.h"
 
+#include "platform/engine.h"
 #include "platform/sdk_jsonl.h"
 
 namespace bq {
@@ -31,15 +32,14 @@ void JsonLinesSocial::LogAppEvent(const std::string& name, std::optional<float> 
   detail::AppendSdkRecord(std::move(r), warned_);
 }
 
-namespace {
-SocialSdk* installed = nullptr;
-}
-
 SocialSdk& Social() {
-  static JsonLinesSocial fallback;
-  return installed ? *installed : fallback;
+  if (Engine::exists()) return Engine::current().social();
+  static NullSocial none;
+  return none;
 }
 
-void SetSocial(SocialSdk* sdk) { installed = sdk; }
+void SetSocial(SocialSdk* sdk) {
+  if (Engine::exists()) Engine::current().SetSocial(sdk);
+}
 
 }  // namespace bq

@@ -3,7 +3,7 @@
 //
 // The game reaches it through Social(). The default back end, JsonLinesSocial, appends one compact JSON
 // object per call to <persistent data folder>/analytics.jsonl, beside the analytics events, with
-// "sdk":"social" and "time" (wall clock, ISO-8601 UTC) last, e.g.
+// "sdk":"social" and "time" (the engine's wall clock, ISO-8601 UTC) last, e.g.
 //   {"sdk":"social","event":"app_event","name":"fb_mobile_level_achieved","parameters":{"fb_level":"3"},"time":"..."}
 // Calls never throw; a line that cannot be written is dropped with one warning per run. Main thread only.
 #include <functional>
@@ -42,10 +42,22 @@ class JsonLinesSocial final : public SocialSdk {
   bool warned_ = false;
 };
 
-// The social back end in use: the one given to SetSocial, else a process-wide JsonLinesSocial.
+// Records nothing; Init never succeeds and calls onInitComplete at once.
+class NullSocial final : public SocialSdk {
+ public:
+  bool IsInitialized() const override { return false; }
+  void Init(std::function<void()> onInitComplete, std::function<void(bool)>) override {
+    if (onInitComplete) onInitComplete();
+  }
+  void ActivateApp() override {}
+  void LogAppEvent(const std::string&, std::optional<float>, const std::map<std::string, std::string>&) override {}
+};
+
+// The current engine's social back end (Engine::social): the one given to SetSocial, else the engine's
+// own JsonLinesSocial; with no engine, a NullSocial.
 SocialSdk& Social();
-// Installs a back end (the caller keeps ownership and must reinstall null before destroying it);
-// null restores the default.
+// Installs a back end in the current engine (the caller keeps ownership and must reinstall null before
+// destroying it); null restores the default.
 void SetSocial(SocialSdk* sdk);
 
 }  // namespace bq

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -16,6 +17,10 @@ std::string VectorText(Vector2 v) {
 }
 }  // namespace
 
+SwipeControl::Swipe& SwipeControl::SwipeDirection() {
+  return Engine::current().Asset<Swipe>("util.swipeDirection", [] { return new Swipe(Swipe::None); });
+}
+
 void SwipeControl::DetectSwipe() {
   if (Input::touchCount() <= 0) return;
   Touch t = Input::GetTouch(0);
@@ -25,7 +30,7 @@ void SwipeControl::DetectSwipe() {
   _secondPressPos = t.position;
   _currentSwipe = _secondPressPos - _firstPressPos;
   if (_currentSwipe.magnitude() < MinSwipeLength) {
-    SwipeDirection = Swipe::None;
+    SwipeDirection() = Swipe::None;
     return;
   }
   _currentSwipe.Normalize();

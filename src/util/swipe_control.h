@@ -25,8 +25,9 @@ class SwipeControl : public Behaviour {
   };
 
   float MinSwipeLength = 5;  // screen pixels
-  // Shared by every SwipeControl; only ever set to None (a too-short swipe).
-  static inline Swipe SwipeDirection = Swipe::None;
+  // Shared by every SwipeControl of one game world (kept by its engine); only
+  // ever set to None (a too-short swipe).
+  static Swipe& SwipeDirection();
 
   // One detection step on this frame's touches; Update calls it.
   void DetectSwipe();

@@ -30,7 +30,7 @@ class PlayingALevel : public PlaySceneTest {
 };
 
 TEST_F(PlayingALevel, TheBotPlaysLevelOneThroughInputAndNextLoadsLevelTwo) {
-  ASSERT_FALSE(Files::Exists(GameManager::filePath()));
+  ASSERT_FALSE(Files::Exists(data.dir + "/" + GameManager::kFileName));
   Load();
   const std::string first = CatalogueAsset().FindLevel(0)->name;
   const std::string second = CatalogueAsset().FindLevel(1)->name;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "faults/fault_support.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/sdk_jsonl.h"
@@ -84,6 +85,7 @@ TEST(LogFaults, TheLogIsRotatedAtItsSizeKeepingOneOldFile) {
 
 // The analytics writer rotates at 1 MB, so the log of a long-played game stays bounded.
 TEST(LogFaults, TheAnalyticsLogRotatesAtOneMegabyte) {
+  Engine engine;
   testing::TempDataFolder data;
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
   const std::string path = detail::SdkLogPath();

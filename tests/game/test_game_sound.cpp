@@ -150,7 +150,7 @@ TEST_F(GameSounds, NothingIsAskedForWhenMutedOrWhenTheBackEndIsSilent) {
     SCOPED_TRACE(muted ? "muted" : "silent back end");
     bot = Bot{};
     ASSERT_TRUE(Files::EnsureDirectory(data.dir));
-    ASSERT_TRUE(Files::WriteTextAtomic(GameSettings::filePath(), ToJson(Settings{muted, false})));
+    ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/settings.json", ToJson(Settings{muted, false})));
     LoadWithAudio(/*on=*/muted);
     EXPECT_EQ(audio->recipesRun, muted ? 6 : 0);  // a silent back end renders nothing
     // Far enough for every kind of sound but the fanfare: taps, pick-ups, throws, landings, coins.

@@ -21,9 +21,12 @@ std::string Read(const std::string& path) {
 
 TEST(SettingsFile, RoundTripsThroughTheDataFolderBesideTheSave) {
   TempDataFolder data;
+  Engine first;
+  data.Use();
   EXPECT_EQ(GameSettings::filePath(), data.dir + "/settings.json");
   for (Settings want : {Settings{}, Settings{true, false}, Settings{false, true}, Settings{true, true}}) {
     Engine engine;
+    data.Use();
     GameSettings::Current() = want;
     ASSERT_TRUE(GameSettings::Save());
     EXPECT_EQ(Read(GameSettings::filePath()), ToJson(want));
@@ -37,6 +40,7 @@ TEST(SettingsFile, RoundTripsThroughTheDataFolderBesideTheSave) {
 TEST(SettingsFile, MissingOrPartialMembersKeepTheirDefaultsAndUnknownOnesAreIgnored) {
   TempDataFolder data;
   Engine engine;
+  data.Use();
   LogCapture log;
   EXPECT_FALSE(GameSettings::Current().muted);  // no file: defaults, nothing written
   EXPECT_FALSE(Files::Exists(GameSettings::filePath()));
@@ -59,6 +63,7 @@ TEST(SettingsFile, ABrokenFileIsSetAsideWithOneLineAndTheDefaultsAreUsed) {
     SCOPED_TRACE(c.text);
     TempDataFolder data;
     Engine engine;
+    data.Use();
     LogCapture log;
     const std::string path = GameSettings::filePath();
     ASSERT_TRUE(Files::EnsureDirectory(data.dir));
@@ -85,6 +90,7 @@ TEST(SettingsFile, ABrokenFileIsSetAsideWithOneLineAndTheDefaultsAreUsed) {
 TEST(SettingsFile, AFailedWriteIsOneLineAndKeepsTheOldFile) {
   TempDataFolder data;
   Engine engine;
+  data.Use();
   LogCapture log;
   GameSettings::Current().muted = true;
   ASSERT_TRUE(GameSettings::Save());

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "platform/engine.h"
 #include "platform/analytics_sdk.h"
 #include "platform/log.h"
 #include "platform/social_sdk.h"
@@ -25,6 +26,7 @@ bool EndsWithUtcStamp(const std::string& line) {
 }
 
 TEST(JsonLinesSdk, WritesOneCompactRecordPerCallInCallOrder) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   TempDataFolder data;
   JsonLinesAnalytics analytics;
   JsonLinesSocial social;
@@ -60,6 +62,7 @@ TEST(JsonLinesSdk, WritesOneCompactRecordPerCallInCallOrder) {
 }
 
 TEST(JsonLinesSdk, TextThatIsNotUtf8IsWrittenNotThrown) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   TempDataFolder data;
   JsonLinesAnalytics analytics;
   EXPECT_NO_THROW(analytics.AddProgressionEvent(ProgressionStatus::Start, "Level-1-\xff\xfe", std::nullopt));
@@ -69,6 +72,7 @@ TEST(JsonLinesSdk, TextThatIsNotUtf8IsWrittenNotThrown) {
 }
 
 TEST(JsonLinesSdk, AnUnwritableFolderWarnsOncePerBackEndAndDropsTheEvents) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   TempDataFolder data;
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
   ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/blocker", "a file where the folder should be"));
@@ -95,6 +99,7 @@ TEST(JsonLinesSdk, AnUnwritableFolderWarnsOncePerBackEndAndDropsTheEvents) {
 }
 
 TEST(JsonLinesSdk, DefaultBackEndsHaveNoRemoteConfigAndInitSocialAtOnce) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   TempDataFolder data;
   JsonLinesAnalytics analytics;
   EXPECT_FALSE(analytics.IsRemoteConfigsReady());
@@ -109,6 +114,7 @@ TEST(JsonLinesSdk, DefaultBackEndsHaveNoRemoteConfigAndInitSocialAtOnce) {
 }
 
 TEST(SdkAccessors, InstalledBackEndsAreUsedAndNullRestoresTheDefaults) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   JsonLinesAnalytics analytics;
   JsonLinesSocial social;
   AnalyticsSdk& defaultAnalytics = Analytics();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/curve.h"
 #include "platform/ease.h"
 #include "platform/files.h"
@@ -169,6 +170,7 @@ TEST_F(FilesTest, EnsureDirectoryCreatesParentsAndRejectsFiles) {
 }
 
 TEST(PersistentDataPath, FollowsEnvironmentAndOverride) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   const char* savedXdg = std::getenv("XDG_DATA_HOME");
   const std::string xdg = savedXdg ? savedXdg : "";
 
@@ -193,6 +195,7 @@ TEST(PersistentDataPath, FollowsEnvironmentAndOverride) {
 // ---- random ----
 
 TEST(Random, SameSeedSameSequence) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   auto draw = [](uint64_t seed) {
     Random::InitState(seed);
     std::vector<float> v;
@@ -204,6 +207,7 @@ TEST(Random, SameSeedSameSequence) {
 }
 
 TEST(Random, PinnedSequence) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   // Saved replays depend on these; a change here breaks them on every machine.
   Random::InitState(42);
   std::vector<int> got;
@@ -212,6 +216,7 @@ TEST(Random, PinnedSequence) {
 }
 
 TEST(Random, RangesStayInBounds) {
+  Engine engine;  // the stream, the folder and the back ends are an engine\'s
   Random::InitState(1);
   std::set<int> seen;
   for (int i = 0; i < 20000; ++i) {

@@ -31,10 +31,10 @@ class PlaySceneTest : public ::testing::Test {
   // in the new engine before the scene is built, e.g. to size the ball pool.
   void Load(int level = -1, const std::function<void()>& beforeLoad = {}) {
     engine.reset();
-    Startup() = {};
+    engine = std::make_unique<Engine>();
+    data.Use();
     Startup().testMode = level >= 0;
     Startup().testLevel = level < 0 ? 0 : level;
-    engine = std::make_unique<Engine>();
     RegisterContent();
     if (beforeLoad) beforeLoad();
     engine->LoadSceneImmediately("Main");
@@ -42,7 +42,6 @@ class PlaySceneTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    Startup() = {};
   }
 
   // n frames of dt real seconds. 0.02 s frames give exactly one physics step each.

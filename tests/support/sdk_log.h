@@ -8,23 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/json.h"
 
 namespace bq::testing {
 
-// Sets the persistent data folder to a fresh temporary folder (not yet created, so the writer's own
-// folder creation is exercised) and restores the default at the end.
+// A fresh temporary data folder (not yet created, so the writer's own folder creation is exercised),
+// given to the current engine if there is one (and to a later one by Use); an engine still using it
+// at the end gets the default back. The folder belongs to an engine, never to the process.
 class TempDataFolder {
  public:
   TempDataFolder() {
     char tmpl[] = "/tmp/bq_sdk_XXXXXX";
     if (mkdtemp(tmpl)) root_ = tmpl;
     dir = root_ + "/data";
-    Files::SetPersistentDataPath(dir);
+    if (Engine::exists()) Use();
   }
+  void Use() const { Files::SetPersistentDataPath(dir); }
   ~TempDataFolder() {
-    Files::SetPersistentDataPath("");
+    if (Engine::exists() && Files::persistentDataPath() == dir) Files::SetPersistentDataPath("");
     std::error_code ec;
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }

@@ -76,7 +76,7 @@ TEST_F(MuteSwitch, TheButtonAndTheKeyFlipTheSettingKeepItInTheFileAndShowIt) {
 
 TEST_F(MuteSwitch, ASavedChoiceIsShownAtStartUpAndATapOnTheSwitchDoesNotStartTheLevel) {
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
-  ASSERT_TRUE(Files::WriteTextAtomic(GameSettings::filePath(), R"({"muted":true,"shapes":true})"));
+  ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/settings.json", R"({"muted":true,"shapes":true})"));
   LoadWithAudio();
   EXPECT_EQ(Sprite(), "speaker-muted");
 

@@ -68,7 +68,7 @@ class TutorialTest : public testing::PlaySceneTest {
 };
 
 TEST_F(TutorialTest, AScriptedWalkShowsEachMoveOnceThenSavesTheGuideAsDone) {
-  ASSERT_FALSE(Files::Exists(GameManager::filePath()));
+  ASSERT_FALSE(Files::Exists(data.dir + "/" + GameManager::kFileName));
   Load();
   ASSERT_EQ(level().gameObject().name, CatalogueAsset().FindLevel(0)->name);
   Step(5);
@@ -180,7 +180,7 @@ TEST_F(TutorialTest, TheGuideRunsOnlyOnTheRotationsFirstPictureUntilDone) {
     d.level = c.savedLevel;
     d.tutorial = c.tutorial;
     Files::EnsureDirectory(data.dir);
-    Files::WriteTextAtomic(GameManager::filePath(), ToJson(d));
+    Files::WriteTextAtomic(data.dir + "/" + GameManager::kFileName, ToJson(d));  // before its world exists
     Load(c.testLevel);
     Step();
     EXPECT_EQ(guide().active(), c.active);

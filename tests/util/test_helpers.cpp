@@ -35,6 +35,7 @@ TEST(Shuffle, ShortListsDrawNothingAndLongOnesKeepTheirElements) {
 }
 
 TEST(PoissonDisc, PointsKeepTheirDistanceAcrossEnumerations) {
+  Engine engine;  // the random stream is an engine's
   Random::InitState(11);
   PoissonDiscSampler s(10, 10, 1);
   std::vector<Vector2> first;

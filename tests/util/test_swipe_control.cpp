@@ -19,10 +19,10 @@ using testing::EngineTest;
 class SwipeControlTest : public EngineTest {
  protected:
   void SetUp() override {
-    SwipeControl::SwipeDirection = SwipeControl::Swipe::Up;  // a value the step must overwrite or keep
+    SwipeControl::SwipeDirection() = SwipeControl::Swipe::Up;  // a value the step must overwrite or keep
     swipe = &GameObject::Create("Swipe").AddComponent<SwipeControl>();
   }
-  void TearDown() override { SwipeControl::SwipeDirection = SwipeControl::Swipe::None; }
+  void TearDown() override { SwipeControl::SwipeDirection() = SwipeControl::Swipe::None; }
   void Touches(std::vector<Touch> t) {
     InputSystem::Get().SetTouches(std::move(t));
     Step();
@@ -56,7 +56,7 @@ TEST_F(SwipeControlTest, SectorsFollowTheTestOrder) {
     std::vector<std::string> lines = Swipe(start, start + AtAngle(c.degrees));
     ASSERT_EQ(lines.size(), 2u) << c.degrees;
     EXPECT_EQ(lines[1], c.line) << c.degrees;
-    EXPECT_EQ(SwipeControl::SwipeDirection, SwipeControl::Swipe::Up) << "a classified swipe leaves it as it was";
+    EXPECT_EQ(SwipeControl::SwipeDirection(), SwipeControl::Swipe::Up) << "a classified swipe leaves it as it was";
   }
   EXPECT_EQ(Swipe({0, 0}, {300, 400})[0], "(0.60, 0.80)");
 }
@@ -76,10 +76,10 @@ TEST_F(SwipeControlTest, ACosineOfExactly0906GoesToTheDiagonal) {
 TEST_F(SwipeControlTest, ShortSwipesAndTapsAreNone) {
   EXPECT_EQ(Swipe({10, 10}, {13, 14}).size(), 2u);  // exactly 5 px: classified
   EXPECT_TRUE(Swipe({10, 10}, {13, 13.9f}).empty());
-  EXPECT_EQ(SwipeControl::SwipeDirection, SwipeControl::Swipe::None);
-  SwipeControl::SwipeDirection = SwipeControl::Swipe::Up;
+  EXPECT_EQ(SwipeControl::SwipeDirection(), SwipeControl::Swipe::None);
+  SwipeControl::SwipeDirection() = SwipeControl::Swipe::Up;
   EXPECT_TRUE(Swipe({50, 50}, {50, 50}).empty());  // a tap
-  EXPECT_EQ(SwipeControl::SwipeDirection, SwipeControl::Swipe::None);
+  EXPECT_EQ(SwipeControl::SwipeDirection(), SwipeControl::Swipe::None);
 
   swipe->MinSwipeLength = 0;  // a zero-length swipe passes the length test and no direction test
   EXPECT_EQ(Swipe({50, 50}, {50, 50}), (std::vector<std::string>{"(0.00, 0.00)"}));

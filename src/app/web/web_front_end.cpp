@@ -25,7 +25,9 @@
 #include "platform/json.h"
 #include "platform/ui.h"
 #include "ui/picture_chooser.h"
+#include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 #include "platform/input.h"
 
 namespace bq {
@@ -347,7 +349,6 @@ void PersistSoon() { EM_ASM({ if (Module.bqPersist) Module.bqPersist(); }); }
 
 int RunInPage(const Options& options, bool touchBot) {
   run = new PageRun{options, nullptr, nullptr};  // lives as long as the page
-  Files::SetChangeListener(PersistSoon);
   if (options.headless) {
     run->frontEnd = std::make_unique<FrontEnd>();
   } else {
@@ -356,6 +357,8 @@ int RunInPage(const Options& options, bool touchBot) {
     run->frontEnd = std::move(f);
   }
   run->session = std::make_unique<GameSession>(run->options, *run->frontEnd);
+  // IndexedDB keeps what the data folder's storage changed (it stays with the folder --data-dir sets).
+  run->session->engine().storage().onChanged = PersistSoon;
   if (touchBot && !options.headless) {
     run->touchBot = static_cast<WebFrontEnd*>(run->frontEnd.get());
     run->session->SetBotPointer(run->touchBot);

@@ -1,0 +1,95 @@
+#pragma once
+// The persistent data folder, as one engine sees it (Engine::storage). Files
+// are named relative to the folder ("bramblequay.dat", "levels/Heart.txt");
+// a name that is empty, absolute or has a "." or ".." part is refused, so no
+// name reaches outside the folder. Results and messages are those of files.h:
+// a failure names the file's full place (PathOf) and the reason.
+//
+// The desktop's back end, DiskStorage, is the files.h code on a folder of the
+// local disk. A back end that keeps the folder somewhere else implements the
+// protected Do* calls; the public calls check names and, after every change
+// that succeeded, run onChanged (a browser front end that mirrors the folder
+// into its own storage syncs there). Main thread only.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace bq {
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+
+  // Where the folder is, as a path for messages and for code that reads a file by path.
+  virtual const std::string& location() const = 0;
+  // location() + "/" + name.
+  std::string PathOf(std::string_view name) const;
+
+  // Creates the folder (or its sub-folder) when missing; fails when it cannot be used.
+  FileResult Prepare(const std::string& folder = "");
+  bool Exists(const std::string& name);
+  // The whole file; only a regular file of at most maxBytes is read.
+  FileResult Read(const std::string& name, std::string& out, size_t maxBytes = Files::kDefaultReadLimit);
+  // Replaces the file atomically (the old file or the new one, never half of one); its folder must exist.
+  FileResult Replace(const std::string& name, std::string_view text);
+  // Appends line and a newline, whole or not at all; with rotateAt > 0 a file that the line would take
+  // past rotateAt bytes is first renamed to name + ".1".
+  FileResult Append(const std::string& name, std::string_view line, size_t rotateAt = 0);
+  // Succeeds when there is nothing to remove.
+  FileResult Remove(const std::string& name);
+  // Renames from to to, replacing to.
+  FileResult Rename(const std::string& from, const std::string& to);
+  // The names of the regular files in a sub-folder ("" for the folder itself), sorted; none when missing.
+  std::vector<std::string> List(const std::string& folder);
+  // Removes what an interrupted Replace of name left behind; returns how many.
+  int Tidy(const std::string& name);
+
+  // Runs after every change that succeeded (Replace, Append, Remove, Rename, Tidy that removed some).
+  std::function<void()> onChanged;
+
+ protected:
+  virtual FileResult DoPrepare(const std::string& folder) = 0;
+  virtual bool DoExists(const std::string& name) = 0;
+  virtual FileResult DoRead(const std::string& name, std::string& out, size_t maxBytes) = 0;
+  virtual FileResult DoReplace(const std::string& name, std::string_view text) = 0;
+  virtual FileResult DoAppend(const std::string& name, std::string_view line, size_t rotateAt) = 0;
+  virtual FileResult DoRemove(const std::string& name) = 0;
+  virtual FileResult DoRename(const std::string& from, const std::string& to) = 0;
+  virtual std::vector<std::string> DoList(const std::string& folder) = 0;
+  virtual int DoTidy(const std::string&) { return 0; }
+
+ private:
+  FileResult Refused(std::string_view what, const std::string& name) const;
+  FileResult Changed(FileResult r);
+};
+
+// True for a name Storage takes: relative, non-empty parts, none "." or "..".
+bool IsStorageName(std::string_view name);
+
+// A folder of the local disk (files.h). An empty folder is the default one:
+// $XDG_DATA_HOME/bramblequay when that is an absolute path, else
+// $HOME/.local/share/bramblequay, read when the storage is made.
+class DiskStorage final : public Storage {
+ public:
+  explicit DiskStorage(std::string folder = "");
+  const std::string& location() const override { return folder_; }
+
+ protected:
+  FileResult DoPrepare(const std::string& folder) override;
+  bool DoExists(const std::string& name) override;
+  FileResult DoRead(const std::string& name, std::string& out, size_t maxBytes) override;
+  FileResult DoReplace(const std::string& name, std::string_view text) override;
+  FileResult DoAppend(const std::string& name, std::string_view line, size_t rotateAt) override;
+  FileResult DoRemove(const std::string& name) override;
+  FileResult DoRename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> DoList(const std::string& folder) override;
+  int DoTidy(const std::string& name) override;
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace bq

@@ -1,0 +1,74 @@
+// The data folder's storage: names stay inside the folder, and a front end
+// hears of every change that went through (and of none that did not).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/storage.h"
+
+namespace bq {
+namespace {
+
+struct Folder {
+  std::string dir;
+  Folder() {
+    char tmpl[] = "/tmp/bq_storage_XXXXXX";
+    if (mkdtemp(tmpl)) dir = tmpl;
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+TEST(Storage, NamesThatReachOutsideTheFolderAreRefusedAndNothingIsTouched) {
+  Folder outer;
+  DiskStorage s(outer.dir + "/data");
+  ASSERT_TRUE(s.Prepare());
+  int changes = 0;
+  s.onChanged = [&] { ++changes; };
+  for (const char* bad : {"", "/etc/passwd", "../escape", "a/../../b", "./x", "a//b", "levels/", ".."}) {
+    SCOPED_TRACE(bad);
+    std::string out;
+    FileResult r = s.Replace(bad, "x");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("not a file name inside the data folder"), std::string::npos) << r.error;
+    EXPECT_FALSE(s.Append(bad, "x"));
+    EXPECT_FALSE(s.Remove(bad));
+    EXPECT_FALSE(s.Rename("kept", bad));
+    EXPECT_FALSE(s.Read(bad, out));
+    EXPECT_FALSE(s.Exists(bad));
+  }
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(std::filesystem::exists(outer.dir + "/escape"));
+}
+
+TEST(Storage, EveryChangeThatWentThroughIsAnnouncedOnce) {
+  Folder f;
+  DiskStorage s(f.dir);
+  int changes = 0;
+  s.onChanged = [&] { ++changes; };
+  ASSERT_TRUE(s.Replace("save.json", "{}"));
+  ASSERT_TRUE(s.Append("log.jsonl", "{\"a\":1}"));
+  ASSERT_TRUE(s.Prepare("levels"));
+  ASSERT_TRUE(s.Replace("levels/Blob.txt", "x"));
+  ASSERT_TRUE(s.Rename("save.json", "save.json.corrupt"));
+  EXPECT_EQ(changes, 4);
+  EXPECT_FALSE(s.Replace("missing/x.txt", "x")) << "the sub-folder was never made";
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(s.List(""), (std::vector<std::string>{"log.jsonl", "save.json.corrupt"})) << "files only, sorted";
+  EXPECT_EQ(s.List("levels"), std::vector<std::string>{"Blob.txt"});
+  EXPECT_TRUE(s.List("nowhere").empty());
+  ASSERT_TRUE(s.Remove("log.jsonl"));
+  EXPECT_EQ(changes, 5);
+  std::string text;
+  ASSERT_TRUE(s.Read("levels/Blob.txt", text));
+  EXPECT_EQ(text, "x");
+  EXPECT_EQ(s.PathOf("levels/Blob.txt"), f.dir + "/levels/Blob.txt");
+}
+
+}  // namespace
+}  // namespace bq
