@@ -153,7 +153,7 @@ TEST_F(ShapesAid, TheSwitchAndTheKeyShowAndHideTheShapesAtOnceAndTheChoiceIsKept
 
 TEST_F(ShapesAid, ASavedChoiceIsShownFromTheFirstFrame) {
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
-  ASSERT_TRUE(Files::WriteTextAtomic(GameSettings::filePath(), R"({"shapes":true})"));
+  ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/settings.json", R"({"shapes":true})"));  // before its world exists
   Load(2);
   Step();
   ExpectOneShapePerGroup(level(), true);
