@@ -406,7 +406,7 @@ EMSCRIPTEN_KEEPALIVE const char* bq_web_state() {
   static std::string text;
   bq::Json j;
   bq::Level* level = bq::GameManager::Level();
-  j["level"] = level ? level->gameObject().name : "";
+  j["level"] = level ? level->gameObject().name.str() : std::string();
   j["started"] = bq::GameManager::status() == bq::GameManager::Status::STARTED;
   bq::PictureChooser* c = bq::FindInScene<bq::PictureChooser>([](bq::GameObject&, bq::PictureChooser&) { return true; });
   j["message"] = c ? c->message() : "";
