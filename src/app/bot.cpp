@@ -40,18 +40,6 @@ struct Out {
   void Release(Vector2 p) const { pointer ? pointer->Release(p) : InputSystem::Get().Release(p); }
   void MoveTo(Vector2 p) const { pointer ? pointer->MoveTo(p) : InputSystem::Get().MoveTo(p); }
 };
-
-// The nearest group (by id) that still needs beads and has a bound box.
-Box* BoxToCollectFrom() {
-  Level* level = GameManager::Level();
-  if (!level) return nullptr;
-  for (auto& g : level->orderedGroup) {
-    if (!g || g->IsCompleted()) continue;
-    Box* box = GameManager::FindBox(g->id);
-    if (box && !box->locked() && box->gameObject().activeInHierarchy()) return box;
-  }
-  return nullptr;
-}
 }  // namespace
 
 void Bot::Reset() {
@@ -187,7 +175,7 @@ void Bot::Tick() {
     }
     return;
   }
-  if (Box* box = BoxToCollectFrom()) {
+  if (Box* box = GameManager::NextBoxToPick()) {
     goal_ = Goal::Collect;
     Walk(box->transform().position());
     return;

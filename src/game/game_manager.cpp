@@ -67,6 +67,17 @@ Box* GameManager::FindBox(int groupId) {
   return nullptr;
 }
 
+Box* GameManager::NextBoxToPick() {
+  class Level* level = Level();
+  if (!level) return nullptr;
+  for (auto& g : level->orderedGroup) {
+    if (!g || g->IsCompleted()) continue;
+    Box* box = FindBox(g->id);
+    if (box && !box->locked() && box->gameObject().activeInHierarchy()) return box;
+  }
+  return nullptr;
+}
+
 void GameManager::LockAllBoxesButThis(int groupId) {
   if (!Instance()) return;
   for (auto& b : Instance()->boxes)

@@ -72,6 +72,10 @@ class GameManager : public Behaviour {
 
   static Group* GetGroup(int groupId);
   static Box* FindBox(int groupId);
+  // The box of the first group, in the picture's order, that still needs beads and whose box is
+  // unlocked and shown: where a player should pick next (the tutorial points at it, the bot walks
+  // to it). None without a level or when every such group is done.
+  static Box* NextBoxToPick();
   static void LockAllBoxesButThis(int groupId);
   static void UnLockBoxes();
   static void StartGame();

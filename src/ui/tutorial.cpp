@@ -24,19 +24,6 @@ constexpr float kGlowGrow = 0.08f;
 // Heights above the ground the hand points at: the character's chest, the top of a box.
 constexpr float kCharacterHeight = 1.0f;
 constexpr float kTargetHeight = 0.7f;
-
-// The box of the first group, in the picture's order, that still needs beads: the one a
-// new player should pick from.
-Box* BoxToPickFrom() {
-  Level* level = GameManager::Level();
-  if (!level) return nullptr;
-  for (auto& g : level->orderedGroup) {
-    if (!g || g->IsCompleted()) continue;
-    Box* box = GameManager::FindBox(g->id);
-    if (box && !box->locked() && box->gameObject().activeInHierarchy()) return box;
-  }
-  return nullptr;
-}
 }  // namespace
 
 const char* Tutorial::HintText(Hint hint) {
@@ -81,7 +68,7 @@ Tutorial::Hint Tutorial::Choose(const Player& p, Box*& box) const {
   if (busy) return Hint::NONE;
   if (p.beedsHolding <= 0) {
     if (Done(Hint::BOX)) return Hint::NONE;
-    box = BoxToPickFrom();
+    box = GameManager::NextBoxToPick();
     return box ? Hint::BOX : Hint::NONE;
   }
   // Balls of a colour whose group is full have nowhere to go on the picture.
