@@ -136,6 +136,31 @@ Button& ButtonWithLabel(Transform& parent, const char* name, Vector2 anchor, Vec
   return b;
 }
 
+// Clicking `b` calls `act` on `target`, but only while the target lives: the
+// button may outlast it.
+template <class T, class Act>
+Button& OnClick(Button& b, T& target, Act act) {
+  Ref<T> r = &target;
+  b.onClick.AddListener([r, act] {
+    if (r) act(*r);
+  });
+  return b;
+}
+
+// A round switch in the top bar, over every screen: its backing image, the
+// behaviour `T` that keeps the setting, and a button that toggles it.
+template <class T>
+T& BarSwitch(Transform& parent, const char* name, Vector2 pos, Vector2 size, const char* sprite, Color color) {
+  GameObject* g;
+  Element(g, name, parent, {0, 1}, {0, 1}, pos, size);
+  Image& back = g->AddComponent<Image>();
+  back.sprite = sprite;
+  back.color = color;
+  T& toggle = g->AddComponent<T>();
+  OnClick(g->AddComponent<Button>(), toggle, [](T& t) { t.Toggle(); });
+  return toggle;
+}
+
 // ---------------------------------------------------------------------------
 
 struct Built {
@@ -382,12 +407,8 @@ void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
   chooser.openButton = &open.gameObject();
   chooser.tapPrompt = &tap.gameObject();
   chooser.nameTxt = &Label(row, "PictureName", {0.5f, 0.5f}, {0, kTop}, {700, 150}, "", 52);
-  Ref<PictureChooser> rc = &chooser;
-  auto wire = [&rc](Button& b, void (*act)(PictureChooser&)) -> GameObject* {
-    b.onClick.AddListener([rc, act] {
-      if (rc) act(*rc);
-    });
-    return &b.gameObject();
+  auto wire = [&chooser](Button& b, void (*act)(PictureChooser&)) -> GameObject* {
+    return &OnClick(b, chooser, act).gameObject();
   };
   chooser.previousButton = wire(ButtonWithLabel(row, "PreviousPicture", {0.5f, 0.5f}, {-445, kTop}, "<", button,
                                                 {150, 130}, 72), [](PictureChooser& c) { c.Turn(-1); });
@@ -500,15 +521,13 @@ void BuildUI(Built& b) {
   b.earnedTxt = &Label(fh->transform(), "Earned", {0.5f, 1}, {60, -180}, {240, 90}, "+0", 64);
   b.earnedTxt->alignment = TextAnchor::MiddleLeft;
   b.complimentTxt = &Label(fh->transform(), "Compliment", {0.5f, 1}, {0, -278}, {1000, 70}, "", 48);
-  Ref<LevelCompletePanel> rc = complete;
   GameObject* ff;
   b.finishFooter = &band(ff, "Footer", lc.transform(), false, 0, 250);
   // The buttons are the screen's own children (the bot and the test hook find them there), side
   // by side in the footer band: keeping the picture, then going on.
-  ButtonWithLabel(lc.transform(), "NextButton", {0.5f, 0}, {255, 125}, "NEXT", Legibility::kNextButton, {440, 150})
-      .onClick.AddListener([rc] {
-        if (rc) rc->OnClickNextBtn();
-      });
+  Button& next =
+      ButtonWithLabel(lc.transform(), "NextButton", {0.5f, 0}, {255, 125}, "NEXT", Legibility::kNextButton, {440, 150});
+  OnClick(next, *complete, [](LevelCompletePanel& p) { p.OnClickNextBtn(); });
   FinishReplay& replay = lc.AddComponent<FinishReplay>();
   Button& keep = ButtonWithLabel(lc.transform(), "SavePictureButton", {0.5f, 0}, {-255, 125}, "SAVE PICTURE",
                                  Legibility::kSaveButton, {440, 150}, 48);
@@ -517,49 +536,27 @@ void BuildUI(Built& b) {
   save.label = keep.transform().Find("Text")->gameObject().GetComponent<Text>();
   save.above = b.finishHeader;
   save.below = b.finishFooter;
-  Ref<SavePicture> rs = &save;
-  keep.onClick.AddListener([rs] {
-    if (rs) rs->Save();
-  });
+  OnClick(keep, save, [](SavePicture& s) { s.Save(); });
   LevelFailedPanel* failed;
   GameObject& lf = Screen(ct, "LevelFailedPanel", UIScreen::LEVEL_FAILED_PANEL, &failed);
   GameObject* lh;
   band(lh, "Header", lf.transform(), true, 200, 200);
   plateOf(*lh);
   Label(lh->transform(), "Title", {0.5f, 1}, {0, -100}, {1000, 130}, "TRY AGAIN", 96);
-  Ref<LevelFailedPanel> rf = failed;
   GameObject* lff;
   band(lff, "Footer", lf.transform(), false, 0, 250);
-  ButtonWithLabel(lf.transform(), "RetryButton", {0.5f, 0}, {0, 125}, "RETRY", Legibility::kRetryButton)
-      .onClick.AddListener([rf] {
-        if (rf) rf->OnClickRetry();
-      });
+  OnClick(ButtonWithLabel(lf.transform(), "RetryButton", {0.5f, 0}, {0, 125}, "RETRY", Legibility::kRetryButton),
+          *failed, [](LevelFailedPanel& p) { p.OnClickRetry(); });
 
   // The sound switch, top left in the bar, over every screen so that it works on each.
-  GameObject* mute;
-  Element(mute, "MuteButton", ct, {0, 1}, {0, 1}, {95, -95}, {120, 120});
-  MuteToggle& toggle = mute->AddComponent<MuteToggle>();
-  toggle.icon = &mute->AddComponent<Image>();
-  toggle.icon->sprite = "speaker";
-  toggle.icon->color = Color::white();
-  Ref<MuteToggle> rt = &toggle;
-  mute->AddComponent<Button>().onClick.AddListener([rt] {
-    if (rt) rt->Toggle();
-  });
+  MuteToggle& mute = BarSwitch<MuteToggle>(ct, "MuteButton", {95, -95}, {120, 120}, "speaker", Color::white());
+  mute.icon = mute.gameObject().GetComponent<Image>();
 
   // The colour-vision aid's switch, beside the sound switch and clear of the
   // level label and the progress bar.
-  GameObject* shapes;
-  Element(shapes, "ShapesButton", ct, {0, 1}, {0, 1}, {225, -82}, {96, 96});
-  Image& shapesBack = shapes->AddComponent<Image>();
-  shapesBack.sprite = "disc";
-  shapesBack.color = Color::FromBytes(36, 42, 60, 150);
-  ShapesToggle& shapesToggle = shapes->AddComponent<ShapesToggle>();
-  shapesToggle.icon = &Label(shapes->transform(), "Shapes", {0.5f, 0.5f}, {0, 0}, {96, 96}, "\u25B2\u25CF", 40);
-  Ref<ShapesToggle> rShapes = &shapesToggle;
-  shapes->AddComponent<Button>().onClick.AddListener([rShapes] {
-    if (rShapes) rShapes->Toggle();
-  });
+  ShapesToggle& shapes =
+      BarSwitch<ShapesToggle>(ct, "ShapesButton", {225, -82}, {96, 96}, "disc", Color::FromBytes(36, 42, 60, 150));
+  shapes.icon = &Label(shapes.transform(), "Shapes", {0.5f, 0.5f}, {0, 0}, {96, 96}, "\u25B2\u25CF", 40);
 
   // Reward labels.
   GameObject* poolObj;
