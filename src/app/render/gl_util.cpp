@@ -6,25 +6,36 @@
 namespace bq::gfx {
 
 namespace {
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
+// Whether a shader compiled or a program linked; if not, `stage` and the
+// driver's log in `error`. The two differ only in their query functions.
+template <class GetStatus, class GetLog>
+bool Succeeded(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, const char* stage,
+               std::string& error) {
   GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (ok) return s;
+  getStatus(object, status, &ok);
+  if (ok) return true;
   char log[2048] = {};
-  glGetShaderInfoLog(s, sizeof log, nullptr, log);
-  error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+  getLog(object, static_cast<GLsizei>(sizeof log), nullptr, log);
+  error = std::string(stage) + ": " + log;
+  return false;
+}
+
+GLuint Compile(GLenum type, const char* defines, const char* body, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* parts[] = {kShaderVersion, defines, body};
+  glShaderSource(s, 3, parts, nullptr);
+  glCompileShader(s);
+  const char* stage = type == GL_VERTEX_SHADER ? "vertex shader" : "fragment shader";
+  if (Succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, stage, error)) return s;
   glDeleteShader(s);
   return 0;
 }
 }  // namespace
 
-GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::string& error, const char* defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertexBody, error);
   if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragmentBody, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -35,12 +46,7 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::s
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (ok) return p;
-  char log[2048] = {};
-  glGetProgramInfoLog(p, sizeof log, nullptr, log);
-  error = std::string("shader link: ") + log;
+  if (Succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader link", error)) return p;
   glDeleteProgram(p);
   return 0;
 }

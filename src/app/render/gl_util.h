@@ -9,8 +9,14 @@
 
 namespace bq::gfx {
 
-// Compiles and links; 0 and a message in `error` on failure.
-GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+// Compiles and links a program from the bodies of its two shaders, each put
+// after the shader version line (kShaderVersion) and `defines` (whole lines).
+// 0 and a message in `error`, naming the stage, on failure.
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::string& error, const char* defines = "");
+
+// A uniform's location in a built program; -1 (setting it does nothing) for a
+// name the program does not use.
+inline GLint Uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
 // The multisampled buffer the scene (and the world-space UI, which must be
 // depth-tested against it) is drawn into, resolved straight into the

@@ -128,8 +128,6 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-GLint Uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
-
 uint32_t Hash(uint32_t x) {
   x ^= x >> 16;
   x *= 0x7feb352dU;
@@ -165,14 +163,13 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  const std::string version = kShaderVersion, ground = version + "#define GROUND\n";
-  meshProgram_ = BuildProgram((version + kMeshVs).c_str(), (version + kMeshFs).c_str(), error);
+  meshProgram_ = BuildProgram(kMeshVs, kMeshFs, error);
   if (!meshProgram_) return false;
-  groundProgram_ = BuildProgram((ground + kMeshVs).c_str(), (ground + kMeshFs).c_str(), error);
+  groundProgram_ = BuildProgram(kMeshVs, kMeshFs, error, "#define GROUND\n");
   if (!groundProgram_) return false;
-  shadowProgram_ = BuildProgram((version + kShadowVs).c_str(), (version + kShadowFs).c_str(), error);
+  shadowProgram_ = BuildProgram(kShadowVs, kShadowFs, error);
   if (!shadowProgram_) return false;
-  unlitProgram_ = BuildProgram((version + kUnlitVs).c_str(), (version + kUnlitFs).c_str(), error);
+  unlitProgram_ = BuildProgram(kUnlitVs, kUnlitFs, error);
   if (!unlitProgram_) return false;
 
   glGenTextures(1, &shadowMap_);

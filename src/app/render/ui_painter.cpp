@@ -246,7 +246,7 @@ bool UiPainter::Init(std::string& error) {
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   io.Fonts->ClearTexData();
 
-  program_ = BuildProgram((std::string(kShaderVersion) + kVs).c_str(), (std::string(kShaderVersion) + kFs).c_str(), error);
+  program_ = BuildProgram(kVs, kFs, error);
   if (!program_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -640,8 +640,8 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
 void UiPainter::RenderList(const ImDrawList& list, const std::vector<float>* depth, int width, int height) {
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
   glUseProgram(program_);
-  glUniform2f(glGetUniformLocation(program_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  glUniform2f(Uniform(program_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(Uniform(program_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
