@@ -1,5 +1,5 @@
 # The web build (emcmake cmake -S . -B build-web): the same sources as the
-# desktop, compiled with Emscripten. Two programs:
+# desktop (cmake/sources.cmake), compiled with Emscripten. Two programs:
 #   bramblequay_node.js  the headless game for Node (one file, the real file
 #                        system): the quick determinism check against the
 #                        native build
@@ -50,7 +50,6 @@ target_compile_options(imgui PRIVATE -w)
 
 add_compile_options(-Wall -Wextra -Wno-deprecated-experimental-coroutine)
 
-file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC src)
 target_include_directories(platform SYSTEM PUBLIC src/platform/web_compat ${BQ_WEB_INCLUDE})
@@ -58,9 +57,6 @@ target_include_directories(platform SYSTEM PUBLIC src/platform/web_compat ${BQ_W
 target_compile_definitions(platform PRIVATE BQ_PLATFORM_INTERNAL=1)
 target_link_libraries(platform PUBLIC bullet)
 
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
-  src/game/*.cpp src/picture/*.cpp src/player/*.cpp src/motion/*.cpp src/ui/*.cpp
-  src/effects/*.cpp src/analytics/*.cpp src/util/*.cpp src/prototypes/*.cpp src/content/*.cpp)
 add_library(game STATIC ${GAME_SOURCES})
 target_link_libraries(game PUBLIC platform)
 # The page finds its assets in its own file system; Node reads the source tree.
@@ -75,8 +71,7 @@ add_library(stb_image_write STATIC "${CMAKE_BINARY_DIR}/stb_image_write.cpp")
 target_include_directories(stb_image_write SYSTEM PUBLIC ${BQ_WEB_INCLUDE})
 target_compile_options(stb_image_write PRIVATE -w)
 
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|import_command)\\.cpp$")  # no image decoder here
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/import_command\\.cpp$")  # no image decoder here
 add_library(app STATIC ${APP_SOURCES})
 target_link_libraries(app PUBLIC game stb_image_write)
 
@@ -89,8 +84,7 @@ target_link_options(bramblequay_node PRIVATE ${BQ_WEB_LINK}
   -sSINGLE_FILE=1 -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/node_pre.js")
 
-file(GLOB APP_WEB_SOURCES CONFIGURE_DEPENDS src/app/render/*.cpp src/app/web/*.cpp)
-add_executable(bramblequay src/app/main.cpp ${APP_WEB_SOURCES})
+add_executable(bramblequay src/app/main.cpp ${APP_RENDER_SOURCES} ${APP_PAGE_SOURCES})
 target_link_libraries(bramblequay PRIVATE app imgui)
 target_compile_definitions(bramblequay PRIVATE BQ_VERSION="${PROJECT_VERSION}" BQ_WEB_PAGE=1)
 set(BQ_SITE "${CMAKE_BINARY_DIR}/site")
