@@ -37,12 +37,13 @@ void Footprint(const Transform& zone, Vector3& lo, Vector3& hi) {
   hi = {centre.x + half.x, 0, centre.z + half.z};
 }
 
-// Pixels from the bottom of the screen to the lower edge of a rectangle
-// anchored at the top of a full-screen parent, or to the upper edge of one
-// anchored at the bottom; read from its fields, so hidden screens count too.
-float LowerEdge(const RectTransform& rt) {
+// Pixels from the bottom of a screen `screenHeight` high to the lower edge of
+// a rectangle anchored at the top of a full-screen parent, or to the upper
+// edge of one anchored at the bottom; read from its fields, so hidden screens
+// count too.
+float LowerEdge(const RectTransform& rt, int screenHeight) {
   float s = CanvasScaleOf(rt.gameObject());
-  return static_cast<float>(Screen::height()) + s * (rt.anchoredPosition.y - rt.pivot.y * rt.sizeDelta.y);
+  return static_cast<float>(screenHeight) + s * (rt.anchoredPosition.y - rt.pivot.y * rt.sizeDelta.y);
 }
 float UpperEdge(const RectTransform& rt) {
   float s = CanvasScaleOf(rt.gameObject());
@@ -177,10 +178,11 @@ std::vector<Vector3> Stage::PicturePoints() const {
 }
 
 Framing::Window Stage::FreeWindow() const {
-  const float H = static_cast<float>(std::max(Screen::height(), 1));
+  const int height = engine().screen.height;
+  const float H = static_cast<float>(std::max(height, 1));
   Framing::Window w{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
   auto below = [&](const RectTransform* top, const RectTransform* bottom) {
-    if (top) w.top = LowerEdge(*top) / H - bandGap;
+    if (top) w.top = LowerEdge(*top, height) / H - bandGap;
     if (bottom) w.bottom = UpperEdge(*bottom) / H + bandGap;
   };
   bool menu = menuPanel && menuPanel->activeInHierarchy();
@@ -198,7 +200,8 @@ void Stage::LateUpdate() {
 
 void Stage::Frame(float dt) {
   if (!camera || !rig || !mount) return;
-  const int W = std::max(Screen::width(), 1), H = std::max(Screen::height(), 1);
+  const Engine::ScreenSize& screen = engine().screen;
+  const int W = std::max(screen.width, 1), H = std::max(screen.height, 1);
   const float aspect = static_cast<float>(W) / static_cast<float>(H);
   const bool resized = W != lastWidth_ || H != lastHeight_;
   lastWidth_ = W, lastHeight_ = H;
@@ -234,7 +237,7 @@ void Stage::Frame(float dt) {
   const Vector3 playLocal = Framing::Fit(play, playPitch, fov, aspect, FreeWindow()) - anchor;
 
   Framing::Window endWindow{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
-  if (finishHeader) endWindow.top = LowerEdge(*finishHeader) / static_cast<float>(H) - bandGap;
+  if (finishHeader) endWindow.top = LowerEdge(*finishHeader, screen.height) / static_cast<float>(H) - bandGap;
   if (finishFooter) endWindow.bottom = UpperEdge(*finishFooter) / static_cast<float>(H) + bandGap;
   const Vector3 endLocal = Framing::Fit(PicturePoints(), endPitch, fov, aspect, endWindow) - anchor;
 
@@ -298,7 +301,8 @@ std::string Describe(const char* what, Vector2 a, Vector2 b) {
 std::vector<std::string> Stage::LayoutProblems() const {
   std::vector<std::string> out;
   if (!camera) return {"no camera"};
-  const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+  const Engine::ScreenSize& screen = engine().screen;
+  const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
   const Framing::Window w = FreeWindow();
   // Tolerances: a pixel for rounding; a little more against the bands, whose
   // gap already keeps the content clear of them.

@@ -237,8 +237,8 @@ void GameManager::StartUp() {
   Instance() = this;
   Tweens::defaults().update = TweenUpdate::Fixed;
   Tweens::defaults().ignoreTimeScale = true;
-  if (clearAll && Engine::current().storage().Exists(kFileName)) {
-    if (FileResult r = Engine::current().storage().Remove(kFileName); !r) Log::Warning(r.error);
+  if (clearAll && engine().storage().Exists(kFileName)) {
+    if (FileResult r = engine().storage().Remove(kFileName); !r) Log::Warning(r.error);
   }
   Load();
   if (!chosenPicture().empty()) {

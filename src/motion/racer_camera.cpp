@@ -89,7 +89,7 @@ Routine RacerCamera::LocalTransition(CameraLocation location, float duration, st
   }
   // ceil(duration / step) passes, counted in whole steps: a float clock summing 0.02 overshoots
   // (1 s would take 51 passes).
-  const double step = Engine::current().settings.fixedDeltaTime;
+  const double step = engine().settings.fixedDeltaTime;
   const int passes =
       duration > 0 && step > 0 ? std::max(1, static_cast<int>(std::ceil(duration / step - 1e-6))) : 0;
   Vector3 startPos = cam ? cam->localPosition() : Vector3{};

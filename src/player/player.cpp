@@ -159,7 +159,7 @@ Routine Player::Move(Vector3 startPosition, Vector3 targetPosition, float durati
     cam->follow = false;
   }
   // Counted in whole steps: a float clock summing 0.02 overshoots (0.1 s would take six steps).
-  const double step = Engine::current().settings.fixedDeltaTime;
+  const double step = engine().settings.fixedDeltaTime;
   const int steps =
       duration > 0 && step > 0 ? std::max(1, static_cast<int>(std::ceil(duration / step - 1e-6))) : 0;
   for (int i = 1; i <= steps; ++i) {

@@ -18,7 +18,7 @@ void MuteToggle::Toggle() {
   Settings& s = GameSettings::Current();
   s.muted = !s.muted;
   GameSettings::Save();
-  if (s.muted) Engine::current().audio().StopAll();
+  if (s.muted) engine().audio().StopAll();
   GameSound::Tap();  // heard only when sound comes back on
   ShowState();
 }

@@ -44,7 +44,7 @@ void Fit(Text& t, Vector2 size, float fontSize) {
 }  // namespace
 
 void PictureChooser::Update() {
-  PhotoPicker* picker = Engine::current().photoPicker();
+  PhotoPicker* picker = engine().photoPicker();
   if (!picker) return;
   std::optional<PickedPhoto> photo = picker->Take();
   if (!photo) return;
@@ -72,7 +72,7 @@ void PictureChooser::Open() {
   SetShown(tapPrompt, false);
   if (!pictures_.empty()) return Show();
   shown_.clear();
-  if (!Engine::current().photoPicker()) return Say(noPicturesText);
+  if (!engine().photoPicker()) return Say(noPicturesText);
   // Nothing to choose from yet: straight to the photos (still inside the tap).
   Say("choose a photo to make a picture of");
   New();
@@ -97,7 +97,7 @@ void PictureChooser::Play() {
 }
 
 void PictureChooser::New() {
-  if (PhotoPicker* picker = Engine::current().photoPicker()) picker->Open();
+  if (PhotoPicker* picker = engine().photoPicker()) picker->Open();
 }
 
 void PictureChooser::Show() {
@@ -112,7 +112,7 @@ void PictureChooser::Show() {
   SetShown(previousButton, several);
   SetShown(nextButton, several);
   SetShown(playButton, true);
-  SetShown(newButton, Engine::current().photoPicker() != nullptr);
+  SetShown(newButton, engine().photoPicker() != nullptr);
 }
 
 void PictureChooser::Say(const std::string& line) {
@@ -125,7 +125,7 @@ void PictureChooser::Say(const std::string& line) {
   SetShown(previousButton, false);
   SetShown(nextButton, false);
   SetShown(playButton, !shown_.empty());
-  SetShown(newButton, Engine::current().photoPicker() != nullptr);
+  SetShown(newButton, engine().photoPicker() != nullptr);
 }
 
 void PictureChooser::PlayNamed(const std::string& name) {
