@@ -22,8 +22,9 @@ namespace {
 using namespace bq;
 
 constexpr int kGroups = 8;
-// Picture sides measured: 256, 1,024, 4,096 and 16,384 beads; catalogue entry i has side kSides[i].
-constexpr int kSides[] = {16, 32, 64, 128};
+// Picture sides measured: 256, 1,024 and 4,096 beads (the most a level file
+// may hold); catalogue entry i has side kSides[i].
+constexpr int kSides[] = {16, 32, 64};
 
 // Eight bands of side x side/8, the last named "final"; every cell a bead.
 std::string BigLevel(int kSide) {
@@ -103,7 +104,7 @@ void BM_StartupFirstLoad(benchmark::State& state) {
   }
   state.counters["beads"] = kBeads;
 }
-BENCHMARK(BM_StartupFirstLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFirstLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // "Next level": the old scene goes and "Main" is built again from the kept template.
 void BM_StartupReload(benchmark::State& state) {
@@ -123,7 +124,7 @@ void BM_StartupReload(benchmark::State& state) {
   }
   state.counters["beads"] = kBeads;
 }
-BENCHMARK(BM_StartupReload)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupReload)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
