@@ -1,7 +1,8 @@
 // Start-up to the menu: loading "Main" with a 64x64 picture of 8 groups (4,096
 // beads), read from a generated level file. The first load of an engine reads
-// and builds the template; a reload clones the kept template again. Both run
-// the whole start-up: save file, UI, Level.Init (two clones per bead), boxes.
+// and builds the template; a reload unloads the old scene and clones the kept
+// template again. Both run the whole start-up: save file, UI, Level.Init (two
+// clones per bead), boxes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -115,16 +116,51 @@ void BM_StartupReload(benchmark::State& state) {
   RegisterContent();
   engine.LoadSceneImmediately("Main");
   if (!Built(state, kBeads)) return;
+  engine.Frame(1.0 / 60);
   for (auto _ : state) {
     LogCapture quiet;  // the scene's analytics copies warn as they go
     engine.LoadSceneImmediately("Main");
     state.PauseTiming();
     if (!Built(state, kBeads)) break;
+    // The frames after the reload free the old scene, a part each; a level
+    // is played (its beads started) before the next reload.
+    engine.FreeRetired();
+    engine.Frame(1.0 / 60);
     state.ResumeTiming();
   }
   state.counters["beads"] = kBeads;
 }
 BENCHMARK(BM_StartupReload)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// What the frames after a reload spend freeing the old scene: the worst frame
+// (a full share of objects) and the number of frames it takes.
+void BM_RetiredFreeFrame(benchmark::State& state) {
+  Setup();
+  Engine engine;
+  Setup().Use();
+  const int kBeads = Choose(state.range(0));
+  RegisterContent();
+  engine.LoadSceneImmediately("Main");
+  if (!Built(state, kBeads)) return;
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      LogCapture quiet;
+      engine.Frame(1.0 / 60);
+      engine.LoadSceneImmediately("Main");
+    }
+    frames = 0;
+    state.ResumeTiming();
+    engine.FreeRetired(Engine::kRetiredFreedPerFrame);
+    state.PauseTiming();
+    for (frames = 1; engine.FreeRetired(Engine::kRetiredFreedPerFrame);) ++frames;
+    state.ResumeTiming();
+  }
+  state.counters["beads"] = kBeads;
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_RetiredFreeFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -93,6 +93,7 @@ Engine::~Engine() {
   tweens_->Clear();
   routines_->Clear();
   for (auto& l : lists_) l.items.clear();
+  FreeRetired();
   // Children before parents, in reverse creation order.
   while (!roots_.empty()) roots_.pop_back();
   standIn_.reset();
@@ -313,6 +314,7 @@ void Engine::FrameEnd() {
   ++walking_;
   routines_->ResumeEndOfFrame();
   ProcessDestroys();
+  FreeRetired(kRetiredFreedPerFrame);
   --walking_;
   ProcessSceneLoad();
   SetCurrent(prev);
@@ -355,8 +357,8 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject& g) {
 // OnDestroy of everything in the tree, parents first. Handlers may move
 // objects out of the tree (they then live on) or in; the tree is listed first
 // and each object is checked to be still in it when its turn comes.
-// Only objects with a handler are listed: a picture's thousands of plain
-// objects cost one walk.
+// Only objects with a handler are listed, and only branches that have one
+// are walked: a picture's thousands of plain objects cost nothing.
 void Engine::CallOnDestroy(GameObject& root) {
   std::vector<Ref<GameObject>> tree;
   std::vector<GameObject*> stack{&root};
@@ -364,8 +366,8 @@ void Engine::CallOnDestroy(GameObject& root) {
     GameObject* g = stack.back();
     stack.pop_back();
     if (g->componentCallbacks_ & detail::kOnDestroy) tree.emplace_back(g);
-    const Transform& t = g->transform();
-    for (int i = t.childCount() - 1; i >= 0; --i) stack.push_back(&t.GetChild(i).gameObject());
+    for (size_t i = g->children_.size(); i-- > 0;)
+      if (g->children_[i]->subtreeCallbacks_ & detail::kOnDestroy) stack.push_back(g->children_[i].get());
   }
   for (auto& ref : tree) {
     GameObject* g = ref.get();
@@ -407,9 +409,28 @@ void Engine::ProcessDestroys() {
       }
       CallOnDestroy(*g);
       std::unique_ptr<GameObject> owned = Detach(*g);
+      // A root of the scene being unloaded is freed over the next frames;
+      // its handles are released with the rest of its scene's.
+      if (unloading_ && !g->parent_ && g->scene_ == unloadingScene_) retired_.push_back(std::move(owned));
       owned.reset();
     }
   }
+}
+
+bool Engine::FreeRetired(size_t budget) {
+  // Leaves first, one object at a time, so that a frame frees a bounded part.
+  while (budget > 0 && !retired_.empty()) {
+    GameObject& g = *retired_.back();
+    if (!g.children_.empty()) {
+      std::unique_ptr<GameObject> child = std::move(g.children_.back());
+      g.children_.pop_back();
+      retired_.push_back(std::move(child));
+      continue;
+    }
+    retired_.pop_back();
+    --budget;
+  }
+  return !retired_.empty();
 }
 
 // ---------------------------------------------------------------------------
@@ -453,11 +474,36 @@ void Engine::LoadNow(const std::string& name) {
     SetCurrent(prev);
     return;
   }
+  // The old scene goes at once for everything that can tell (OnDisable,
+  // OnDestroy, the call lists, physics, routines, handles); its memory is
+  // freed over the next frames, so that a reload costs no more than a load.
+  unloading_ = true;
+  unloadingScene_ = sceneId_;
   for (auto& r : roots_)
     if (r->scene_ == sceneId_) Destroy(r.get());
   ProcessDestroys();
-  tweens_->DropDead();
+  // What the walk did not visit still waits in the call lists.
+  for (CallList& l : lists_) ++l.iterating;
+  for (int id = 0; id < 4; ++id)
+    for (Component*& c : lists_[id].items)
+      if (c && c->owner_->sceneId() == unloadingScene_) {
+        c->live_ = false;
+        ListRemove(static_cast<ListId>(id), *c);
+      }
+  for (int id = 0; id < 4; ++id) {
+    --lists_[id].iterating;
+    Compact(static_cast<ListId>(id));
+  }
+  unloading_ = false;
   ++sceneId_;
+  // Made by a handler during the unload: part of the scene being loaded.
+  for (auto& r : roots_)
+    if (r->scene_ == unloadingScene_) {
+      r->scene_ = sceneId_;
+      r->StampTree();
+    }
+  registry_.ReleaseScene(unloadingScene_);
+  tweens_->DropDead();
   activeScene_ = name;
   std::function<void()> builder = it->second;
   BuildAndWake(builder);

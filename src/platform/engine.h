@@ -17,6 +17,7 @@
 // Frame() runs 1-4 and then 6; a front end that renders calls
 // FrameBegin(realDt), renders, then FrameEnd().
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -184,6 +185,12 @@ class Engine {
   const detail::OwnedList<GameObject>& roots() const { return roots_; }
   size_t objectCount() const;
 
+  // An unloaded scene is gone at once for everything that can see it, and its
+  // objects are freed at the end of the frames that follow, this many a frame.
+  static constexpr size_t kRetiredFreedPerFrame = 2048;
+  // Frees up to `budget` objects of unloaded scenes; whether any are left.
+  bool FreeRetired(size_t budget = SIZE_MAX);
+
  private:
   friend class GameObject;
   friend class Component;
@@ -261,6 +268,9 @@ class Engine {
   Engine* older_ = nullptr;  // engines alive, newest last
   Engine* newer_ = nullptr;
   uint64_t hierarchyEpoch_ = 0;  // bumped by every move of an object among siblings
+  bool unloading_ = false;  // the scene unloadingScene_ is being unloaded
+  int unloadingScene_ = 0;
+  std::vector<std::unique_ptr<GameObject>> retired_;  // unloaded, not yet freed
   std::unique_ptr<GameObject> standIn_;
 };
 

@@ -13,6 +13,7 @@ Handle Registry::Reserve() {
     index = static_cast<uint32_t>(slots.size());
     slots.push_back(Slot{nullptr, engineTag | 1u});
   }
+  slots[index].stamp = Stamp(kUnknownScene, false);
   return {index, slots[index].serial};
 }
 
@@ -46,9 +47,29 @@ Object::Object(const Object&) {
   }
 }
 
+void detail::Registry::ReleaseScene(int scene) {
+  // A sweep of the slots, most of them in cache: the objects themselves are
+  // not visited (a picture's thousands would each be a miss).
+  for (uint32_t i = 1; i < slots.size(); ++i) {
+    Slot& s = slots[i];
+    if (!s.ptr) continue;
+    int at = detail::StampedScene(s.stamp);
+    if (at == detail::kUnknownScene) {
+      // Placed without a stamp (a component given a handle before it was
+      // added): ask the object, once.
+      at = detail::SceneOf(*s.ptr, s.stamp & 1u);
+      s.stamp = detail::Stamp(at, s.stamp & 1u);
+    }
+    if (at == scene) Release({i, s.serial});
+  }
+}
+
 void Object::TakeSlot() const {
-  handle_ = detail::registry().Reserve();
-  detail::registry().Bind(handle_, const_cast<Object*>(this));
+  const bool component = handle_.serial == kComponentMark;
+  detail::Registry& r = detail::registry();
+  handle_ = r.Reserve();
+  r.Bind(handle_, const_cast<Object*>(this));
+  r.slots[handle_.index].stamp = detail::Stamp(detail::SceneOf(*this, component), component);
 }
 
 }  // namespace bq

@@ -30,7 +30,19 @@ namespace detail {
 struct Slot {
   Object* ptr = nullptr;
   uint32_t serial = 1;
+  // The scene the object is in (see GameObject::sceneId), twice, plus one for
+  // a component: a scene's unload releases its slots from this list alone,
+  // without visiting its objects. kUnknownScene until the object is placed.
+  uint32_t stamp = 0;
 };
+inline constexpr int kUnknownScene = -1;
+inline uint32_t Stamp(int scene, bool component) {
+  return (static_cast<uint32_t>(scene) << 1) | (component ? 1u : 0u);
+}
+inline int StampedScene(uint32_t stamp) { return static_cast<int>(stamp) >> 1; }
+// The scene an object or component is in now (kUnknownScene for a component
+// not yet on an object).
+int SceneOf(const Object& o, bool component);
 // The registry: one per engine. Lookups are one indexed load and a compare.
 struct Registry {
   // The top 8 bits of every serial are the engine's tag, so that a handle
@@ -45,6 +57,19 @@ struct Registry {
   Handle Reserve();
   void Bind(Handle h, Object* o) { slots[h.index].ptr = o; }
   void Release(Handle h);
+  // Records the scene of the slot's object (keeping what kind it is).
+  void SetScene(Handle h, int scene) {
+    if (Slot* s = Live(h)) s->stamp = Stamp(scene, s->stamp & 1u);
+  }
+  void SetComponent(Handle h) {
+    if (Slot* s = Live(h)) s->stamp |= 1u;
+  }
+  // Releases the slot of every object in `scene`, whose objects are about to
+  // go: their handles read as none from now on.
+  void ReleaseScene(int scene);
+  Slot* Live(Handle h) {
+    return h.index != 0 && h.index < slots.size() && slots[h.index].serial == h.serial ? &slots[h.index] : nullptr;
+  }
   Object* Lookup(Handle h) const {
     if (h.index == 0 || h.index >= slots.size()) return nullptr;
     const Slot& s = slots[h.index];
@@ -100,6 +125,11 @@ class Object : public detail::Pooled {
   Engine& engine() const { return *detail::RegistryOf(handle())->owner; }
 
  protected:
+  // A component says so before it has a slot (the serial of an empty handle
+  // is free), so that the slot it takes later is stamped as one.
+  void MarkComponent() {
+    if (!handle_) handle_.serial = kComponentMark;
+  }
   // Never deleted through an Object pointer.
   ~Object() {
     if (handle_)
@@ -107,6 +137,7 @@ class Object : public detail::Pooled {
   }
 
  private:
+  static constexpr uint32_t kComponentMark = 1;
   void TakeSlot() const;
   mutable Handle handle_;
 };

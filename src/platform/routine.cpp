@@ -77,7 +77,10 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine r) {
   s.h.promise().slot = slot;
   uint32_t serial = s.serial;
   if (owner.routineCount_ != UINT16_MAX) ++owner.routineCount_;
-  if (owner.owner_) owner.owner_->componentCallbacks_ |= detail::kRoutines;
+  if (owner.owner_) {
+    owner.owner_->componentCallbacks_ |= detail::kRoutines;
+    owner.owner_->MarkSubtree(detail::kRoutines);
+  }
   order_.push_back(slot);
   Resume(slot);
   // Ended in its first step: the caller gets an empty handle.

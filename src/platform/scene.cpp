@@ -62,7 +62,19 @@ const std::string& TagName::str() const {
 // ---------------------------------------------------------------------------
 // Component
 
+Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {
+  // A clone's slot is reserved ahead (and stamped once the clone is placed).
+  if (hasHandle()) detail::registry().SetComponent(handle());
+  else MarkComponent();
+}
+
 Component::~Component() = default;
+
+int detail::SceneOf(const Object& o, bool component) {
+  if (!component) return static_cast<const GameObject&>(o).sceneId();
+  const Component& c = static_cast<const Component&>(o);
+  return c.owner_ ? c.owner_->sceneId() : kUnknownScene;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 
@@ -213,6 +225,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     g.scene_ = scene;
     e.roots_.push_back(std::move(owned));
   }
+  if (np) np->MarkSubtree(g.subtreeCallbacks_);
+  if (g.sceneId() != scene) g.StampTree();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -258,10 +272,31 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   componentCallbacks_ |= c->callbacks_;
+  MarkSubtree(c->callbacks_);
+  if (c->hasHandle()) detail::registry().SetScene(c->handle(), sceneId());
   Component& ref = *c;
   components_.push_back(std::move(c));
   if (activeInHierarchy_) Engine::current().ComponentActivated(ref);
   return ref;
+}
+
+void GameObject::MarkSubtree(uint8_t bits) {
+  for (GameObject* g = this; g && (g->subtreeCallbacks_ & bits) != bits; g = g->parent_) g->subtreeCallbacks_ |= bits;
+}
+
+void GameObject::StampTree() {
+  detail::Registry& r = detail::registry();
+  const int scene = sceneId();
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    if (g->hasHandle()) r.SetScene(g->handle(), scene);
+    if (g->transform_.hasHandle()) r.SetScene(g->transform_.handle(), scene);
+    for (auto& c : g->components_)
+      if (c->hasHandle()) r.SetScene(c->handle(), scene);
+    for (auto& ch : g->children_) stack.push_back(ch.get());
+  }
 }
 
 void GameObject::SetActive(bool active) {
@@ -295,6 +330,10 @@ void GameObject::RefreshActive() {
   uint64_t epoch = e.hierarchyEpoch_;
   for (size_t i = 0; i < children_.size(); ++i) {
     if (activeInHierarchy_ != now) return;
+    // A scene being unloaded is retired whole: branches with no OnDisable
+    // and no routine keep their flags, unseen, until they are freed (the call
+    // lists are swept of them after the walk).
+    if (!now && e.unloading_ && !(children_[i]->subtreeCallbacks_ & detail::kTellsOnUnload)) continue;
     children_[i]->RefreshActive();
     if (e.hierarchyEpoch_ != epoch) {
       epoch = e.hierarchyEpoch_;
@@ -365,6 +404,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
       copy->callbacks_ = c->callbacks_;
       copy->clone_ = c->clone_;
       dst->componentCallbacks_ |= c->callbacks_;
+      dst->MarkSubtree(c->callbacks_);
       dst->components_.push_back(std::move(copy));
     }
   }
@@ -377,6 +417,10 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
     root->scene_ = e.sceneId_;
     e.roots_.push_back(std::move(root));
   }
+  if (GameObject* p = ref.parent_) p->MarkSubtree(ref.subtreeCallbacks_);
+  // Every handle of the clone was taken or reserved before it had a place.
+  const int scene = ref.sceneId();
+  for (auto& [from, to] : job.table.map) e.registry_.SetScene(to, scene);
   ref.RefreshActive();
   return ref;
 }
@@ -402,7 +446,9 @@ void DontDestroyOnLoad(GameObject& object) {
     Log::Warning("DontDestroyOnLoad works on root objects only: '" + object.name + "'");
     return;
   }
+  if (object.scene_ == 1) return;
   object.scene_ = 1;
+  object.StampTree();
 }
 
 }  // namespace bq

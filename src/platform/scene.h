@@ -64,8 +64,8 @@ class TagName {
 // ---------------------------------------------------------------------------
 class Component : public Object {
  public:
-  Component() = default;
-  Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+  Component() { MarkComponent(); }
+  Component(const Component& o);
   virtual ~Component();
 
   GameObject& gameObject() const { return *owner_; }
@@ -101,6 +101,7 @@ class Component : public Object {
   friend GameObject& Instantiate(const GameObject&, Transform*);
   friend std::unique_ptr<GameObject> CloneStructure(const GameObject&, GameObject*, CloneJob&);
   friend void Destroy(Component*);
+  friend int detail::SceneOf(const Object&, bool);
   // 40 bytes with the vtable and handle: a picture has tens of thousands.
   GameObject* owner_ = nullptr;
   std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
@@ -220,6 +221,10 @@ class GameObject final : public Object {
   GameObject();
   Component& Attach(std::unique_ptr<Component> c);
   void RefreshActive();
+  // Adds callback bits to this object's and its ancestors' subtree bits.
+  void MarkSubtree(uint8_t bits);
+  // Stamps the handles in this tree with the scene it is in now (after a move between scenes).
+  void StampTree();
   template <class F> void ForEachInHierarchy(F&& f, bool includeInactive);
 
   Transform transform_;
@@ -228,6 +233,9 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   int scene_ = 2;
   uint8_t componentCallbacks_ = 0;  // the union of its components' detail::Callback bits, ever
+  // The union of componentCallbacks_ over this object and everything ever
+  // under it: a teardown skips the branches that have nothing to call.
+  uint8_t subtreeCallbacks_ = 0;
   bool activeSelf_ : 1 = true;
   bool activeInHierarchy_ : 1 = false;
   bool destroyQueued_ : 1 = false;
@@ -262,6 +270,8 @@ enum Callback : uint8_t {
   // What makes a component's switching off visible. Deactivating an object
   // whose components have none of these (most of a picture) visits no component.
   kTracksEnabled = kPerFrame | kStart | kOnEnable | kOnDisable | kRoutines,
+  // What an unloaded scene's objects are still visited for.
+  kTellsOnUnload = kOnDisable | kRoutines,
 };
 // An override the engine cannot see (a private one) counts as an override.
 #define BQ_CALLBACK(F, bit)                                                   \
