@@ -117,8 +117,8 @@ void BM_StartupReload(benchmark::State& state) {
   engine.LoadSceneImmediately("Main");
   if (!Built(state, kBeads)) return;
   engine.Frame(1.0 / 60);
+  LogCapture quiet(false);  // the scene's analytics copies warn as they go
   for (auto _ : state) {
-    LogCapture quiet;  // the scene's analytics copies warn as they go
     engine.LoadSceneImmediately("Main");
     state.PauseTiming();
     if (!Built(state, kBeads)) break;
