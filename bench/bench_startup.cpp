@@ -107,16 +107,24 @@ void BM_StartupFirstLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupFirstLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// "Next level": the old scene goes and "Main" is built again from the kept template.
-void BM_StartupReload(benchmark::State& state) {
-  Setup();
-  Engine engine;
+// `engine` with the benchmark's picture loaded once and a frame played; the
+// number of beads, or 0 when the start-up failed.
+int LoadedOnce(benchmark::State& state, Engine& engine) {
   Setup().Use();
   const int kBeads = Choose(state.range(0));
   RegisterContent();
   engine.LoadSceneImmediately("Main");
-  if (!Built(state, kBeads)) return;
+  if (!Built(state, kBeads)) return 0;
   engine.Frame(1.0 / 60);
+  return kBeads;
+}
+
+// "Next level": the old scene goes and "Main" is built again from the kept template.
+void BM_StartupReload(benchmark::State& state) {
+  Setup();
+  Engine engine;
+  const int kBeads = LoadedOnce(state, engine);
+  if (!kBeads) return;
   LogCapture quiet(false);  // the scene's analytics copies warn as they go
   for (auto _ : state) {
     engine.LoadSceneImmediately("Main");
@@ -137,24 +145,18 @@ BENCHMARK(BM_StartupReload)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_RetiredFreeFrame(benchmark::State& state) {
   Setup();
   Engine engine;
-  Setup().Use();
-  const int kBeads = Choose(state.range(0));
-  RegisterContent();
-  engine.LoadSceneImmediately("Main");
-  if (!Built(state, kBeads)) return;
+  const int kBeads = LoadedOnce(state, engine);
+  if (!kBeads) return;
+  LogCapture quiet(false);
   int frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      LogCapture quiet;
-      engine.Frame(1.0 / 60);
-      engine.LoadSceneImmediately("Main");
-    }
-    frames = 0;
+    engine.LoadSceneImmediately("Main");
     state.ResumeTiming();
     engine.FreeRetired(Engine::kRetiredFreedPerFrame);
     state.PauseTiming();
     for (frames = 1; engine.FreeRetired(Engine::kRetiredFreedPerFrame);) ++frames;
+    engine.Frame(1.0 / 60);
     state.ResumeTiming();
   }
   state.counters["beads"] = kBeads;

@@ -411,7 +411,7 @@ void Engine::ProcessDestroys() {
       std::unique_ptr<GameObject> owned = Detach(*g);
       // A root of the scene being unloaded is freed over the next frames;
       // its handles are released with the rest of its scene's.
-      if (unloading_ && !g->parent_ && g->scene_ == unloadingScene_) retired_.push_back(std::move(owned));
+      if (unloadingScene_ && !g->parent_ && g->scene_ == unloadingScene_) retired_.push_back(std::move(owned));
       owned.reset();
     }
   }
@@ -465,6 +465,38 @@ void Engine::LoadSceneImmediately(const std::string& name) {
   LoadNow(name);
 }
 
+// The current scene goes at once for everything that can tell (OnDisable,
+// OnDestroy, the call lists, physics, routines, handles); its objects are
+// freed over the next frames, so that the reload does not pay for them.
+void Engine::RetireScene() {
+  const int old = sceneId_;
+  unloadingScene_ = old;
+  for (auto& r : roots_)
+    if (r->scene_ == old) Destroy(r.get());
+  ProcessDestroys();
+  // What the walk did not visit still waits in the call lists.
+  for (CallList& l : lists_) ++l.iterating;
+  for (int id = 0; id < 4; ++id)
+    for (Component*& c : lists_[id].items)
+      if (c && c->owner_->sceneId() == old) {
+        c->live_ = false;
+        ListRemove(static_cast<ListId>(id), *c);
+      }
+  for (int id = 0; id < 4; ++id) {
+    --lists_[id].iterating;
+    Compact(static_cast<ListId>(id));
+  }
+  unloadingScene_ = 0;
+  ++sceneId_;
+  // Made by a handler during the unload: part of the scene being loaded.
+  for (auto& r : roots_)
+    if (r->scene_ == old) {
+      r->scene_ = sceneId_;
+      r->StampTree();
+    }
+  registry_.ReleaseScene(old);
+}
+
 void Engine::LoadNow(const std::string& name) {
   Engine* prev = g_current;
   SetCurrent(this);
@@ -474,35 +506,7 @@ void Engine::LoadNow(const std::string& name) {
     SetCurrent(prev);
     return;
   }
-  // The old scene goes at once for everything that can tell (OnDisable,
-  // OnDestroy, the call lists, physics, routines, handles); its memory is
-  // freed over the next frames, so that a reload costs no more than a load.
-  unloading_ = true;
-  unloadingScene_ = sceneId_;
-  for (auto& r : roots_)
-    if (r->scene_ == sceneId_) Destroy(r.get());
-  ProcessDestroys();
-  // What the walk did not visit still waits in the call lists.
-  for (CallList& l : lists_) ++l.iterating;
-  for (int id = 0; id < 4; ++id)
-    for (Component*& c : lists_[id].items)
-      if (c && c->owner_->sceneId() == unloadingScene_) {
-        c->live_ = false;
-        ListRemove(static_cast<ListId>(id), *c);
-      }
-  for (int id = 0; id < 4; ++id) {
-    --lists_[id].iterating;
-    Compact(static_cast<ListId>(id));
-  }
-  unloading_ = false;
-  ++sceneId_;
-  // Made by a handler during the unload: part of the scene being loaded.
-  for (auto& r : roots_)
-    if (r->scene_ == unloadingScene_) {
-      r->scene_ = sceneId_;
-      r->StampTree();
-    }
-  registry_.ReleaseScene(unloadingScene_);
+  RetireScene();
   tweens_->DropDead();
   activeScene_ = name;
   std::function<void()> builder = it->second;

@@ -227,6 +227,7 @@ class Engine {
   void ProcessDestroys();
   void CallOnDestroy(GameObject& root);
   void ProcessSceneLoad();
+  void RetireScene();
   void LoadNow(const std::string& name);
   void WakeRoots(size_t fromRoot);
   void Wake(GameObject& g);
@@ -268,8 +269,7 @@ class Engine {
   Engine* older_ = nullptr;  // engines alive, newest last
   Engine* newer_ = nullptr;
   uint64_t hierarchyEpoch_ = 0;  // bumped by every move of an object among siblings
-  bool unloading_ = false;  // the scene unloadingScene_ is being unloaded
-  int unloadingScene_ = 0;
+  int unloadingScene_ = 0;  // the scene being unloaded; 0 (the template store, never unloaded) for none
   std::vector<std::unique_ptr<GameObject>> retired_;  // unloaded, not yet freed
   std::unique_ptr<GameObject> standIn_;
 };

@@ -333,7 +333,7 @@ void GameObject::RefreshActive() {
     // A scene being unloaded is retired whole: branches with no OnDisable
     // and no routine keep their flags, unseen, until they are freed (the call
     // lists are swept of them after the walk).
-    if (!now && e.unloading_ && !(children_[i]->subtreeCallbacks_ & detail::kTellsOnUnload)) continue;
+    if (!now && e.unloadingScene_ && !(children_[i]->subtreeCallbacks_ & detail::kTellsOnUnload)) continue;
     children_[i]->RefreshActive();
     if (e.hierarchyEpoch_ != epoch) {
       epoch = e.hierarchyEpoch_;

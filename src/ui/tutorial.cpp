@@ -15,7 +15,6 @@
 namespace bq {
 
 namespace {
-constexpr float kPi = 3.14159265f;
 // The part of a stroke spent moving; the rest the hand rests on the target.
 constexpr float kMoving = 0.7f;
 // How far toward glowColor and how much larger the glowing box gets at the pulse's top.
@@ -125,7 +124,7 @@ void Tutorial::Point(const Player& p, Vector3 target) {
 void Tutorial::Glow() {
   if (!glowing_ || !glowing_->skin) return;
   const float phase = glowTime > 0 ? std::fmod(clock_, glowTime) / glowTime : 0.0f;
-  const float pulse = 0.5f - 0.5f * std::cos(2 * kPi * phase);  // 0 at rest, 1 at the top
+  const float pulse = 0.5f - 0.5f * std::cos(2 * Mathf::PI * phase);  // 0 at rest, 1 at the top
   glowing_->skin->material.color = Color::Lerp(glowing_->GetColor(), glowColor, kGlowMix * pulse);
   glowing_->skin->transform().SetLocalScale(glowScale_ * (1 + kGlowGrow * pulse));
 }

@@ -20,6 +20,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 run() { xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$tmp/data" "$@"; }
 fail() { echo "FAIL: $*"; exit 1; }
+# A two-level catalogue: "First" (red and blue, its grid rows given as printf text), then "Second".
+two_levels() {
+  mkdir -p "$tmp/assets/Levels"
+  printf "name First\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\n$1\n" >"$tmp/assets/Levels/First.txt"
+  printf 'name Second\ngroup Y 240 200 40 yellow\ngrid\nYY\n' >"$tmp/assets/Levels/Second.txt"
+  printf '{"beedMaps": [{"name": "First", "order": 0}, {"name": "Second", "order": 1}]}\n' \
+    >"$tmp/assets/Levels/catalogue.json"
+}
 
 case $case in
   play)
@@ -53,11 +61,7 @@ case $case in
       varied:20
     ;;
   click)
-    mkdir -p "$tmp/assets/Levels"
-    printf 'name First\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\nRB\nBR\n' >"$tmp/assets/Levels/First.txt"
-    printf 'name Second\ngroup Y 240 200 40 yellow\ngrid\nYY\n' >"$tmp/assets/Levels/Second.txt"
-    printf '{"beedMaps": [{"name": "First", "order": 0}, {"name": "Second", "order": 1}]}\n' \
-      >"$tmp/assets/Levels/catalogue.json"
+    two_levels 'RB\nBR'
     # The bot plays both levels but presses "next" only after the coins are counted, and the
     # level's line is printed then; the test click comes sooner, and the line of a level left
     # early follows the reload. So level 1's line after the click says the click loaded level 2.
@@ -69,12 +73,7 @@ case $case in
       fail "the bot, not the click, left level 1: $(cat "$tmp/out")"
     ;;
   save)
-    mkdir -p "$tmp/assets/Levels"
-    printf 'name First\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\nRRBB\nRBBR\nBBRR\n' \
-      >"$tmp/assets/Levels/First.txt"
-    printf 'name Second\ngroup Y 240 200 40 yellow\ngrid\nYY\n' >"$tmp/assets/Levels/Second.txt"
-    printf '{"beedMaps": [{"name": "First", "order": 0}, {"name": "Second", "order": 1}]}\n' \
-      >"$tmp/assets/Levels/catalogue.json"
+    two_levels 'RRBB\nRBBR\nBBRR'
     # A click on "save picture" (during the replay, which it ends) keeps the finished picture in
     # pictures/ under the level's name, and one line says where.
     BQ_ASSETS_DIR="$tmp/assets" BQ_TEST_CLICK=SavePictureButton \
