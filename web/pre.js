@@ -57,12 +57,20 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   Module['bqPersistIdle'] = function () { return !busy && !again && !scheduled; };
 })();
 
-// The touch-bot test hook: the bot's gestures so far, in CSS pixels, taken
+// Where the canvas starts on the page, in CSS pixels: the test hooks give page
+// positions (what a touch or a tap is sent at), the game knows canvas ones.
+function bqCanvasOrigin() {
+  var c = Module['canvas'], r = c && c.getBoundingClientRect ? c.getBoundingClientRect() : null;
+  return r ? { x: r.left, y: r.top } : { x: 0, y: 0 };
+}
+
+// The touch-bot test hook: the bot's gestures so far, at page positions, taken
 // for the test to send as touches; and the test's word that they arrived.
 Module['bqBotTake'] = function () {
-  var n = Module['_bq_web_bot_take'](), p = Module['_bq_web_bot_sent']() >> 2, out = [];
+  var n = Module['_bq_web_bot_take'](), p = Module['_bq_web_bot_sent']() >> 2, out = [], o = bqCanvasOrigin();
   for (var i = 0; i < n; ++i)
-    out.push({ kind: ['press', 'move', 'release'][HEAPF32[p + 3 * i]], x: HEAPF32[p + 3 * i + 1], y: HEAPF32[p + 3 * i + 2] });
+    out.push({ kind: ['press', 'move', 'release'][HEAPF32[p + 3 * i]],
+               x: o.x + HEAPF32[p + 3 * i + 1], y: o.y + HEAPF32[p + 3 * i + 2] });
   return out;
 };
 Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
@@ -122,12 +130,12 @@ Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
   };
 })();
 
-// Test hooks: where a button of the game is (CSS pixels), and what is played.
+// Test hooks: where a button of the game is (its page position), and what is played.
 Module['bqButton'] = function (name) {
   var utf8 = new TextEncoder().encode(name + '\0'), s = Module['_malloc'](utf8.length);
   HEAPU8.set(utf8, s);
-  var p = Module['_bq_web_button'](s) >> 2;
+  var p = Module['_bq_web_button'](s) >> 2, o = bqCanvasOrigin();
   Module['_free'](s);
-  return p ? { x: HEAPF32[p], y: HEAPF32[p + 1] } : null;
+  return p ? { x: o.x + HEAPF32[p], y: o.y + HEAPF32[p + 1] } : null;
 };
 Module['bqState'] = function () { return JSON.parse(UTF8ToString(Module['_bq_web_state']())); };

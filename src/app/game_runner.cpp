@@ -15,6 +15,7 @@
 #include "platform/digest.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/storage.h"
 #include "platform/random.h"
 #include "player/player.h"
@@ -131,6 +132,9 @@ bool GameSession::Start() {
   Startup().testMode = o.testLevel.has_value();
   Startup().testLevel = o.testLevel.value_or(0);
   Startup().picture = o.picture;
+  // Framing follows the screen's shape: a run without a window takes the asked size, so it
+  // plays as a window or a page of that size would.
+  if (o.headless) Screen::SetSize(o.width, o.height);
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
   RegisterContent();

@@ -1,5 +1,6 @@
 #pragma once
-// Diagnostics for people: one line per message on standard error. Debug lines (the game's
+// Diagnostics for people: one line per message on standard error (in a page, Info lines go to
+// standard output, the console's ordinary log). Debug lines (the game's
 // tracing) are printed only when verbose is on; warnings and errors always. Tests swap the output
 // for a LogCapture, which records every line, debug lines included. Single-threaded by design:
 // log from the main thread only.
@@ -18,7 +19,8 @@ void SetVerbose(bool on);                // off at start
 }  // namespace Log
 
 namespace detail {
-void WriteLogLine(std::string_view prefix, std::string_view message);
+// `information`: a line that reports, not warns (a page logs it as an ordinary console line).
+void WriteLogLine(std::string_view prefix, std::string_view message, bool information = false);
 }
 
 // While one exists, log lines are recorded here instead of printed. Captures nest: the innermost

@@ -1,5 +1,5 @@
-// The game in a phone's browser: Debian's chromium (software WebGL2) with a
-// phone profile, driven through playwright-core.
+// The game in a phone's and a tablet's browser: Debian's chromium (software WebGL2) with a
+// phone profile and a tablet held sideways, driven through playwright-core.
 //   node browser_tests.mjs SITE_DIR NATIVE_LINES [DOCS_DIR]
 // NATIVE_LINES: the native program's output for
 //   --headless --autoplay --levels 13 --seed 1 --digest
@@ -7,7 +7,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, openGame, phone, serve } from './harness.mjs';
+import { launch, openGame, phone, serve, tablet } from './harness.mjs';
 
 const [site, nativeLines, docs] = process.argv.slice(2);
 let failed = 0;
@@ -87,11 +87,13 @@ await test('the page loads and draws its first frame with no console errors', as
   await p.close();
 });
 
-let before = null;
-await test('a level is played to the end by touch', async () => {
+// Plays level 1 to its end in `ctx` with the bot's gestures sent as touches the browser
+// delivers (at page positions, so a canvas that does not start at the page's corner is hit);
+// `shots` names the play and finish screenshots. Returns the page.
+async function playLevelByTouch(ctx, shots) {
   const log = [];
-  page = await openGame(context, server.url + '?touch-bot', log);
-  const cdp = await context.newCDPSession(page);
+  const p = await openGame(ctx, server.url + '?touch-bot', log);
+  const cdp = await ctx.newCDPSession(p);
   const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
   let sent = 0, shotTaken = false;
@@ -102,25 +104,31 @@ await test('a level is played to the end by touch', async () => {
   const kinds = { press: 'touchStart', move: 'touchMove', release: 'touchEnd' };
   while (!complete()) {
     check(Date.now() < deadline, `level 1 was not finished by touch in 5 minutes (${sent} gestures sent)`);
-    const wishes = await page.evaluate(() => Module.bqBotTake());
+    const wishes = await p.evaluate(() => Module.bqBotTake());
     // The line was logged before the wishes were taken, so it is in by now:
     // the bot's tap on "next" is not delivered and the screen stays.
     if (complete()) break;
     if (!wishes.length) {
-      await page.waitForTimeout(4);
+      await p.waitForTimeout(4);
       continue;
     }
     for (const w of wishes) await touch(kinds[w.kind], w.x, w.y);
-    await page.evaluate(() => Module.bqBotAck());
+    await p.evaluate(() => Module.bqBotAck());
     sent += wishes.length;
     if (!shotTaken && sent >= 30) {
       shotTaken = true;
-      await shot(page, 'screenshot-web-play.png');
+      if (shots) await shot(p, shots.play);
     }
   }
   check(sent > 20, `only ${sent} touch gestures were sent`);
-  await page.waitForTimeout(300);
-  await shot(page, 'screenshot-web-complete.png');
+  await p.waitForTimeout(300);
+  if (shots) await shot(p, shots.complete);
+  return p;
+}
+
+let before = null;
+await test('a level is played to the end by touch', async () => {
+  page = await playLevelByTouch(context, { play: 'screenshot-web-play.png', complete: 'screenshot-web-complete.png' });
   await persisted(page);
   before = await saved(page);
   check(before && before.level === 1, `the save holds ${JSON.stringify(before && before.level)} as the level, not 1`);
@@ -148,6 +156,23 @@ await test('offline, a reload still starts the game', async () => {
 });
 await context.close();
 server = await serve(site);
+
+// A tablet held sideways: the canvas is a column in the middle of a wide page.
+await test('on a tablet in landscape a level is played by touch and the buttons are where the hooks say', async () => {
+  const ctx = await browser.newContext({ ...tablet });
+  let p = await openGame(ctx, server.url);
+  const left = await p.evaluate(() => canvas.getBoundingClientRect().left);
+  check(left > 100, `the canvas starts at x = ${left}, not inside a wide page`);
+  await p.waitForTimeout(1500);  // the menu fades in
+  const at = await p.evaluate(() => Module.bqButton('PicturesButton'));
+  check(at && at.x > left, `the pictures button is given at ${JSON.stringify(at)}, left of the canvas at ${left}`);
+  const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await p.touchscreen.tap(at.x, at.y);
+  await chooser;
+  await p.close();
+  p = await playLevelByTouch(ctx, null);
+  await ctx.close();
+});
 
 // The photo picker: the menu's button opens it from the tap itself; the
 // browser decodes the photo and the game makes and plays a level of it; the
