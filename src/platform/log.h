@@ -40,7 +40,7 @@ class LogCapture {
   bool Contains(std::string_view text) const;
 
  private:
-  friend void detail::WriteLogLine(std::string_view, std::string_view);
+  friend void detail::WriteLogLine(std::string_view, std::string_view, bool);
   LogCapture* outer_;
   bool keep_ = true;
   std::vector<std::string> lines_;
