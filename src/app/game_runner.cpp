@@ -132,9 +132,7 @@ bool GameSession::Start() {
   Startup().testMode = o.testLevel.has_value();
   Startup().testLevel = o.testLevel.value_or(0);
   Startup().picture = o.picture;
-  // Framing follows the screen's shape: a run without a window takes the asked size, so it
-  // plays as a window or a page of that size would.
-  if (o.headless) Screen::SetSize(o.width, o.height);
+  Startup().playAtOnce = o.playAtOnce;
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
   RegisterContent();
@@ -235,6 +233,11 @@ RunResult GameSession::Finish() {
   result.digest = d.value;
   s_->frontEnd.Finish();
   return result;
+}
+
+bool HeadlessFrontEnd::PollInput() {
+  Screen::SetSize(width_, height_);
+  return true;
 }
 
 RunResult RunGame(const Options& o, FrontEnd& frontEnd, LevelListener* listener) {

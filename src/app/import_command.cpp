@@ -15,6 +15,16 @@ namespace bq {
 namespace {
 // A picture file larger than this is refused before it is read.
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+
+// `word` as a shell reads it back: as it is when it holds only plain characters, else in single quotes.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             "0123456789_-./,:=@%+") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 }  // namespace
 
 int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, std::FILE* err) {
@@ -75,8 +85,10 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
                settings.name.c_str(), made.columns, made.rows, made.beads, made.groups.size(), w, h);
   for (const auto& g : made.groups)
     std::fprintf(out, "  group %c  #%02x%02x%02x  %-9s %d beads\n", g.symbol, g.r, g.g, g.b, g.name.c_str(), g.beads);
-  std::fprintf(out, "%s %s\nplay it with: bramblequay --picture %s\n", replaced ? "replaced" : "wrote", target.c_str(),
-               settings.name.c_str());
+  // The hint is a command that works as it stands: the data folder it was written to included.
+  const std::string folder = o.dataDir.empty() ? "" : " --data-dir " + ShellWord(o.dataDir);
+  std::fprintf(out, "%s %s\nplay it with: bramblequay%s --picture %s\n", replaced ? "replaced" : "wrote",
+               target.c_str(), folder.c_str(), settings.name.c_str());
   std::fflush(out);
   levelName = settings.name;
   return 0;

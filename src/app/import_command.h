@@ -11,6 +11,7 @@ struct ImportOptions {
   int width = 24;       // beads across at most
   int colours = 6;      // colour groups at most
   std::string name;     // the level's name; empty: from the file's name
+  std::string dataDir;  // the --data-dir given (empty: the default), named in the hint to play it
 };
 
 // Decodes, makes and writes the level; the report goes to `out`, a failure to

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   import->add_option("--width", imported.width, "beads across at most, 4..64")->capture_default_str();
   import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
   import->add_option("--name", imported.name, "the level's name (default: the file's name)");
-  import->add_flag("--play", playImported, "play it at once");
+  import->add_flag("--play", playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
 #endif
   app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
@@ -95,9 +95,11 @@ int main(int argc, char** argv) {
     {
       bq::Engine importer;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+      imported.dataDir = o.dataDir;
       if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
     }
     o.picture = name;
+    o.playAtOnce = true;
   }
 #endif
 #ifdef BQ_WEB_PAGE
@@ -105,14 +107,14 @@ int main(int argc, char** argv) {
   return bq::RunInPage(o, touchBot);
 #endif
   if (o.headless) {
-    bq::FrontEnd headless;
+    bq::HeadlessFrontEnd headless(o.width, o.height);
     return Finish(o, bq::RunGame(o, headless));
   }
 #ifdef BQ_HAVE_WINDOW
   return Finish(o, bq::RunWindowed(o));
 #else
   std::fprintf(stderr, "bramblequay: this build has no window; running headless (use --headless to say so)\n");
-  bq::FrontEnd headless;
+  bq::HeadlessFrontEnd headless(o.width, o.height);
   return Finish(o, bq::RunGame(o, headless));
 #endif
 }

@@ -652,6 +652,7 @@ static void BuildMain() {
   gm.testMode = Startup().testMode;
   gm.testLevel = Startup().testLevel;
   gm.picture = Startup().picture;
+  gm.playAtOnce = std::exchange(Startup().playAtOnce, false);
 
   // After the game manager: it lays out what the start-up built.
   Stage& stage = Make("Stage", nullptr).AddComponent<Stage>();

@@ -247,7 +247,10 @@ void GameManager::StartUp() {
   }
   if (UIManager* u = UI()) {
     u->Init();
-    u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
+    // The bar names what is built: an imported picture by its name, a test level by its own number.
+    if (!picture.empty()) u->SetLevelName(picture);
+    else if (testMode && noOfLevels > 0) u->SetLevel(static_cast<long long>(((testLevel % noOfLevels) + noOfLevels) % noOfLevels) + 1);
+    else u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
     u->RefreshCoins(PlayerData().coins);
   }
   if (!LoadLevel(PlayerData().level)) return;
@@ -264,10 +267,11 @@ void GameManager::StartUp() {
       b->gameObject().SetActive(false);
     }
   }
+  // The player chose it on the menu, or imported it, a moment ago: no second tap to start.
+  const bool atOnce = keepLevel || playAtOnce;
   if (UIManager* u = UI())
-    u->SwitchScreen(keepLevel ? UIManager::Screen::GAME_PLAY_PANEL : UIManager::Screen::MENU_PANEL);
-  // The player chose it on the menu a moment ago: no second tap to start.
-  if (keepLevel) StartGame();
+    u->SwitchScreen(atOnce ? UIManager::Screen::GAME_PLAY_PANEL : UIManager::Screen::MENU_PANEL);
+  if (atOnce) StartGame();
 }
 
 }  // namespace bq

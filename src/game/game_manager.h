@@ -61,6 +61,8 @@ class GameManager : public Behaviour {
   // Set by a start-up that took a chosen picture: completing it keeps the
   // saved level where it was, so the rotation goes on where it stood.
   bool keepLevel = false;
+  // Set by the scene for a start-up that plays at once, with no menu (a picture just imported).
+  bool playAtOnce = false;
 
   // Class-level accessors (none while there is no game manager).
   static bq::Player* Player();

@@ -22,7 +22,7 @@ class WalkingAcross : public PlaySceneTest {
     PlaySceneTest::TearDown();
   }
   void TapToPlay() {
-    Vector2 at{Screen::width() * 0.5f, Screen::height() * 0.5f};
+    Vector2 at{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f};
     InputSystem::Get().Press(at);
     InputSystem::Get().Release(at);
     Step(2);
@@ -36,7 +36,7 @@ class WalkingAcross : public PlaySceneTest {
     start.x = std::clamp(start.x, stage.groundMin.x + 0.5f, stage.groundMax.x - 0.5f);
     start.z = std::clamp(start.z, stage.groundMin.z + 0.5f, stage.groundMax.z - 0.5f);
     Place(start);
-    Vector2 at{Screen::width() * 0.5f, Screen::height() * 0.4f};
+    Vector2 at{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.4f};
     InputSystem::Get().Press(at);
     Step();
     InputSystem::Get().MoveTo(at + d.normalized() * 300);
