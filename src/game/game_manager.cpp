@@ -32,6 +32,7 @@ struct GameWorld {
   std::string startupError;
   int coinsInFlight = 0;
   std::string chosenPicture;
+  std::string previewPicture;
   PlayerData playerData;
 };
 GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
@@ -44,6 +45,7 @@ bool& GameManager::winner() { return World().winner; }
 std::string& GameManager::startupError() { return World().startupError; }
 int& GameManager::coinsInFlight() { return World().coinsInFlight; }
 std::string& GameManager::chosenPicture() { return World().chosenPicture; }
+std::string& GameManager::previewPicture() { return World().previewPicture; }
 
 Player* GameManager::Player() {
   if (!Instance() || !Instance()->player) return nullptr;
@@ -244,6 +246,10 @@ void GameManager::StartUp() {
   if (!chosenPicture().empty()) {
     picture = std::exchange(chosenPicture(), std::string());
     keepLevel = true;
+  } else if (!previewPicture().empty()) {
+    picture = std::exchange(previewPicture(), std::string());
+    keepLevel = true;
+    previewing = true;
   }
   if (UIManager* u = UI()) {
     u->Init();
@@ -268,7 +274,7 @@ void GameManager::StartUp() {
     }
   }
   // The player chose it on the menu, or imported it, a moment ago: no second tap to start.
-  const bool atOnce = keepLevel || playAtOnce;
+  const bool atOnce = (keepLevel && !previewing) || playAtOnce;
   if (UIManager* u = UI())
     u->SwitchScreen(atOnce ? UIManager::Screen::GAME_PLAY_PANEL : UIManager::Screen::MENU_PANEL);
   if (atOnce) StartGame();

@@ -39,6 +39,9 @@ class GameManager : public Behaviour {
   // it: that start-up builds it in place of the rotation's level and starts
   // playing at once.
   static std::string& chosenPicture();
+  // The imported picture on show in the menu's chooser, for the next start-up: it builds that
+  // picture behind the menu (as a chosen one, beside the rotation) and waits for PLAY.
+  static std::string& previewPicture();
   // The largest level number a record holds: completing it keeps it.
   static constexpr int kLastLevel = 2147483647;
 
@@ -63,6 +66,8 @@ class GameManager : public Behaviour {
   bool keepLevel = false;
   // Set by the scene for a start-up that plays at once, with no menu (a picture just imported).
   bool playAtOnce = false;
+  // Set by a start-up that took a preview: the picture stands behind the menu's open chooser.
+  bool previewing = false;
 
   // Class-level accessors (none while there is no game manager).
   static bq::Player* Player();

@@ -90,6 +90,7 @@ class PictureChooserTest : public testing::MainSceneTest {
     Button* b = ButtonNamed(name);
     ASSERT_NE(b, nullptr) << name << " is not shown";
     Tap(b->GetComponent<RectTransform>()->GetScreenRect().center);
+    Step();  // a scene the tap loaded starts
   }
   static bool Shown(UIScreen s) {
     BaseScreen* p = GameManager::UI()->FindByScreen(s);
@@ -109,10 +110,13 @@ TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapP
   EXPECT_EQ(chooser().pictures(), imported);
   EXPECT_EQ(chooser().pictures(), (std::vector<std::string>{"Blob", "Zed"}));
   EXPECT_EQ(chooser().shown(), "Blob");
+  EXPECT_EQ(LevelName(), "Blob") << "the picture on show stands behind the menu";
   EXPECT_EQ(ButtonNamed("NewPicture"), nullptr) << "no photo picker on the desktop";
   EXPECT_EQ(ButtonNamed("Tap"), nullptr);
   TapButton("NextPicture");
   EXPECT_EQ(chooser().shown(), "Zed");
+  EXPECT_EQ(LevelName(), "Zed");
+  EXPECT_EQ(GameManager::UI()->levelTxt->text, "ZED");
   TapButton("NextPicture");
   TapButton("PreviousPicture");
   EXPECT_EQ(chooser().shown(), "Zed") << "the arrows wrap around";
@@ -124,6 +128,22 @@ TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapP
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once, no second tap";
   EXPECT_TRUE(Shown(UIScreen::GAME_PLAY_PANEL));
   EXPECT_EQ(GameManager::chosenPicture(), "") << "the choice is taken by the start-up it was made for";
+}
+
+// Closing the chooser puts the rotation's level back behind the menu; a tap then plays that.
+TEST_F(PictureChooserTest, ClosingTheChooserBringsBackTheRotationsLevel) {
+  Import("Blob");
+  LoadMain();
+  const std::string rotationLevel = LevelName();
+  TapButton("PicturesButton");
+  ASSERT_EQ(LevelName(), "Blob");
+  TapButton("ClosePictures");
+  EXPECT_FALSE(chooser().isOpen());
+  EXPECT_EQ(LevelName(), rotationLevel);
+  EXPECT_EQ(GameManager::UI()->levelTxt->text, "LEVEL 1");
+  Tap({270, 480});
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  EXPECT_EQ(LevelName(), rotationLevel);
 }
 
 // A chosen picture is played beside the rotation: completing it keeps the
