@@ -139,7 +139,9 @@ void Stage::BuildWalls() {
   }
 }
 
-void Stage::FixedUpdate() {
+void Stage::FixedUpdate() { StopAtLevelEnd(); }
+
+void Stage::StopAtLevelEnd() {
   // The level has ended once the character's control routine is stopped: from
   // then on it stands still, whatever the stick was doing.
   if (!character) return;
@@ -194,6 +196,9 @@ Framing::Window Stage::FreeWindow() const {
 }
 
 void Stage::LateUpdate() {
+  // The level may have ended since the last physics step: the end view's move starts this frame,
+  // and the framing must not pull the camera back for a frame first.
+  StopAtLevelEnd();
   Frame(Time::deltaTime());
   ShowFinish();
 }

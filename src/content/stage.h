@@ -76,6 +76,8 @@ class Stage : public Behaviour {
   bool ended() const { return ended_; }
 
  private:
+  // Stops the character for good once the level has ended (see FixedUpdate).
+  void StopAtLevelEnd();
   void ArrangeBoxes();
   void BuildWalls();
   Vector3 Anchor() const { return (groundMin + groundMax) * 0.5f; }

@@ -253,9 +253,9 @@ void GameManager::StartUp() {
   }
   if (UIManager* u = UI()) {
     u->Init();
-    // The bar names what is built: an imported picture by its name, a test level by its own number.
+    // An imported picture is named in the bar; a level of the rotation (a test level too, whose
+    // completion advances the saved level) shows the saved level's number.
     if (!picture.empty()) u->SetLevelName(picture);
-    else if (testMode && noOfLevels > 0) u->SetLevel(static_cast<long long>(((testLevel % noOfLevels) + noOfLevels) % noOfLevels) + 1);
     else u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
     u->RefreshCoins(PlayerData().coins);
   }

@@ -220,12 +220,6 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
   GameManager::UI()->SetLevel(3);
   EXPECT_EQ(bar.text, "LEVEL 3");
   EXPECT_EQ(bar.fontSize, full) << "a number after a name is in the bar's own size";
-  // A test level is named by the number of the entry built (15 builds entry 2 of 13), not the save's.
-  Startup() = {};
-  Startup().testMode = true;
-  Startup().testLevel = 15;
-  LoadMain();
-  EXPECT_EQ(GameManager::UI()->levelTxt->text, "LEVEL 3");
 
   Startup() = {};
   Startup().picture = "Missing";

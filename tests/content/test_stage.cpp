@@ -202,6 +202,31 @@ TEST_F(StageTest, TheCharacterStopsWhenTheLevelEnds) {
   EXPECT_LT(Vector3::Distance(character().position(), stoppedAt), 1e-4f) << "walking after the release";
 }
 
+// The move to the end view goes one way: from the frame the level ends, every frame brings the
+// camera nearer to where the move ends, none pulls it back first.
+TEST_F(StageTest, TheMoveToTheEndViewNeverStepsBack) {
+  Screen::SetSize(540, 960);
+  for (int level : {0, 12}) {
+    Load(level);
+    RacerCamera& rig = *GameManager::RacerCamera();
+    Transform& cam = Camera::main()->transform();
+    std::vector<Vector3> path;
+    bool started = false;
+    ASSERT_TRUE(PlayWithBot([&] { return started && !rig.transition; },
+                            [&] {
+                              if (rig.transition && Shown(UIScreen::LEVEL_COMPLETE_PANEL)) started = true;
+                              if (started) path.push_back(cam.position());
+                            }));
+    Step(30);
+    const Vector3 end = cam.position();
+    ASSERT_GT(path.size(), 20u);
+    for (size_t i = 1; i < path.size(); ++i)
+      EXPECT_LE(Vector3::Distance(path[i], end), Vector3::Distance(path[i - 1], end) + 1e-3f)
+          << LevelName(level) << ": frame " << i << " of the move steps back (height " << path[i - 1].y << " -> "
+          << path[i].y << ")";
+  }
+}
+
 // The finish counts this level's coins up, never down, to the beads of the
 // picture, and names the picture in its compliment.
 TEST_F(StageTest, TheFinishCountsUpTheCoinsEarnedAndShowsTheCompliment) {
