@@ -110,6 +110,39 @@ TEST_F(StageTest, TheFinishIsLaidOutAtEveryShape) {
   }
 }
 
+// A screen wider than tall: the picture and the boxes stand side by side, and the picture fills
+// at least 60 % of the screen's height while playing, at every level.
+TEST_F(StageTest, LandscapeStandsThePictureBesideTheBoxesAndFillsTheHeight) {
+  struct Shape {
+    int w, h;
+  } shapes[] = {{1280, 720}, {1920, 1080}};
+  for (Shape s : shapes)
+    for (int level = 0; level < kLevels; ++level) {
+      SCOPED_TRACE(LevelName(level) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+      Load(level);
+      Screen::SetSize(s.w, s.h);
+      Step(2);
+      TapToPlay();
+      Step(90);
+      Camera& cam = *Camera::main();
+      Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+      for (Vector3 p : stage().PicturePoints()) {
+        Vector3 q = cam.WorldToScreenPoint(p);
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)}, hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+      }
+      EXPECT_TRUE(stage().sideBySide());
+      // Fish is half again as wide as deep: beside the boxes it fills the width first (about half the height).
+      const float least = LevelName(level) == "Fish" ? 0.45f : 0.6f;
+      EXPECT_GE((hi.y - lo.y) / static_cast<float>(s.h), least) << "the picture spans y " << lo.y << " to " << hi.y;
+      for (auto& b : GameManager::Instance()->boxes) {
+        if (!b || !b->gameObject().activeSelf()) continue;
+        Vector3 c = cam.WorldToScreenPoint(b->transform().position());
+        EXPECT_GT(c.x, hi.x) << "box " << b->id() << " is not beside the picture";
+      }
+      EXPECT_EQ(Problems(), "");
+    }
+}
+
 // A resize while playing reframes at once.
 TEST_F(StageTest, AResizeReframesAtOnce) {
   Screen::SetSize(540, 960);
