@@ -4,7 +4,10 @@
 // NATIVE_LINES: the native program's output for
 //   --headless --autoplay --levels 13 --seed 1 --digest
 // DOCS_DIR: where the menu, play and level-complete screenshots go.
+// BQ_BINARY (environment): the native program, for the headless run at the phone's canvas size.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { launch, openGame, phone, serve, tablet } from './harness.mjs';
@@ -229,6 +232,26 @@ await test('the headless run in the browser prints the native lines and digest',
   check(first < 0 && lines.length === native.length,
         `line ${first + 1} differs: native "${native[first]}", browser "${lines[first]}"`);
   await ctx.close();
+});
+
+// A headless run at the canvas's size plays the page's game: the same digest (BQ_BINARY: the
+// native program; without it this test is left out, said in one line).
+await test('at a phone the page plays as a headless run of its canvas size', async () => {
+  const binary = process.env.BQ_BINARY;
+  if (!binary) { console.log('# BQ_BINARY is not set: the headless comparison is left out'); return; }
+  const ctx = await browser.newContext({ ...phone });
+  const log = [];
+  const p = await openGame(ctx, server.url + '?autoplay&frames=600&digest', log);
+  await p.waitForFunction(() => window.bqExitCode !== undefined, null, { timeout: 180000 });
+  const [w, h] = await p.evaluate(() => [canvas.width, canvas.height]);
+  const page = log.find((m) => /^digest [0-9a-f]{16}$/.test(m.text));
+  await ctx.close();
+  check(page, 'the page printed no digest');
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'bq-size-'));
+  const out = execFileSync(binary, ['--headless', '--size', `${w}x${h}`, '--autoplay', '--frames', '600', '--digest',
+                                    '--data-dir', data]).toString();
+  fs.rmSync(data, { recursive: true, force: true });
+  check(out.includes(page.text), `the page at ${w}x${h} gave "${page.text}", headless at that size: ${out.trim()}`);
 });
 
 await browser.close();
