@@ -11,7 +11,7 @@ bool verboseOn = false;
 }
 
 namespace detail {
-void WriteLogLine(std::string_view prefix, std::string_view message, bool information) {
+void WriteLogLine(std::string_view prefix, std::string_view message) {
   std::string line;
   line.reserve(prefix.size() + message.size() + 1);
   line.append(prefix).append(message);
@@ -21,20 +21,12 @@ void WriteLogLine(std::string_view prefix, std::string_view message, bool inform
   }
   // One write per line so lines from other processes sharing the terminal don't interleave.
   line.push_back('\n');
-#ifdef __EMSCRIPTEN__
-  // A page shows standard error as console warnings; a line that only informs is an ordinary log line.
-  std::FILE* out = information ? stdout : stderr;
-#else
-  (void)information;
-  std::FILE* out = stderr;
-#endif
-  std::fwrite(line.data(), 1, line.size(), out);
-  if (out == stdout) std::fflush(out);
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 }  // namespace detail
 
 namespace Log {
-void Info(std::string_view message) { detail::WriteLogLine("", message, true); }
+void Info(std::string_view message) { detail::WriteLogLine("", message); }
 void Warning(std::string_view message) { detail::WriteLogLine("warning: ", message); }
 void Error(std::string_view message) { detail::WriteLogLine("error: ", message); }
 void Debug(std::string_view message) {

@@ -1,6 +1,5 @@
 #pragma once
-// Diagnostics for people: one line per message on standard error (in a page, Info lines go to
-// standard output, the console's ordinary log). Debug lines (the game's
+// Diagnostics for people: one line per message on standard error. Debug lines (the game's
 // tracing) are printed only when verbose is on; warnings and errors always. Tests swap the output
 // for a LogCapture, which records every line, debug lines included. Single-threaded by design:
 // log from the main thread only.
@@ -19,8 +18,7 @@ void SetVerbose(bool on);                // off at start
 }  // namespace Log
 
 namespace detail {
-// `information`: a line that reports, not warns (a page logs it as an ordinary console line).
-void WriteLogLine(std::string_view prefix, std::string_view message, bool information = false);
+void WriteLogLine(std::string_view prefix, std::string_view message);
 }
 
 // While one exists, log lines are recorded here instead of printed. Captures nest: the innermost
@@ -40,7 +38,7 @@ class LogCapture {
   bool Contains(std::string_view text) const;
 
  private:
-  friend void detail::WriteLogLine(std::string_view, std::string_view, bool);
+  friend void detail::WriteLogLine(std::string_view, std::string_view);
   LogCapture* outer_;
   bool keep_ = true;
   std::vector<std::string> lines_;
