@@ -19,7 +19,7 @@ inline constexpr float kDigitHeight = 0.73f;
 // and neighbouring boxes' labels would meet.
 inline constexpr float kMaxLabelBoost = 1.5f;
 // A bead's number fills at most this share of its disc's width.
-inline constexpr float kBeadFill = 0.8f;
+inline constexpr float kBeadFill = 0.9f;
 // Below this font size (pixels; digits about 6.5 px tall) a bead shows its disc alone.
 inline constexpr float kMinBeadTextPixels = 9.0f;
 
