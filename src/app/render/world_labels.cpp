@@ -208,33 +208,39 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   relaid_ = 0;
   texture_ = atlas.texture;
   if (!view.valid || atlas.fonts.empty()) return;
-  // Match this frame's canvases with the labels laid out before.
-  std::unordered_map<const Canvas*, size_t> before;
-  before.reserve(labels_.size());
-  for (size_t i = 0; i < labels_.size(); ++i) before.emplace(labels_[i].canvas, i);
-  std::vector<Label> now;
-  now.reserve(labels_.size());
+  // Match this frame's canvases with the labels laid out before: most frames
+  // they are the same, in the same order.
   bool setChanged = false;
   Vector3 middle{};
+  size_t count = 0;
   for (const CanvasEntry& e : scene.canvases) {
     if (e.canvas->renderMode != RenderMode::WorldSpace) continue;
     middle = middle + e.world.Translation();
-    auto it = before.find(e.canvas);
-    if (it != before.end() && labels_[it->second].alive.get() == e.canvas) {
-      now.push_back(std::move(labels_[it->second]));
-      labels_[it->second].canvas = nullptr;
-      if (it->second != now.size() - 1) setChanged = true;
-    } else {
-      Label fresh;
-      fresh.canvas = e.canvas;
-      fresh.alive = e.canvas;
-      now.push_back(std::move(fresh));
-      setChanged = true;
-    }
+    if (count >= labels_.size() || labels_[count].canvas != e.canvas) setChanged = true;
+    ++count;
   }
-  if (now.size() != labels_.size()) setChanged = true;
-  labels_ = std::move(now);
-  if (!labels_.empty()) middle = middle * (1.0f / static_cast<float>(labels_.size()));
+  if (count != labels_.size()) setChanged = true;
+  if (setChanged) {
+    std::unordered_map<const Canvas*, size_t> before;
+    before.reserve(labels_.size());
+    for (size_t i = 0; i < labels_.size(); ++i) before.emplace(labels_[i].canvas, i);
+    std::vector<Label> now;
+    now.reserve(count);
+    for (const CanvasEntry& e : scene.canvases) {
+      if (e.canvas->renderMode != RenderMode::WorldSpace) continue;
+      auto it = before.find(e.canvas);
+      if (it != before.end() && labels_[it->second].alive.get() == e.canvas) {
+        now.push_back(std::move(labels_[it->second]));
+      } else {
+        Label fresh;
+        fresh.canvas = e.canvas;
+        fresh.alive = e.canvas;
+        now.push_back(std::move(fresh));
+      }
+    }
+    labels_ = std::move(now);
+  }
+  if (count) middle = middle * (1.0f / static_cast<float>(count));
 
   // Fonts are chosen for the size a label is seen at: a large change of view
   // lays every label out again.
@@ -242,7 +248,8 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   const bool rescaled = builtScale_ <= 0 || scale <= 0 || scale > builtScale_ * 1.25f || scale < builtScale_ * 0.8f;
   if (rescaled) builtScale_ = scale;
 
-  std::vector<bool> relay(labels_.size(), false);
+  std::vector<bool>& relay = relay_;
+  relay.assign(labels_.size(), false);
   size_t i = 0;
   for (const CanvasEntry& e : scene.canvases) {
     if (e.canvas->renderMode != RenderMode::WorldSpace) continue;

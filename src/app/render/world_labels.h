@@ -103,6 +103,7 @@ class WorldLabels {
 
   std::vector<Label> labels_;
   std::vector<Quad> quads_;
+  std::vector<bool> relay_;  // which labels this frame lays out again
   bool highlight_ = false;  // some bead's disc is dimmed: the lit ones get a ring
   float builtScale_ = 0;    // pixels per unit at the labels' middle when last laid out
   int relaid_ = 0;
