@@ -455,8 +455,9 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
         Color disc = Legibility::BeadLabelColours(bead->material.color, img.color).disc;
         bool lit = img.color.a >= 0.99f;
         if (!lit) label.dim = true;
-        if (lit && highlight_)  // the chosen colour's beads: a ring of the group's own colour
-          sprite(DiscFor(atlas, pixels * 1.16f), el.centre, el.size * 1.16f,
+        // The chosen colour's beads: a ring of the group's own colour, within the bead.
+        if (lit && highlight_)
+          sprite(DiscFor(atlas, pixels * 1.08f), el.centre, el.size * 1.08f,
                  Legibility::Over(bead->material.color, Legibility::kMat), el.alpha, 1);
         sprite(DiscFor(atlas, pixels), el.centre, el.size, disc, el.alpha, 1);
       } else if (img.sprite == "disc") {
