@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <numeric>
-#include <unordered_map>
 
 #include "app/render/gl_util.h"
 #include "content/label_layout.h"
@@ -186,98 +185,48 @@ float WorldLabels::PixelsPerUnit(Vector3 at, const ViewInfo& view) const {
   return clip[3] > 0.05f ? view.focal * static_cast<float>(view.height) * 0.5f / clip[3] : 0.0f;
 }
 
-bool WorldLabels::Changed(const Label& label) const {
-  for (const Watch& w : label.objects) {
-    GameObject* g = w.object.get();
-    if (!g || g->activeSelf() != w.active) return true;
-    const Transform& t = g->transform();
-    if (t.childCount() != w.children || static_cast<int>(g->components().size()) != w.components ||
-        t.localPosition() != w.position || t.localScale() != w.scale)
-      return true;
-  }
-  for (const GraphicWatch& w : label.graphics) {
-    Graphic* g = w.graphic.get();
-    if (!g || g->enabled() != w.enabled || g->color != w.color) return true;
-    if (w.image ? static_cast<const Image*>(g)->fillAmount != w.fill : static_cast<const Text*>(g)->text != w.text)
-      return true;
-  }
-  return false;
-}
-
 void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const LabelAtlas& atlas) {
   relaid_ = 0;
   texture_ = atlas.texture;
   if (!view.valid || atlas.fonts.empty()) return;
-  // Match this frame's canvases with the labels laid out before: most frames
-  // they are the same, in the same order.
-  bool setChanged = false;
+  seen_.clear();
+  entries_.clear();
   Vector3 middle{};
-  size_t count = 0;
   for (const CanvasEntry& e : scene.canvases) {
     if (e.canvas->renderMode != RenderMode::WorldSpace) continue;
+    LabelWatch::Seen seen{e.canvas, {}, e.alpha};
+    std::copy(std::begin(e.world.m), std::end(e.world.m), seen.place.begin());
+    seen_.push_back(seen);
+    entries_.push_back(&e);
     middle = middle + e.world.Translation();
-    if (count >= labels_.size() || labels_[count].canvas != e.canvas) setChanged = true;
-    ++count;
   }
-  if (count != labels_.size()) setChanged = true;
+  const bool setChanged = watch_.Match(seen_, from_);
   if (setChanged) {
-    std::unordered_map<const Canvas*, size_t> before;
-    before.reserve(labels_.size());
-    for (size_t i = 0; i < labels_.size(); ++i) before.emplace(labels_[i].canvas, i);
-    std::vector<Label> now;
-    now.reserve(count);
-    for (const CanvasEntry& e : scene.canvases) {
-      if (e.canvas->renderMode != RenderMode::WorldSpace) continue;
-      auto it = before.find(e.canvas);
-      if (it != before.end() && labels_[it->second].alive.get() == e.canvas) {
-        now.push_back(std::move(labels_[it->second]));
-      } else {
-        Label fresh;
-        fresh.canvas = e.canvas;
-        fresh.alive = e.canvas;
-        now.push_back(std::move(fresh));
-      }
-    }
+    std::vector<Label> now(seen_.size());
+    for (size_t k = 0; k < seen_.size(); ++k)
+      if (from_[k] >= 0) now[k] = std::move(labels_[static_cast<size_t>(from_[k])]);
     labels_ = std::move(now);
   }
-  if (count) middle = middle * (1.0f / static_cast<float>(count));
+  if (!seen_.empty()) middle = middle * (1.0f / static_cast<float>(seen_.size()));
 
   // Fonts are chosen for the size a label is seen at: a large change of view
   // lays every label out again.
   const float scale = PixelsPerUnit(middle, view);
   const bool rescaled = builtScale_ <= 0 || scale <= 0 || scale > builtScale_ * 1.25f || scale < builtScale_ * 0.8f;
   if (rescaled) builtScale_ = scale;
-
-  std::vector<bool>& relay = relay_;
-  relay.assign(labels_.size(), false);
-  size_t i = 0;
-  for (const CanvasEntry& e : scene.canvases) {
-    if (e.canvas->renderMode != RenderMode::WorldSpace) continue;
-    Label& l = labels_[i];
-    bool moved = l.quads.empty() && l.objects.empty();
-    for (int k = 0; k < 12 && !moved; ++k) moved = l.world.m[k] != e.world.m[k];
-    if (rescaled || moved || l.alpha != e.alpha || Changed(l)) relay[i] = true;
-    ++i;
-  }
+  for (size_t k = 0; k < seen_.size(); ++k)
+    if (rescaled || watch_.Changed(k, seen_[k])) {
+      Layout(labels_[k], *entries_[k], view, atlas);
+      watch_.Record(k, seen_[k]);
+      ++relaid_;
+    }
   // Whether a group is highlighted: one dimmed disc says so, and then every
   // lit disc gets its ring.
-  auto anyDim = [&] {
-    return std::any_of(labels_.begin(), labels_.end(), [](const Label& l) { return l.bead && l.dim; });
-  };
-  i = 0;
-  for (const CanvasEntry& e : scene.canvases) {
-    if (e.canvas->renderMode != RenderMode::WorldSpace) continue;
-    if (relay[i]) Layout(labels_[i], e, view, atlas), ++relaid_;
-    ++i;
-  }
-  if (bool dim = anyDim(); dim != highlight_) {
+  const bool dim = std::any_of(labels_.begin(), labels_.end(), [](const Label& l) { return l.bead && l.dim; });
+  if (dim != highlight_) {
     highlight_ = dim;
-    i = 0;
-    for (const CanvasEntry& e : scene.canvases) {
-      if (e.canvas->renderMode != RenderMode::WorldSpace) continue;
-      if (labels_[i].bead) Layout(labels_[i], e, view, atlas), ++relaid_;
-      ++i;
-    }
+    for (size_t k = 0; k < seen_.size(); ++k)
+      if (labels_[k].bead) Layout(labels_[k], *entries_[k], view, atlas), ++relaid_;
   }
   if (relaid_ == 0 && !setChanged) return;
 
@@ -287,8 +236,8 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   std::vector<float> distance(labels_.size());
   std::vector<int> sorting(labels_.size());
   for (size_t k = 0; k < labels_.size(); ++k) {
-    distance[k] = Vector3::Dot(labels_[k].world.Translation() - view.eye, view.forward);
-    sorting[k] = labels_[k].canvas->sortingOrder;
+    distance[k] = Vector3::Dot(entries_[k]->world.Translation() - view.eye, view.forward);
+    sorting[k] = entries_[k]->canvas->sortingOrder;
   }
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     if (labels_[a].bead != labels_[b].bead) return labels_[a].bead;
@@ -307,10 +256,6 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
 }
 
 void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo& view, const LabelAtlas& atlas) {
-  label.world = entry.world;
-  label.alpha = entry.alpha;
-  label.objects.clear();
-  label.graphics.clear();
   label.quads.clear();
   label.dim = false;
   Canvas& canvas = *entry.canvas;
@@ -349,21 +294,13 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
     stack.pop_back();
     GameObject& g = *f.object;
     const Transform& t = g.transform();
-    label.objects.push_back({Ref<GameObject>(&g), g.activeSelf(), t.childCount(), static_cast<int>(g.components().size()),
-                             t.localPosition(), t.localScale()});
     const RectTransform* rt = nullptr;
     const Image* image = nullptr;
     for (const auto& c : g.components()) {
       Kind k = KindOf(*c);
       if (k == Kind::RectTransform) rt = static_cast<const RectTransform*>(c.get());
       else if (k == Kind::CanvasGroup && c->enabled() && &g != &root) f.alpha *= static_cast<const CanvasGroup&>(*c).alpha;
-      if (k == Kind::Image || k == Kind::Text) {
-        auto* graphic = static_cast<Graphic*>(c.get());
-        GraphicWatch w{Ref<Graphic>(graphic), k == Kind::Image, graphic->enabled(), graphic->color, 0, {}};
-        if (w.image) w.fill = static_cast<const Image*>(graphic)->fillAmount, image = static_cast<const Image*>(graphic);
-        else w.text = static_cast<const Text*>(graphic)->text;
-        label.graphics.push_back(std::move(w));
-      }
+      if (k == Kind::Image) image = static_cast<const Image*>(c.get());
     }
     if (rt) {
       Rect r = rt->rect();
@@ -394,12 +331,7 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
     for (int k = t.childCount() - 1; k >= 0; --k) {
       GameObject& child = t.GetChild(k).gameObject();
       const Transform& ct = child.transform();
-      if (!child.activeInHierarchy()) {
-        // Watched so that its waking lays the label out again.
-        label.objects.push_back({Ref<GameObject>(&child), child.activeSelf(), ct.childCount(),
-                                 static_cast<int>(child.components().size()), ct.localPosition(), ct.localScale()});
-        continue;
-      }
+      if (!child.activeInHierarchy()) continue;
       stack.push_back({&child, f.local * Affine::Trs(ct.localPosition(), ct.localRotation(), ct.localScale()), f.alpha});
     }
   }

@@ -6,10 +6,9 @@
 // Each label is laid out once into quads in its own units around an anchor
 // in the world; the vertex shader projects the anchor and sizes the quads for
 // the frame (content/label_layout.h holds the rules, here written again in
-// GLSL). A label is laid out again only when something it is made of
-// changed: its canvas moved or came or went, or one of its objects or
-// graphics changed (text, colour, fill, activity, place). Otherwise a frame
-// costs a comparison of those values, and the instance buffer stays.
+// GLSL). A label is laid out again only when app/label_watch.h says it
+// changed; otherwise a frame costs a comparison of what it is made of, and
+// the instance buffer stays.
 //
 // Bead labels are depth-tested against the scene, a little toward the eye;
 // every other label is drawn over the scene, as what stands in a box never
@@ -19,17 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "app/label_watch.h"
 #include "app/render/scene_renderer.h"
 #include "app/render/scene_walk.h"
 #include "platform/object.h"
 
 struct ImFont;
 
-namespace bq {
-class Canvas;
-class GameObject;
-class Graphic;
-}  // namespace bq
 
 namespace bq::gfx {
 
@@ -72,38 +67,20 @@ class WorldLabels {
     float extra[4];   // a bead number's centre (label units)
     unsigned char color[4];
   };
-  // One value a label was laid out from, compared each frame.
-  struct Watch {
-    Ref<GameObject> object;
-    bool active = false;
-    int children = 0, components = 0;
-    Vector3 position, scale;
-  };
-  struct GraphicWatch {
-    Ref<Graphic> graphic;
-    bool image = false;  // an Image, else a Text
-    bool enabled = false;
-    Color color;
-    float fill = 0;
-    std::string text;
-  };
+  // What a label draws, as last laid out.
   struct Label {
-    Canvas* canvas = nullptr;
-    Ref<Canvas> alive;
-    Affine world;
-    float alpha = 1;
     bool bead = false, dim = false;
-    std::vector<Watch> objects;
-    std::vector<GraphicWatch> graphics;
     std::vector<Quad> quads;
   };
-  bool Changed(const Label& label) const;
   void Layout(Label& label, const CanvasEntry& entry, const ViewInfo& view, const LabelAtlas& atlas);
   float PixelsPerUnit(Vector3 at, const ViewInfo& view) const;
 
-  std::vector<Label> labels_;
+  LabelWatch watch_;
+  std::vector<Label> labels_;  // in the watch's order
+  std::vector<LabelWatch::Seen> seen_;
+  std::vector<const CanvasEntry*> entries_;
+  std::vector<int> from_;
   std::vector<Quad> quads_;
-  std::vector<bool> relay_;  // which labels this frame lays out again
   bool highlight_ = false;  // some bead's disc is dimmed: the lit ones get a ring
   float builtScale_ = 0;    // pixels per unit at the labels' middle when last laid out
   int relaid_ = 0;
