@@ -21,10 +21,8 @@
 #include "app/label_watch.h"
 #include "app/render/scene_renderer.h"
 #include "app/render/scene_walk.h"
-#include "platform/object.h"
 
 struct ImFont;
-
 
 namespace bq::gfx {
 
