@@ -14,6 +14,21 @@ namespace bq {
 namespace {
 // A picture file larger than this is refused before it is read.
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+
+// A name as typed, for a message of one line: control characters escaped.
+std::string Quoted(const std::string& typed) {
+  std::string out = "\"";
+  for (unsigned char ch : typed) {
+    if (ch == '\n') out += "\\n";
+    else if (ch == '\t') out += "\\t";
+    else if (ch < 0x20 || ch == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", ch);
+      out += hex;
+    } else out += static_cast<char>(ch);
+  }
+  return out + "\"";
+}
 }  // namespace
 
 int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, std::FILE* err) {
@@ -44,9 +59,9 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
   // from the file gets -2, -3, ... as in the browser. Nothing is replaced silently.
   if (!o.name.empty()) {
     settings.name = LevelFileName(o.name);
-    if (settings.name.empty()) return fail("--name \"" + o.name + "\" has no letters or digits to name a level by");
+    if (settings.name.empty()) return fail("--name " + Quoted(o.name) + " has no letters or digits to name a level by");
     if (Files::Exists(ImportedLevelFile(settings.name)) && !o.replace) {
-      const std::string said = settings.name == o.name ? "" : " (from --name \"" + o.name + "\")";
+      const std::string said = settings.name == o.name ? "" : " (from --name " + Quoted(o.name) + ")";
       return fail("a picture named " + settings.name + said + " exists already: add --replace to replace it, or choose another --name");
     }
   } else {

@@ -214,7 +214,8 @@ TEST_F(ImportTest, NamesThatClashGetANumberAndNothingIsReplacedSilently) {
   other.width = 8;
   Result r = Run(other);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("a picture named a-b"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("a picture named a-b (from --name \"a\\nb\")"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, the typed newline escaped";
   EXPECT_EQ(ReadFile(ImportedLevelFile("a-b")), first);
   EXPECT_EQ(ImportedLevelNames(), (std::vector<std::string>{"a-b", "cat", "cat-2", "cat-3"}));
 }
