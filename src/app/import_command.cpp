@@ -29,6 +29,15 @@ std::string Quoted(const std::string& typed) {
   }
   return out + "\"";
 }
+// A word for a POSIX shell: as it is when it is plain, else in single quotes.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                             "0123456789-_./=:+,@%") == std::string::npos;
+  if (plain) return word;
+  std::string out = "'";
+  for (char ch : word) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
 }  // namespace
 
 int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, std::FILE* err) {
@@ -86,8 +95,10 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
                o.width == kPictureAutoWidth ? " chosen from the picture" : "");
   for (const auto& g : made.groups)
     std::fprintf(out, "  group %c  #%02x%02x%02x  %-9s %d beads\n", g.symbol, g.r, g.g, g.b, g.name.c_str(), g.beads);
-  std::fprintf(out, "%s %s\nplay it with: bramblequay --picture %s\n", replaced ? "replaced" : "wrote", target.c_str(),
-               settings.name.c_str());
+  // The command that plays it, with the data folder it was written to.
+  const std::string folder = o.dataDir.empty() ? "" : " --data-dir " + ShellWord(o.dataDir);
+  std::fprintf(out, "%s %s\nplay it with: bramblequay --picture %s%s\n", replaced ? "replaced" : "wrote", target.c_str(),
+               settings.name.c_str(), folder.c_str());
   std::fflush(out);
   levelName = settings.name;
   return 0;

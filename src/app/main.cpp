@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     {
       bq::Engine importer;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+      imported.dataDir = o.dataDir;
       if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
     }
     o.picture = name;

@@ -197,6 +197,10 @@ TEST_F(ImportTest, AJpegBecomesALevelFileNamedSafelyAndReportsItsGroups) {
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(again.name, "My-Photo");
   EXPECT_NE(again.out.find("replaced " + file), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("play it with: bramblequay --picture My-Photo\n"), std::string::npos) << again.out;
+  // The hint's data folder quoted for the shell.
+  replace.dataDir = "my pictures/it's";
+  EXPECT_NE(Run(replace).out.find("--picture My-Photo --data-dir 'my pictures/it'\\''s'\n"), std::string::npos);
 }
 
 TEST_F(ImportTest, NamesThatClashGetANumberAndNothingIsReplacedSilently) {
@@ -278,6 +282,9 @@ TEST(ImportProgram, TheBotCompletesAnImportedPicture) {
             0)
       << err;
   EXPECT_NE(out.find("imported Fixture: "), std::string::npos) << out;
+  EXPECT_NE(out.find("play it with: bramblequay --picture Fixture --data-dir " + (root / "data").string() + "\n"),
+            std::string::npos)
+      << "the hint names the data folder given: " << out;
   EXPECT_NE(out.find("level 1 complete: Fixture, "), std::string::npos) << out;
   // Played again by name; a name with a path in it is refused before anything runs.
   EXPECT_EQ(run("--picture Fixture --headless --autoplay --levels 1", out, err), 0) << err;
