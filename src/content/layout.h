@@ -48,7 +48,7 @@ inline Vector3 BoxCentre(int index, int count) {
 // columns of `rows` cells each, far to near, each column centred on the
 // picture's depth. `laneX` is the lane's middle, `midZ` the picture area's.
 inline constexpr float kLaneWidth = 2.0f;  // the character's width and a half on each side
-inline constexpr float kBoxRowPitch = 4.0f;  // centre to centre down a column: wider gaps than the character
+inline constexpr float kBoxRowPitch = 4.75f;  // centre to centre down a column: a label clear of the character behind it
 // Cell `index` of `cells` (the boxes, then the bin) in columns of `rows`.
 inline Vector3 CellBeside(int index, int cells, int rows, float laneX, float midZ) {
   const int column = index / rows;

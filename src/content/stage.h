@@ -87,6 +87,9 @@ class Stage : public Behaviour {
   Vector3 Anchor() const { return (groundMin + groundMax) * 0.5f; }
   void Frame(float dt);
   void ShowFinish();
+  // LayoutProblems of the box labels: number and fill apart, labels apart,
+  // on the play area, and clear of the character standing in any box.
+  void LabelProblems(std::vector<std::string>& out) const;
 
   void MeasurePicture();
   // The picture area for the arrangement: as built for portrait, fitted to the picture beside.
