@@ -14,19 +14,28 @@ namespace bq::gfx {
 
 namespace {
 
-constexpr int kShadowSize = 512;
+// The shadow mask: where the casters' shadows fall on the ground plane
+// (y = 0), seen from above over the play field, boxes to picture. 0.075
+// world units a texel, as fine as the light's depth map was; the bilinear
+// fetch softens the edge.
+constexpr int kMaskWidth = 320, kMaskDepth = 480;
+constexpr float kMaskMinX = -12, kMaskMaxX = 12, kMaskMinZ = -16, kMaskMaxZ = 20;
+// The ground's grid: one texel row and column of the tile darkened, tiled
+// every two world units; mipmaps fade the lines with distance instead of
+// a per-pixel width.
+constexpr int kGridTexels = 128;
+constexpr unsigned char kGridLine = 237;  // 7 % darker
 // Beads narrower than this on screen (pixels, one bead's width) are drawn
 // with the small-bead mesh.
 constexpr float kSmallBeadPixels = 10;
 constexpr size_t kInstanceFloats = 25;  // 3 rows of the world matrix, 3 of the normal matrix, colour
-// The area the shadow map covers: the whole play field, boxes to picture.
-constexpr Vector3 kShadowMin{-12, 0, -16}, kShadowMax{12, 5, 20};
 
 // Lighting is per vertex (the meshes are low-poly and a software rasteriser
-// is bound by fragment work on a full screen of ground): the vertex passes
-// its colour lit and in shadow, the fragment picks between them by the
-// shadow map. The ground adds its grid per fragment, and fog fades its far
-// edge into the sky.
+// is bound by fragment work on a full screen of ground). Shadows fall only
+// on the flat receivers (the ground and the mat): the vertex passes their
+// colour lit and in shadow, the fragment mixes them by the shadow mask, one
+// plain texture fetch. The ground multiplies in its grid from a second
+// texture, and its far edge fades into the sky (fog per vertex).
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,13 +48,15 @@ layout(location = 7) in vec3 iN1;
 layout(location = 8) in vec3 iN2;
 layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec3 uFog;
+uniform vec4 uMaskArea;
 out vec3 vLit;
+#ifdef RECEIVER
 out vec3 vDark;
-out vec3 vShadow;
+out vec2 vMask;
+#endif
 #ifdef GROUND
 out vec2 vGrid;
 #endif
@@ -58,14 +69,14 @@ void main() {
   vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.54, 0.58), n.y * 0.5 + 0.5);
   vec3 sun = vec3(1.0, 0.97, 0.92) * 0.5 * direct;
   vLit = base * (ambient + sun);
+#ifdef RECEIVER
   vDark = base * (ambient + sun * 0.25);
+  vMask = (w.xz - uMaskArea.xy) * uMaskArea.zw;
+#endif
 #ifdef GROUND
   float fog = smoothstep(70.0, 110.0, distance(w, uEye));
   vLit = mix(vLit, uFog, fog);
   vDark = mix(vDark, uFog, fog);
-#endif
-  vShadow = (uShadowMatrix * vec4(w, 1.0)).xyz;
-#ifdef GROUND
   vGrid = w.xz * 0.5;
 #endif
   gl_Position = uViewProj * vec4(w, 1.0);
@@ -74,41 +85,48 @@ void main() {
 
 const char* kMeshFs = R"(
 in vec3 vLit;
+#ifdef RECEIVER
 in vec3 vDark;
-in vec3 vShadow;
+in vec2 vMask;
+uniform sampler2D uShadowMask;
+#endif
 #ifdef GROUND
 in vec2 vGrid;
+uniform sampler2D uGrid;
 #endif
-uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
-  // One filtered compare: the hardware's 2x2 blend softens the edge. Outside
-  // the light's frustum (beyond the map or past its far plane) all is lit.
-  float lit = texture(uShadowMap, vShadow);
-  if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) lit = 1.0;
-  vec3 c = mix(vDark, vLit, lit);
+  vec3 c = vLit;
+#ifdef RECEIVER
+  c = mix(vLit, vDark, texture(uShadowMask, vMask).r);
+#endif
 #ifdef GROUND
-  vec2 d = abs(fract(vGrid - 0.5) - 0.5) / max(fwidth(vGrid), vec2(1e-4));
-  c *= 1.0 - 0.07 * (1.0 - clamp(min(d.x, d.y), 0.0, 1.0));
+  c *= texture(uGrid, vGrid).r;
 #endif
   fragColor = vec4(c, 1.0);
 }
 )";
 
-const char* kShadowVs = R"(
+// Casters flattened along the light onto the ground plane, drawn from above
+// into the shadow mask. Parts below the ground stay where they are.
+const char* kMaskVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 iRow0;
 layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
-uniform mat4 uLightViewProj;
+uniform vec3 uTravel;
+uniform vec4 uMaskArea;
 void main() {
   vec4 p = vec4(aPos, 1.0);
-  gl_Position = uLightViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+  vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  vec2 g = w.xz - uTravel.xz * (max(w.y, 0.0) / uTravel.y);
+  gl_Position = vec4((g - uMaskArea.xy) * uMaskArea.zw * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* kShadowFs = R"(
-void main() {}
+const char* kMaskFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kUnlitVs = R"(
@@ -154,43 +172,58 @@ SceneRenderer::~SceneRenderer() {
   GLuint buffers[] = {instanceVbo_, shadowVbo_, unlitVbo_};
   glDeleteBuffers(3, buffers);
   glDeleteVertexArrays(1, &unlitVao_);
-  glDeleteFramebuffers(1, &shadowFbo_);
-  glDeleteTextures(1, &shadowMap_);
-  glDeleteProgram(meshProgram_);
-  glDeleteProgram(groundProgram_);
-  glDeleteProgram(shadowProgram_);
-  glDeleteProgram(unlitProgram_);
+  glDeleteFramebuffers(1, &maskFbo_);
+  GLuint textures[] = {shadowMask_, gridTexture_};
+  glDeleteTextures(2, textures);
+  for (GLuint program : {meshProgram_, matProgram_, groundProgram_, maskProgram_, unlitProgram_})
+    glDeleteProgram(program);
 }
 
 bool SceneRenderer::Init(std::string& error) {
   meshProgram_ = BuildProgram(kMeshVs, kMeshFs, error);
   if (!meshProgram_) return false;
-  groundProgram_ = BuildProgram(kMeshVs, kMeshFs, error, "#define GROUND\n");
+  matProgram_ = BuildProgram(kMeshVs, kMeshFs, error, "#define RECEIVER\n");
+  if (!matProgram_) return false;
+  groundProgram_ = BuildProgram(kMeshVs, kMeshFs, error, "#define RECEIVER\n#define GROUND\n");
   if (!groundProgram_) return false;
-  shadowProgram_ = BuildProgram(kShadowVs, kShadowFs, error);
-  if (!shadowProgram_) return false;
+  maskProgram_ = BuildProgram(kMaskVs, kMaskFs, error);
+  if (!maskProgram_) return false;
   unlitProgram_ = BuildProgram(kUnlitVs, kUnlitFs, error);
   if (!unlitProgram_) return false;
 
-  glGenTextures(1, &shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glGenTextures(1, &shadowMask_);
+  glBindTexture(GL_TEXTURE_2D, shadowMask_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kMaskWidth, kMaskDepth, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  ClampShadowMap();
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-  DrawNoColour();
+  // Beyond the mask the edge texels repeat: no caster's shadow reaches them.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &maskFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shadowMask_, 0);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
-    error = "the shadow map framebuffer is incomplete";
+    error = "the shadow mask framebuffer is incomplete";
     return false;
   }
+
+  std::vector<unsigned char> grid(kGridTexels * kGridTexels, 255);
+  for (int i = 0; i < kGridTexels; ++i)
+    for (int edge : {0, kGridTexels - 1}) {
+      grid[static_cast<size_t>(edge * kGridTexels + i)] = kGridLine;
+      grid[static_cast<size_t>(i * kGridTexels + edge)] = kGridLine;
+    }
+  glGenTextures(1, &gridTexture_);
+  glBindTexture(GL_TEXTURE_2D, gridTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGridTexels, kGridTexels, 0, GL_RED, GL_UNSIGNED_BYTE, grid.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &shadowVbo_);
@@ -206,26 +239,7 @@ bool SceneRenderer::Init(std::string& error) {
 
   // The light comes from above, behind the camera and a little from the
   // left, so shadows fall away from the viewer.
-  Vector3 travel = Vector3{0.35f, -1.0f, 0.5f}.normalized();
-  toLight_ = -travel;
-  Vector3 centre = (kShadowMin + kShadowMax) * 0.5f;
-  Quaternion turn = Quaternion::LookRotation(travel, Vector3::forward());
-  Mat4 view = Mat4::View(centre, turn);
-  float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-  for (int i = 0; i < 8; ++i) {
-    Vector3 corner{i & 1 ? kShadowMax.x : kShadowMin.x, i & 2 ? kShadowMax.y : kShadowMin.y,
-                   i & 4 ? kShadowMax.z : kShadowMin.z};
-    float c[4];
-    view.Transform(corner, c);
-    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
-  }
-  lightViewProjection_ = Mat4::Ortho(lo[0], hi[0], lo[1], hi[1], lo[2] - 10, hi[2] + 1) * view;
-  // Clip space to shadow-map coordinates, with the depth bias folded in (the
-  // light's projection is orthographic, so no divide is needed).
-  Mat4 toTexture;
-  for (int i = 0; i < 3; ++i) toTexture.at(i, i) = 0.5f, toTexture.at(i, 3) = 0.5f;
-  toTexture.at(2, 3) -= 0.0015f;
-  shadowMatrix_ = toTexture * lightViewProjection_;
+  travel_ = Vector3{0.35f, -1.0f, 0.5f}.normalized();
   return true;
 }
 
@@ -299,7 +313,7 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
     if (list.empty()) return;
     Batch b;
     b.mesh = &MeshFor(name == "bead" && beadLod_ ? std::string(kSmallBead) : name);
-    b.grid = name == "ground";
+    b.receiver = name == "ground" ? Receiver::Ground : name == "cube" ? Receiver::Mat : Receiver::None;
     b.first = instanceData_.size() / kInstanceFloats;
     b.shadowFirst = shadowData_.size() / kInstanceFloats;
     for (const MeshInstance& i : list) {
@@ -347,19 +361,21 @@ void SceneRenderer::BindInstances(GLuint buffer, size_t first) {
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(21));
 }
 
-void SceneRenderer::DrawShadows() {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::DrawShadowMask() {
+  glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+  glViewport(0, 0, kMaskWidth, kMaskDepth);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
   if (shadowData_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(),
                GL_STREAM_DRAW);
-  glUseProgram(shadowProgram_);
-  glUniformMatrix4fv(Uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, lightViewProjection_.m);
+  glUseProgram(maskProgram_);
+  glUniform3f(Uniform(maskProgram_, "uTravel"), travel_.x, travel_.y, travel_.z);
+  SetMaskArea(maskProgram_);
+  // Overlapping shadows write the same value: no depth, no order.
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
   for (const Batch& b : batches_) {
     if (!b.shadowCount) continue;
     glBindVertexArray(b.mesh->vao);
@@ -368,7 +384,12 @@ void SceneRenderer::DrawShadows() {
                             static_cast<GLsizei>(b.shadowCount));
     ++drawCalls_;
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::SetMaskArea(GLuint program) {
+  glUniform4f(Uniform(program, "uMaskArea"), kMaskMinX, kMaskMinZ, 1.0f / (kMaskMaxX - kMaskMinX),
+              1.0f / (kMaskMaxZ - kMaskMinZ));
 }
 
 void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, int height, float realDt) {
@@ -398,7 +419,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  DrawShadows();
+  DrawShadowMask();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
@@ -413,22 +434,28 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
                  GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gridTexture_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    for (GLuint program : {meshProgram_, groundProgram_}) {
+    glBindTexture(GL_TEXTURE_2D, shadowMask_);
+    const Vector3 toLight = -travel_;
+    for (GLuint program : {meshProgram_, matProgram_, groundProgram_}) {
       glUseProgram(program);
       glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
-      glUniformMatrix4fv(Uniform(program, "uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
-      glUniform3f(Uniform(program, "uToLight"), toLight_.x, toLight_.y, toLight_.z);
+      glUniform3f(Uniform(program, "uToLight"), toLight.x, toLight.y, toLight.z);
       glUniform3f(Uniform(program, "uEye"), eye.x, eye.y, eye.z);
       glUniform3f(Uniform(program, "uFog"), sky.r, sky.g, sky.b);
-      glUniform1i(Uniform(program, "uShadowMap"), 0);
+      SetMaskArea(program);
+      glUniform1i(Uniform(program, "uShadowMask"), 0);
+      glUniform1i(Uniform(program, "uGrid"), 1);
     }
     // Batches are ordered near things first and the ground last, so hidden
     // ground is rejected by the depth test before it is shaded.
     GLuint current = 0;
     for (const Batch& b : batches_) {
-      GLuint program = b.grid ? groundProgram_ : meshProgram_;
+      GLuint program = b.receiver == Receiver::Ground ? groundProgram_
+                       : b.receiver == Receiver::Mat  ? matProgram_
+                                                      : meshProgram_;
       if (program != current) glUseProgram(current = program);
       glBindVertexArray(b.mesh->vao);
       BindInstances(instanceVbo_, b.first);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a scene snapshot with OpenGL 3.3 core or WebGL2 (gl.h): one instanced draw per mesh,
-// a directional light with a shadow map, ambient from sky and ground, a
-// ground grid, line renderers and particles. The camera is Camera::main() of
+// a directional light whose shadows fall on the ground and the mat (a mask of
+// the casters flattened onto the ground plane), ambient from sky and ground,
+// a ground grid, line renderers and particles. The camera is Camera::main() of
 // the current engine; without one only the background is cleared.
 #include "app/render/gl.h"
 
@@ -31,7 +32,7 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   ~SceneRenderer();
 
-  // Builds shaders and the shadow map; false and a message on failure.
+  // Builds shaders, the shadow mask and the grid texture; false and a message on failure.
   bool Init(std::string& error);
   // Draws into `target` (a framebuffer name) of the given size. `realDt`
   // (seconds) drives the character's walk cycle.
@@ -48,9 +49,12 @@ class SceneRenderer {
     float blend = 0, phase = 0;
     bool seen = false;
   };
+  // What a batch's fragments do besides their lit colour: shadows from the
+  // mask (the mat), and the grid (the ground).
+  enum class Receiver { None, Mat, Ground };
   struct Batch {
     GpuMesh* mesh = nullptr;
-    bool grid = false;
+    Receiver receiver = Receiver::None;
     size_t first = 0, count = 0;        // instances in instanceData_
     size_t shadowFirst = 0, shadowCount = 0;  // casters in shadowData_
   };
@@ -60,11 +64,12 @@ class SceneRenderer {
   void AddInstance(std::vector<float>& out, const Affine& world, Color color);
   void AddCharacter(const MeshInstance& inst, float realDt);
   void BindInstances(GLuint buffer, size_t first);
-  void DrawShadows();
+  void DrawShadowMask();
+  void SetMaskArea(GLuint program);
   void DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye);
 
-  GLuint meshProgram_ = 0, groundProgram_ = 0, shadowProgram_ = 0, unlitProgram_ = 0;
-  GLuint shadowFbo_ = 0, shadowMap_ = 0;
+  GLuint meshProgram_ = 0, matProgram_ = 0, groundProgram_ = 0, maskProgram_ = 0, unlitProgram_ = 0;
+  GLuint maskFbo_ = 0, shadowMask_ = 0, gridTexture_ = 0;
   GLuint instanceVbo_ = 0, shadowVbo_ = 0;
   GLuint unlitVao_ = 0, unlitVbo_ = 0;
   std::unordered_map<std::string, GpuMesh> meshes_;
@@ -73,8 +78,7 @@ class SceneRenderer {
   std::unordered_map<std::string, std::vector<MeshInstance>> extra_;
   std::vector<Batch> batches_;
   std::vector<float> instanceData_, shadowData_, unlitData_;
-  Mat4 lightViewProjection_, shadowMatrix_;
-  Vector3 toLight_;
+  Vector3 travel_;  // the light's direction of travel
   ViewInfo view_;
   int drawCalls_ = 0;
   bool beadLod_ = false;
