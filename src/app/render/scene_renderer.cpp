@@ -14,28 +14,23 @@ namespace bq::gfx {
 
 namespace {
 
-// The shadow mask: where the casters' shadows fall on the ground plane
-// (y = 0), seen from above over the play field, boxes to picture. 0.075
-// world units a texel, as fine as the light's depth map was; the bilinear
-// fetch softens the edge.
-constexpr int kMaskWidth = 320, kMaskDepth = 480;
-constexpr float kMaskMinX = -12, kMaskMaxX = 12, kMaskMinZ = -16, kMaskMaxZ = 20;
-// The ground's grid: one texel row and column of the tile darkened, tiled
-// every two world units; mipmaps fade the lines with distance instead of
-// a per-pixel width.
-constexpr int kGridTexels = 128;
-constexpr unsigned char kGridLine = 237;  // 7 % darker
+// Shadows are the casters flattened along the light onto this plane, just
+// above the mat's top (y = 0.03) and the ground (y = 0): from the camera it
+// looks as the shadow on either, and only the pixels in shadow are touched.
+constexpr float kShadowPlane = 0.035f;
+// The ground's grid: a line every two world units, 7 % darker, over the
+// ground's extent, just above it (the mat and all else hide it by depth).
+constexpr float kGridStep = 2, kGridHalf = 80, kGridCentreZ = 2, kGridLift = 0.01f;
+constexpr float kGridShade = 0.93f;
 // Beads narrower than this on screen (pixels, one bead's width) are drawn
 // with the small-bead mesh.
 constexpr float kSmallBeadPixels = 10;
 constexpr size_t kInstanceFloats = 25;  // 3 rows of the world matrix, 3 of the normal matrix, colour
 
 // Lighting is per vertex (the meshes are low-poly and a software rasteriser
-// is bound by fragment work on a full screen of ground). Shadows fall only
-// on the flat receivers (the ground and the mat): the vertex passes their
-// colour lit and in shadow, the fragment mixes them by the shadow mask, one
-// plain texture fetch. The ground multiplies in its grid from a second
-// texture, and its far edge fades into the sky (fog per vertex).
+// is bound by fragment work on a full screen of ground): the fragment only
+// writes the colour it is given. The ground's far edge fades into the sky
+// (fog per vertex).
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -51,15 +46,7 @@ uniform mat4 uViewProj;
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec3 uFog;
-uniform vec4 uMaskArea;
 out vec3 vLit;
-#ifdef RECEIVER
-out vec3 vDark;
-out vec2 vMask;
-#endif
-#ifdef GROUND
-out vec2 vGrid;
-#endif
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -69,15 +56,8 @@ void main() {
   vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.54, 0.58), n.y * 0.5 + 0.5);
   vec3 sun = vec3(1.0, 0.97, 0.92) * 0.5 * direct;
   vLit = base * (ambient + sun);
-#ifdef RECEIVER
-  vDark = base * (ambient + sun * 0.25);
-  vMask = (w.xz - uMaskArea.xy) * uMaskArea.zw;
-#endif
 #ifdef GROUND
-  float fog = smoothstep(70.0, 110.0, distance(w, uEye));
-  vLit = mix(vLit, uFog, fog);
-  vDark = mix(vDark, uFog, fog);
-  vGrid = w.xz * 0.5;
+  vLit = mix(vLit, uFog, smoothstep(70.0, 110.0, distance(w, uEye)));
 #endif
   gl_Position = uViewProj * vec4(w, 1.0);
 }
@@ -85,48 +65,34 @@ void main() {
 
 const char* kMeshFs = R"(
 in vec3 vLit;
-#ifdef RECEIVER
-in vec3 vDark;
-in vec2 vMask;
-uniform sampler2D uShadowMask;
-#endif
-#ifdef GROUND
-in vec2 vGrid;
-uniform sampler2D uGrid;
-#endif
 out vec4 fragColor;
-void main() {
-  vec3 c = vLit;
-#ifdef RECEIVER
-  c = mix(vLit, vDark, texture(uShadowMask, vMask).r);
-#endif
-#ifdef GROUND
-  c *= texture(uGrid, vGrid).r;
-#endif
-  fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = vec4(vLit, 1.0); }
 )";
 
-// Casters flattened along the light onto the ground plane, drawn from above
-// into the shadow mask. Parts below the ground stay where they are.
-const char* kMaskVs = R"(
+// A caster flattened along the light onto the shadow plane; parts below it
+// stay where they are. Drawn with multiplying blend: the colour is what the
+// light's share leaves of an upward-facing surface's colour.
+const char* kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 iRow0;
 layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
+uniform mat4 uViewProj;
 uniform vec3 uTravel;
-uniform vec4 uMaskArea;
+uniform float uPlane;
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  vec2 g = w.xz - uTravel.xz * (max(w.y, 0.0) / uTravel.y);
-  gl_Position = vec4((g - uMaskArea.xy) * uMaskArea.zw * 2.0 - 1.0, 0.0, 1.0);
+  float above = max(w.y - uPlane, 0.0);
+  vec3 g = vec3(w.x, uPlane, w.z) - vec3(uTravel.x, 0.0, uTravel.z) * (above / uTravel.y);
+  gl_Position = uViewProj * vec4(g, 1.0);
 }
 )";
 
-const char* kMaskFs = R"(
+const char* kShadowFs = R"(
+uniform vec3 uShade;
 out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() { fragColor = vec4(uShade, 1.0); }
 )";
 
 const char* kUnlitVs = R"(
@@ -169,77 +135,62 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  GLuint buffers[] = {instanceVbo_, shadowVbo_, unlitVbo_};
-  glDeleteBuffers(3, buffers);
-  glDeleteVertexArrays(1, &unlitVao_);
-  glDeleteFramebuffers(1, &maskFbo_);
-  GLuint textures[] = {shadowMask_, gridTexture_};
-  glDeleteTextures(2, textures);
-  for (GLuint program : {meshProgram_, matProgram_, groundProgram_, maskProgram_, unlitProgram_})
-    glDeleteProgram(program);
+  GLuint buffers[] = {instanceVbo_, shadowVbo_, unlitVbo_, gridVbo_};
+  glDeleteBuffers(4, buffers);
+  GLuint arrays[] = {unlitVao_, gridVao_};
+  glDeleteVertexArrays(2, arrays);
+  for (GLuint program : {meshProgram_, groundProgram_, shadowProgram_, unlitProgram_}) glDeleteProgram(program);
 }
 
 bool SceneRenderer::Init(std::string& error) {
   meshProgram_ = BuildProgram(kMeshVs, kMeshFs, error);
   if (!meshProgram_) return false;
-  matProgram_ = BuildProgram(kMeshVs, kMeshFs, error, "#define RECEIVER\n");
-  if (!matProgram_) return false;
-  groundProgram_ = BuildProgram(kMeshVs, kMeshFs, error, "#define RECEIVER\n#define GROUND\n");
+  groundProgram_ = BuildProgram(kMeshVs, kMeshFs, error, "#define GROUND\n");
   if (!groundProgram_) return false;
-  maskProgram_ = BuildProgram(kMaskVs, kMaskFs, error);
-  if (!maskProgram_) return false;
+  shadowProgram_ = BuildProgram(kShadowVs, kShadowFs, error);
+  if (!shadowProgram_) return false;
   unlitProgram_ = BuildProgram(kUnlitVs, kUnlitFs, error);
   if (!unlitProgram_) return false;
 
-  glGenTextures(1, &shadowMask_);
-  glBindTexture(GL_TEXTURE_2D, shadowMask_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kMaskWidth, kMaskDepth, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  // Beyond the mask the edge texels repeat: no caster's shadow reaches them.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenFramebuffers(1, &maskFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shadowMask_, 0);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) {
-    error = "the shadow mask framebuffer is incomplete";
-    return false;
-  }
-
-  std::vector<unsigned char> grid(kGridTexels * kGridTexels, 255);
-  for (int i = 0; i < kGridTexels; ++i)
-    for (int edge : {0, kGridTexels - 1}) {
-      grid[static_cast<size_t>(edge * kGridTexels + i)] = kGridLine;
-      grid[static_cast<size_t>(i * kGridTexels + edge)] = kGridLine;
-    }
-  glGenTextures(1, &gridTexture_);
-  glBindTexture(GL_TEXTURE_2D, gridTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGridTexels, kGridTexels, 0, GL_RED, GL_UNSIGNED_BYTE, grid.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &shadowVbo_);
-  glGenVertexArrays(1, &unlitVao_);
-  glGenBuffers(1, &unlitVbo_);
-  glBindVertexArray(unlitVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  auto colouredVertices = [](GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  };
+  colouredVertices(unlitVao_, unlitVbo_);
+  colouredVertices(gridVao_, gridVbo_);
+  std::vector<float> grid;
+  for (float t = -kGridHalf; t <= kGridHalf; t += kGridStep) {
+    const float ends[2][2][2] = {{{t, kGridCentreZ - kGridHalf}, {t, kGridCentreZ + kGridHalf}},
+                                 {{-kGridHalf, kGridCentreZ + t}, {kGridHalf, kGridCentreZ + t}}};
+    for (const auto& line : ends)
+      for (const auto& end : line)
+        grid.insert(grid.end(), {end[0], kGridLift, end[1], kGridShade, kGridShade, kGridShade, 1});
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+  gridVertices_ = static_cast<GLsizei>(grid.size() / 7);
   glBindVertexArray(0);
 
   // The light comes from above, behind the camera and a little from the
   // left, so shadows fall away from the viewer.
   travel_ = Vector3{0.35f, -1.0f, 0.5f}.normalized();
+  // What shadow leaves of an upward-facing surface's light, as the mesh
+  // shader lights it: ambient and a quarter of the sun against all of it.
+  const float direct = Mathf::Clamp01(-travel_.y * 0.8f + 0.2f);
+  const float ambient[3] = {0.52f, 0.54f, 0.58f}, sun[3] = {1.0f, 0.97f, 0.92f};
+  float shade[3];
+  for (int i = 0; i < 3; ++i) {
+    const float s = sun[i] * 0.5f * direct;
+    shade[i] = (ambient[i] + s * 0.25f) / (ambient[i] + s);
+  }
+  shade_ = {shade[0], shade[1], shade[2]};
   return true;
 }
 
@@ -309,11 +260,13 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
   instanceData_.clear();
   shadowData_.clear();
   batches_.clear();
+  groundDrawn_ = false;
   auto add = [&](const std::string& name, const std::vector<MeshInstance>& list) {
     if (list.empty()) return;
     Batch b;
     b.mesh = &MeshFor(name == "bead" && beadLod_ ? std::string(kSmallBead) : name);
-    b.receiver = name == "ground" ? Receiver::Ground : name == "cube" ? Receiver::Mat : Receiver::None;
+    b.grid = name == "ground";
+    groundDrawn_ = groundDrawn_ || b.grid;
     b.first = instanceData_.size() / kInstanceFloats;
     b.shadowFirst = shadowData_.size() / kInstanceFloats;
     for (const MeshInstance& i : list) {
@@ -361,35 +314,46 @@ void SceneRenderer::BindInstances(GLuint buffer, size_t first) {
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(21));
 }
 
-void SceneRenderer::DrawShadowMask() {
-  glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
-  glViewport(0, 0, kMaskWidth, kMaskDepth);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (shadowData_.empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(),
-               GL_STREAM_DRAW);
-  glUseProgram(maskProgram_);
-  glUniform3f(Uniform(maskProgram_, "uTravel"), travel_.x, travel_.y, travel_.z);
-  SetMaskArea(maskProgram_);
-  // Overlapping shadows write the same value: no depth, no order.
-  glDisable(GL_DEPTH_TEST);
+void SceneRenderer::DrawGroundMarks() {
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  for (const Batch& b : batches_) {
-    if (!b.shadowCount) continue;
-    glBindVertexArray(b.mesh->vao);
-    BindInstances(shadowVbo_, b.shadowFirst);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(b.shadowCount));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  if (!shadowData_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(Uniform(shadowProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
+    glUniform3f(Uniform(shadowProgram_, "uTravel"), travel_.x, travel_.y, travel_.z);
+    glUniform1f(Uniform(shadowProgram_, "uPlane"), kShadowPlane);
+    glUniform3f(Uniform(shadowProgram_, "uShade"), shade_.x, shade_.y, shade_.z);
+    // Each pixel is darkened once, however many flattened triangles cover it.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    for (const Batch& b : batches_) {
+      if (!b.shadowCount) continue;
+      glBindVertexArray(b.mesh->vao);
+      BindInstances(shadowVbo_, b.shadowFirst);
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(b.shadowCount));
+      ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_STENCIL_TEST);
+  }
+  if (groundDrawn_) {
+    glUseProgram(unlitProgram_);
+    glUniformMatrix4fv(Uniform(unlitProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
+    glBindVertexArray(gridVao_);
+    glDrawArrays(GL_LINES, 0, gridVertices_);
     ++drawCalls_;
   }
-  glEnable(GL_DEPTH_TEST);
-}
-
-void SceneRenderer::SetMaskArea(GLuint program) {
-  glUniform4f(Uniform(program, "uMaskArea"), kMaskMinX, kMaskMinZ, 1.0f / (kMaskMaxX - kMaskMinX),
-              1.0f / (kMaskMaxZ - kMaskMinZ));
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, int height, float realDt) {
@@ -419,12 +383,12 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  DrawShadowMask();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glClearColor(sky.r, sky.g, sky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!view_.valid) return;
 
   glEnable(GL_CULL_FACE);
@@ -434,28 +398,19 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
                  GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, gridTexture_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMask_);
     const Vector3 toLight = -travel_;
-    for (GLuint program : {meshProgram_, matProgram_, groundProgram_}) {
+    for (GLuint program : {meshProgram_, groundProgram_}) {
       glUseProgram(program);
       glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
       glUniform3f(Uniform(program, "uToLight"), toLight.x, toLight.y, toLight.z);
       glUniform3f(Uniform(program, "uEye"), eye.x, eye.y, eye.z);
       glUniform3f(Uniform(program, "uFog"), sky.r, sky.g, sky.b);
-      SetMaskArea(program);
-      glUniform1i(Uniform(program, "uShadowMask"), 0);
-      glUniform1i(Uniform(program, "uGrid"), 1);
     }
     // Batches are ordered near things first and the ground last, so hidden
     // ground is rejected by the depth test before it is shaded.
     GLuint current = 0;
     for (const Batch& b : batches_) {
-      GLuint program = b.receiver == Receiver::Ground ? groundProgram_
-                       : b.receiver == Receiver::Mat  ? matProgram_
-                                                      : meshProgram_;
+      GLuint program = b.grid ? groundProgram_ : meshProgram_;
       if (program != current) glUseProgram(current = program);
       glBindVertexArray(b.mesh->vao);
       BindInstances(instanceVbo_, b.first);
@@ -464,6 +419,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
       ++drawCalls_;
     }
   }
+  DrawGroundMarks();
   DrawUnlit(scene, view_.viewProjection, eye);
   glBindVertexArray(0);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Draws a scene snapshot with OpenGL 3.3 core or WebGL2 (gl.h): one instanced draw per mesh,
-// a directional light whose shadows fall on the ground and the mat (a mask of
-// the casters flattened onto the ground plane), ambient from sky and ground,
-// a ground grid, line renderers and particles. The camera is Camera::main() of
+// a directional light whose shadows fall on the ground and the mat (the
+// casters flattened onto them, blended only where they fall; the target
+// needs a stencil buffer), ambient from sky and ground, a ground grid of
+// lines, line renderers and particles. The camera is Camera::main() of
 // the current engine; without one only the background is cleared.
 #include "app/render/gl.h"
 
@@ -32,7 +33,7 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   ~SceneRenderer();
 
-  // Builds shaders, the shadow mask and the grid texture; false and a message on failure.
+  // Builds the shaders and the grid; false and a message on failure.
   bool Init(std::string& error);
   // Draws into `target` (a framebuffer name) of the given size. `realDt`
   // (seconds) drives the character's walk cycle.
@@ -49,12 +50,9 @@ class SceneRenderer {
     float blend = 0, phase = 0;
     bool seen = false;
   };
-  // What a batch's fragments do besides their lit colour: shadows from the
-  // mask (the mat), and the grid (the ground).
-  enum class Receiver { None, Mat, Ground };
   struct Batch {
     GpuMesh* mesh = nullptr;
-    Receiver receiver = Receiver::None;
+    bool grid = false;
     size_t first = 0, count = 0;        // instances in instanceData_
     size_t shadowFirst = 0, shadowCount = 0;  // casters in shadowData_
   };
@@ -64,14 +62,14 @@ class SceneRenderer {
   void AddInstance(std::vector<float>& out, const Affine& world, Color color);
   void AddCharacter(const MeshInstance& inst, float realDt);
   void BindInstances(GLuint buffer, size_t first);
-  void DrawShadowMask();
-  void SetMaskArea(GLuint program);
+  // The casters' shadows and the ground's grid, over the drawn scene.
+  void DrawGroundMarks();
   void DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye);
 
-  GLuint meshProgram_ = 0, matProgram_ = 0, groundProgram_ = 0, maskProgram_ = 0, unlitProgram_ = 0;
-  GLuint maskFbo_ = 0, shadowMask_ = 0, gridTexture_ = 0;
+  GLuint meshProgram_ = 0, groundProgram_ = 0, shadowProgram_ = 0, unlitProgram_ = 0;
   GLuint instanceVbo_ = 0, shadowVbo_ = 0;
-  GLuint unlitVao_ = 0, unlitVbo_ = 0;
+  GLuint unlitVao_ = 0, unlitVbo_ = 0, gridVao_ = 0, gridVbo_ = 0;
+  GLsizei gridVertices_ = 0;
   std::unordered_map<std::string, GpuMesh> meshes_;
   std::unordered_map<const Animator*, WalkState> walks_;
   // Per frame, the instances grouped by mesh (the character split into parts).
@@ -79,9 +77,11 @@ class SceneRenderer {
   std::vector<Batch> batches_;
   std::vector<float> instanceData_, shadowData_, unlitData_;
   Vector3 travel_;  // the light's direction of travel
+  Vector3 shade_;   // what shadow leaves of an upward-facing surface's light
   ViewInfo view_;
   int drawCalls_ = 0;
   bool beadLod_ = false;
+  bool groundDrawn_ = false;
 };
 
 }  // namespace bq::gfx

@@ -135,7 +135,7 @@ int WebFrontEnd::Open() {
   a.minorVersion = 0;
   a.alpha = EM_FALSE;
   a.depth = EM_TRUE;
-  a.stencil = EM_FALSE;
+  a.stencil = EM_TRUE;  // the shadows darken each pixel once
   a.antialias = EM_TRUE;
   context_ = emscripten_webgl_create_context(kCanvas, &a);
   if (context_ > 0) {
