@@ -356,17 +356,15 @@ void SceneRenderer::DrawGroundMarks() {
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, int height, float realDt) {
-  drawCalls_ = 0;
+void SceneRenderer::Prepare(const SceneSnapshot& scene, int width, int height, float realDt) {
   view_ = {};
   view_.width = width;
   view_.height = height;
   Camera* cam = Camera::main();
-  Color sky = cam ? cam->backgroundColor : Color::FromBytes(164, 214, 236);
-  Vector3 eye;
+  sky_ = cam ? cam->backgroundColor : Color::FromBytes(164, 214, 236);
   if (cam && width > 0 && height > 0) {
     const Transform& ct = cam->transform();
-    eye = ct.position();
+    const Vector3 eye = ct.position();
     Quaternion rot = ct.rotation();
     view_.focal = 1.0f / std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
     view_.viewProjection = Mat4::Perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
@@ -378,6 +376,25 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
   }
 
   BuildInstances(scene, realDt);
+  BuildUnlit(scene);
+}
+
+void SceneRenderer::AddTo(FrameFingerprint& f) const {
+  f.AddValue(view_.valid);
+  f.AddValue(view_.viewProjection.m);
+  f.AddValue(view_.width), f.AddValue(view_.height);
+  f.AddValue(sky_);
+  for (const Batch& b : batches_) f.AddValue(b.mesh), f.AddValue(b.count), f.AddValue(b.shadowCount);
+  f.AddVector(instanceData_);
+  f.AddVector(shadowData_);
+  f.AddVector(unlitData_);
+}
+
+void SceneRenderer::Render(GLuint target) {
+  drawCalls_ = 0;
+  const int width = view_.width, height = view_.height;
+  const Color sky = sky_;
+  const Vector3 eye = view_.eye;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -420,12 +437,14 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
     }
   }
   DrawGroundMarks();
-  DrawUnlit(scene, view_.viewProjection, eye);
+  DrawUnlit();
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye) {
+void SceneRenderer::BuildUnlit(const SceneSnapshot& scene) {
   unlitData_.clear();
+  if (!view_.valid) return;
+  const Vector3 eye = view_.eye;
   auto vertex = [&](Vector3 p, Color c) { unlitData_.insert(unlitData_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
   auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color col) {
     vertex(a, col), vertex(b, col), vertex(c, col);
@@ -458,10 +477,13 @@ void SceneRenderer::DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjec
       quad(p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay, c);
     }
   }
+}
+
+void SceneRenderer::DrawUnlit() {
   if (unlitData_.empty()) return;
   glDisable(GL_CULL_FACE);
   glUseProgram(unlitProgram_);
-  glUniformMatrix4fv(Uniform(unlitProgram_, "uViewProj"), 1, GL_FALSE, viewProjection.m);
+  glUniformMatrix4fv(Uniform(unlitProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
   glBindVertexArray(unlitVao_);
   glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitData_.size() * sizeof(float)), unlitData_.data(),

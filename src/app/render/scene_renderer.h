@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/render/frame_fingerprint.h"
 #include "app/render/gl_math.h"
 #include "app/render/scene_walk.h"
 
@@ -35,9 +36,13 @@ class SceneRenderer {
 
   // Builds the shaders and the grid; false and a message on failure.
   bool Init(std::string& error);
-  // Draws into `target` (a framebuffer name) of the given size. `realDt`
+  // Builds what a frame of the given size draws, without GL work. `realDt`
   // (seconds) drives the character's walk cycle.
-  void Draw(const SceneSnapshot& scene, GLuint target, int width, int height, float realDt);
+  void Prepare(const SceneSnapshot& scene, int width, int height, float realDt);
+  // What Prepare built, for telling a frame equal to the last one.
+  void AddTo(FrameFingerprint& f) const;
+  // Draws what Prepare built into `target` (a framebuffer name).
+  void Render(GLuint target);
   const ViewInfo& view() const { return view_; }
   int drawCalls() const { return drawCalls_; }
 
@@ -64,7 +69,8 @@ class SceneRenderer {
   void BindInstances(GLuint buffer, size_t first);
   // The casters' shadows and the ground's grid, over the drawn scene.
   void DrawGroundMarks();
-  void DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye);
+  void BuildUnlit(const SceneSnapshot& scene);
+  void DrawUnlit();
 
   GLuint meshProgram_ = 0, groundProgram_ = 0, shadowProgram_ = 0, unlitProgram_ = 0;
   GLuint instanceVbo_ = 0, shadowVbo_ = 0;
@@ -76,6 +82,7 @@ class SceneRenderer {
   std::unordered_map<std::string, std::vector<MeshInstance>> extra_;
   std::vector<Batch> batches_;
   std::vector<float> instanceData_, shadowData_, unlitData_;
+  Color sky_;
   Vector3 travel_;  // the light's direction of travel
   Vector3 shade_;   // what shadow leaves of an upward-facing surface's light
   ViewInfo view_;

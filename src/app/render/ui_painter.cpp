@@ -682,3 +682,23 @@ void UiPainter::RenderList(const ImDrawList& list, const std::vector<float>* dep
 }
 
 }  // namespace bq::gfx
+
+namespace bq::gfx {
+
+void UiPainter::AddTo(FrameFingerprint& f) const {
+  f.AddValue(frameOpen_);
+  if (!frameOpen_) return;
+  for (const ImDrawList* list : {ImGui::GetBackgroundDrawList(), ImGui::GetForegroundDrawList()}) {
+    f.AddValue(list->VtxBuffer.Size);
+    f.Add(list->VtxBuffer.Data, static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    f.AddValue(list->IdxBuffer.Size);
+    f.Add(list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      f.AddValue(cmd.ClipRect), f.AddValue(cmd.TextureId);
+      f.AddValue(cmd.ElemCount), f.AddValue(cmd.IdxOffset), f.AddValue(cmd.VtxOffset);
+    }
+  }
+  f.AddVector(depth_);
+}
+
+}  // namespace bq::gfx

@@ -49,6 +49,8 @@ class UiPainter {
   void DrawScreen();
   // Warnings from Init (a missing font), for the log.
   const std::string& warning() const { return warning_; }
+  // What Build made, for telling a frame equal to the last one.
+  void AddTo(FrameFingerprint& f) const;
 
  private:
   // One element to paint, in window pixels (y down).
