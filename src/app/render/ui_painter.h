@@ -85,7 +85,7 @@ class UiPainter {
   std::vector<DiscSprite> discs_;  // ascending sizes
   std::vector<ImFont*> fonts_;  // ascending sizes
   std::vector<float> fontSizes_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, depthVbo_ = 0, fontTexture_ = 0;
+  GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, depthVbo_ = 0, fontTexture_ = 0;
   std::vector<float> depth_;
   std::vector<Item> items_;
   struct WorldFrame {
