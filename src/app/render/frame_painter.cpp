@@ -26,7 +26,8 @@ bool FramePainter::Draw(int width, int height, float drawnSeconds, bool always) 
     samples_ = 0;
     msaa = false;
   }
-  Canvas::ForceUpdateCanvases();
+  // World-space labels are laid out by the painter when they change.
+  Canvas::ForceUpdateCanvases(false);
   snapshot_.Walk();
   renderer_.Prepare(snapshot_, w, h, drawnSeconds);
   painter_.Build(snapshot_, renderer_.view(), drawnSeconds);
