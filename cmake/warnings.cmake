@@ -8,8 +8,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND BQ_WARNINGS -Wpedantic -Wconversion)
 elseif(NOT EMSCRIPTEN)
   # clang's -Wconversion also counts signedness, which the tree leaves to
-  # the casts it has; its float and narrowing checks match g++'s.
-  list(APPEND BQ_WARNINGS -Wpedantic -Wconversion -Wno-sign-conversion)
+  # the casts it has, and the assert(!"why") idiom; its float and narrowing
+  # checks match g++'s.
+  list(APPEND BQ_WARNINGS -Wpedantic -Wconversion -Wno-sign-conversion -Wno-string-conversion)
 endif()
 if(BQ_WERROR)
   list(APPEND BQ_WARNINGS -Werror)
