@@ -59,6 +59,7 @@ std::string Play(Engine& home, Engine& elsewhere) {
     tpl->AddComponent<Counter>();
   }
   RoutineHandle routine;
+  int bEnables = 0;
   {
     Engine::Scope in(elsewhere);
     ca->spawn = true;
@@ -74,10 +75,11 @@ std::string Play(Engine& home, Engine& elsewhere) {
     Destroy(c);
     Tweens::LocalMove(a->transform(), {1, 0, 0}, 0.05f);
     routine = ca->StartRoutine(Tick(ca, 100));  // still running at the end
+    bEnables = cb->enables;  // b goes with c at the frame's end
   }
   for (int i = 0; i < 6; ++i) home.Frame(1.0 / 60);
   Engine::Scope in(elsewhere);
-  return "enables " + std::to_string(ca->enables) + "/" + std::to_string(cb->enables) + ", disables " +
+  return "enables " + std::to_string(ca->enables) + "/" + std::to_string(bEnables) + ", disables " +
          std::to_string(ca->disables) + ", updates " + std::to_string(ca->updates) + ", ticks " +
          std::to_string(ca->ticks) + (routine.running() ? ", running" : ", ended") + ", tagged " +
          (a->CompareTag("Picked") ? "yes" : "no") + ", children " + Names(root->transform()) + ", objects " +
@@ -120,7 +122,8 @@ TEST(EngineGuards, ACloneThatThrowsLeavesNoRemapTableBehind) {
 }
 
 struct Joiner : EngineSystem {
-  int steps = 0;
+  int before = 0, steps = 0;
+  void BeforePhysicsStep() override { ++before; }
   void PhysicsStep(double) override { ++steps; }
 };
 // Brings many systems into being from inside a system's call, as a first raycast in a
@@ -137,15 +140,22 @@ struct Spawner : EngineSystem {
   }
 };
 
-TEST(EngineGuards, ASystemMadeDuringASystemsCallJoinsThatStep) {
+TEST(EngineGuards, ASystemMadeDuringASystemsCallJoinsThatCall) {
   Engine engine;
   Spawner spawner;
+  Joiner first;  // after the spawner: the walk goes on past it while the list grows
   spawner.engine = &engine;
   engine.AddSystem(&spawner);
+  engine.AddSystem(&first);
   engine.Frame(engine.settings.fixedDeltaTime);
   ASSERT_EQ(spawner.made.size(), 64u);
-  for (auto& j : spawner.made) EXPECT_EQ(j->steps, 1);
+  EXPECT_EQ(first.before, 1);
+  for (auto& j : spawner.made) {
+    EXPECT_EQ(j->before, 1) << "called in the walk it joined";
+    EXPECT_EQ(j->steps, 1);
+  }
   for (auto& j : spawner.made) engine.RemoveSystem(j.get());
+  engine.RemoveSystem(&first);
   engine.RemoveSystem(&spawner);
 }
 
