@@ -11,6 +11,7 @@
 #include "content/main_scene.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
+#include "game/level_progress.h"
 #include "picture/level.h"
 #include "platform/digest.h"
 #include "platform/engine.h"
@@ -92,6 +93,11 @@ void GameSession::State::StartWatch() {
   if (Level* l = GameManager::Level()) {
     watch.name = l->gameObject().name;
     watch.beads = static_cast<int>(l->totalBeeds());
+  }
+  // A level resumed half-way: its line counts the whole level.
+  if (LevelProgress* progress = LevelProgress::Current()) {
+    watch.startCoins -= static_cast<float>(progress->resumedCoins());
+    watch.startTime -= progress->resumedSeconds();
   }
 }
 
