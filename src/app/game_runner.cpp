@@ -159,7 +159,9 @@ bool GameSession::State::Report() {
   ++result.levelsCompleted;
   const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
   if (o.report) {
-    int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
+    // With the coins still flying counted in, as the save counts them: a run that ends first says so too.
+    const float settled = GameManager::PlayerData().coins + static_cast<float>(GameManager::coinsInFlight());
+    int coins = static_cast<int>(settled - watch.startCoins + 0.5f);
     std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", shownLevel,
                  watch.name.c_str(), watch.beads, watch.trips, coins, engine.time - watch.startTime);
     std::fflush(o.report);

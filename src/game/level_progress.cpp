@@ -217,6 +217,11 @@ void LevelProgress::Resume() {
     why = r.error;
   } else if (FromJson(text, record, why)) {
     const LevelProgressRecord me = Identity();
+    // The level it was kept for is done: a stop came between its completion's save and the removal.
+    if (record.picture.empty() && record.level < me.level) {
+      if (FileResult removed = storage.Remove(kFileName); !removed) Log::Warning(removed.error);
+      return;
+    }
     const bool mine = me.picture.empty() ? record.picture.empty() && record.level == me.level && record.name == me.name
                                          : record.picture == me.picture;
     // Another level's (or picture's) progress: left for it, until this level keeps its own.

@@ -83,6 +83,11 @@ class LevelProgressTest : public testing::PlaySceneTest {
   static bool Shown(Beed& b) { return b.GetComponent<MeshRenderer>()->enabled(); }
 
   // A record that fits level 0 as built now, with the first `filled` beads of its first group.
+  static PlayerData SavedLevel(int level) {
+    PlayerData d;
+    d.level = level;
+    return d;
+  }
   LevelProgressRecord Fitting(int filled) {
     LevelProgressRecord r;
     r.name = level().gameObject().name.str();
@@ -235,6 +240,13 @@ TEST_F(LevelProgressTest, ARecordThatIsBrokenForeignOrStaleLeavesTheLevelFresh) 
     EXPECT_TRUE(Files::ReadText(c.setAside ? ProgressPath() + ".corrupt" : ProgressPath(), text));
     EXPECT_EQ(text, c.text);
   }
+
+  // A record of a level the save has gone past is removed: its completion was cut off.
+  fs::remove_all(data.dir);
+  WriteProgress(ToJson(fits));
+  ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/" + GameManager::kFileName, ToJson(SavedLevel(1))));
+  Load();
+  EXPECT_FALSE(fs::exists(ProgressPath()));
 
   // The fitting record itself resumes, and --clear-save removes it with the save.
   fs::remove_all(data.dir);
