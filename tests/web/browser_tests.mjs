@@ -87,25 +87,26 @@ await test('the page loads and draws its first frame with no console errors', as
   await p.close();
 });
 
-let before = null;
-await test('a level is played to the end by touch', async () => {
-  const log = [];
-  page = await openGame(context, server.url + '?touch-bot', log);
+const progress = (page) => page.evaluate(() => {
+  try { return JSON.parse(FS.readFile('/data/level-progress.json', { encoding: 'utf8' })); } catch { return null; }
+});
+
+// Plays by touch until done() holds: the bot chooses where to go, and every press, drag and
+// release reaches the game as a touch the browser delivers; the game waits for it. `gesture`
+// is told how many have been sent after each batch.
+async function playByTouch(page, done, what, gesture = () => {}) {
   const cdp = await context.newCDPSession(page);
   const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
-  let sent = 0, shotTaken = false;
-  const deadline = Date.now() + 300000;
-  const complete = () => log.find((m) => /^level 1 complete: /.test(m.text));
-  // The bot chooses; every press, drag and release reaches the game as a
-  // touch the browser delivers, and the game waits for it.
   const kinds = { press: 'touchStart', move: 'touchMove', release: 'touchEnd' };
-  while (!complete()) {
-    check(Date.now() < deadline, `level 1 was not finished by touch in 5 minutes (${sent} gestures sent)`);
+  let sent = 0;
+  const deadline = Date.now() + 300000;
+  while (!(await done())) {
+    check(Date.now() < deadline, `${what} in 5 minutes (${sent} gestures sent)`);
     const wishes = await page.evaluate(() => Module.bqBotTake());
-    // The line was logged before the wishes were taken, so it is in by now:
-    // the bot's tap on "next" is not delivered and the screen stays.
-    if (complete()) break;
+    // Checked again after the take: what came before it (the level's line) holds the bot's next
+    // gesture back, e.g. the tap on "next", so the screen stays.
+    if (await done()) break;
     if (!wishes.length) {
       await page.waitForTimeout(4);
       continue;
@@ -113,17 +114,54 @@ await test('a level is played to the end by touch', async () => {
     for (const w of wishes) await touch(kinds[w.kind], w.x, w.y);
     await page.evaluate(() => Module.bqBotAck());
     sent += wishes.length;
-    if (!shotTaken && sent >= 30) {
+    await gesture(sent);
+  }
+  return sent;
+}
+
+// A phone kills a background tab: the level played so far comes back with the page.
+let levelBeads = null;
+await test('a level left half-way is resumed after a reload', async () => {
+  const p = await openGame(context, server.url + '?touch-bot');
+  await playByTouch(p, async () => ((await progress(p)) || { filled: [] }).filled.length >= 10,
+                    'no throw of level 1 was kept');
+  await persisted(p);
+  const kept = await progress(p);
+  await p.close();
+  const q = await openGame(context, server.url);
+  const found = await progress(q);
+  const state = await q.evaluate(() => Module.bqState());
+  check(JSON.stringify(found) === JSON.stringify(kept), `the browser kept ${JSON.stringify(found)}, not ${JSON.stringify(kept)}`);
+  check(state.level === 'Mushroom' && state.filled === kept.filled.length,
+        `after the reload ${state.level} has ${state.filled} beads filled, not ${kept.filled.length}`);
+  levelBeads = kept.beads;
+  await q.close();
+});
+
+let before = null;
+await test('a level is played to the end by touch', async () => {
+  const log = [];
+  page = await openGame(context, server.url + '?touch-bot', log);
+  const complete = () => log.find((m) => /^level 1 complete: /.test(m.text));
+  let shotTaken = false;
+  const sent = await playByTouch(page, async () => complete(), 'level 1 was not finished by touch', async (n) => {
+    if (!shotTaken && n >= 30) {
       shotTaken = true;
       await shot(page, 'screenshot-web-play.png');
     }
-  }
+  });
   check(sent > 20, `only ${sent} touch gestures were sent`);
+  // Resumed from the reload before: still the whole level's beads and coins.
+  const [, beads, coins] = complete().text.match(/, (\d+) beads, \d+ trips, (\d+) coins,/) || [];
+  check(coins === beads && (levelBeads === null || Number(beads) === levelBeads),
+        `the level's line after a resume: ${complete().text}`);
   await page.waitForTimeout(300);
   await shot(page, 'screenshot-web-complete.png');
   await persisted(page);
   before = await saved(page);
   check(before && before.level === 1, `the save holds ${JSON.stringify(before && before.level)} as the level, not 1`);
+  const left = await progress(page);
+  check(!left, `the completed level kept its progress: ${JSON.stringify(left)}`);
 });
 
 await test('after a reload the level and coins are kept', async () => {
