@@ -166,8 +166,12 @@ LevelProgress* LevelProgress::Current() {
   return gm ? gm->GetComponent<LevelProgress>() : nullptr;
 }
 
-LevelProgress::Snapshot LevelProgress::Take() const {
-  Snapshot s;
+void LevelProgress::Take(Snapshot& s) const {
+  s.filled = 0;
+  s.gauges.clear();
+  s.locks.clear();
+  s.group = 0;
+  s.guide.clear();
   if (Level* level = GameManager::Level()) s.filled = level->fillOrder.size();
   bool locked = false;
   if (GameManager* gm = GameManager::Instance().get()) {
@@ -180,7 +184,11 @@ LevelProgress::Snapshot LevelProgress::Take() const {
   // Which group is lit matters only while the boxes are locked for it.
   if (Player* p = GameManager::Player(); p && locked) s.group = p->groupIndex;
   for (Tutorial::Hint move : kGuideMoves) s.guide.push_back(guide && guide->Done(move));
-  return s;
+}
+
+bool LevelProgress::Changed() {
+  Take(now_);
+  return !(now_ == written_);
 }
 
 LevelProgressRecord LevelProgress::Identity() const {
@@ -202,7 +210,7 @@ void LevelProgress::Resume() {
   active_ = true;
   startTime_ = engine().time;
   levelStartCoins_ = SettledCoins();
-  written_ = Take();
+  Take(written_);
   Storage& storage = engine().storage();
   // A write cut short by a crash leaves its temporary file; the record itself is whole either way.
   storage.Tidy(kFileName);
@@ -298,7 +306,7 @@ bool LevelProgress::Apply(const LevelProgressRecord& r, std::string& why) {
   resumed_ = true;
   resumedCoins_ = r.earned;
   resumedSeconds_ = r.seconds;
-  written_ = Take();
+  Take(written_);
   Log::Debug("level " + std::to_string(static_cast<long long>(data.level) + 1) + " resumed: " + r.name + ", " +
              std::to_string(r.filled.size()) + " of " + std::to_string(level->beeds.size()) + " beads filled, " +
              std::to_string(r.earned) + " coins earned");
@@ -319,7 +327,7 @@ void LevelProgress::SetAside(const std::string& why) {
 void LevelProgress::Write() {
   Level* level = GameManager::Level();
   if (!level) return;
-  written_ = Take();
+  Take(written_);
   LevelProgressRecord r = Identity();
   const float settled = SettledCoins();
   r.coins = settled;
@@ -345,7 +353,7 @@ void LevelProgress::KeepBeforeSave() {
   if (!active_ || done_) return;
   Level* level = GameManager::Level();
   if (!level || level->IsCompleted()) return;
-  if (!(Take() == written_)) Write();
+  if (Changed()) Write();
 }
 
 void LevelProgress::Complete() {
@@ -360,7 +368,7 @@ void LevelProgress::LateUpdate() {
   if (!level || level->IsCompleted()) return;
   // Balls still on their way to beads: keep the throw once they have all landed.
   if (static_cast<size_t>(level->beedsPasted()) != level->fillOrder.size()) return;
-  if (!(Take() == written_)) Write();
+  if (Changed()) Write();
 }
 
 }  // namespace bq

@@ -94,7 +94,9 @@ class LevelProgress : public Behaviour {
     std::vector<bool> guide;
     bool operator==(const Snapshot&) const = default;
   };
-  Snapshot Take() const;
+  // Fills s (kept between frames, so that watching allocates nothing).
+  void Take(Snapshot& s) const;
+  bool Changed();
   LevelProgressRecord Identity() const;
   bool Apply(const LevelProgressRecord& record, std::string& why);
   void SetAside(const std::string& why);
@@ -108,7 +110,7 @@ class LevelProgress : public Behaviour {
   double resumedSeconds_ = 0;
   float levelStartCoins_ = 0;  // the coin total before this level's first coin
   double startTime_ = 0;       // the engine's time at this start-up
-  Snapshot written_;
+  Snapshot written_, now_;
 };
 
 }  // namespace bq
