@@ -170,25 +170,24 @@ void LevelProgress::Take(Snapshot& s) const {
   s.filled = 0;
   s.gauges.clear();
   s.locks.clear();
-  s.group = 0;
   s.guide.clear();
   if (Level* level = GameManager::Level()) s.filled = level->fillOrder.size();
-  bool locked = false;
   if (GameManager* gm = GameManager::Instance().get()) {
     for (auto& b : gm->boxes) {
       s.gauges.push_back(b ? static_cast<int>(b->progress()) : 0);
       s.locks.push_back(b && b->locked());
-      locked |= b && b->locked();
     }
   }
-  // Which group is lit matters only while the boxes are locked for it.
-  if (Player* p = GameManager::Player(); p && locked) s.group = p->groupIndex;
   for (Tutorial::Hint move : kGuideMoves) s.guide.push_back(guide && guide->Done(move));
 }
 
-bool LevelProgress::Changed() {
+bool LevelProgress::Due() {
   Take(now_);
-  return !(now_ == written_);
+  if (now_.filled != written_.filled || now_.guide != written_.guide) return true;
+  // Locking for a collection alone waits for the throw that follows it; a drain that unlocks
+  // everything is kept at once.
+  const bool locked = std::find(now_.locks.begin(), now_.locks.end(), true) != now_.locks.end();
+  return !locked && now_.locks != written_.locks;
 }
 
 LevelProgressRecord LevelProgress::Identity() const {
@@ -353,7 +352,8 @@ void LevelProgress::KeepBeforeSave() {
   if (!active_ || done_) return;
   Level* level = GameManager::Level();
   if (!level || level->IsCompleted()) return;
-  if (Changed()) Write();
+  Take(now_);
+  if (now_.filled != written_.filled) Write();
 }
 
 void LevelProgress::Complete() {
@@ -366,9 +366,11 @@ void LevelProgress::LateUpdate() {
   if (!active_ || done_) return;
   Level* level = GameManager::Level();
   if (!level || level->IsCompleted()) return;
-  // Balls still on their way to beads: keep the throw once they have all landed.
+  // A throw is kept once its balls have all landed and its run has ended (with the boxes unlocked
+  // when nothing is left to carry), so each throw is one write.
   if (static_cast<size_t>(level->beedsPasted()) != level->fillOrder.size()) return;
-  if (Changed()) Write();
+  if (Player* p = GameManager::Player(); p && p->dropCor.running()) return;
+  if (Due()) Write();
 }
 
 }  // namespace bq

@@ -9,10 +9,11 @@
 // The file is written through the engine's storage with the save's rules
 // (atomic replace; a file that does not read is set aside as
 // "level-progress.json.corrupt" with one warning line, and the level starts
-// afresh): once a throw's balls have all landed, when the boxes lock or
-// unlock, when the guide moves on, and before every save of the progress
-// record, so that the save never holds a coin whose bead this file has not.
-// Never every frame.
+// afresh): once each throw's balls have all landed and its run has ended (the
+// boxes' locks as it left them), when a drain unlocks the boxes, when the
+// guide moves on, and before a save that counts coins of beads not yet kept,
+// so that the save never holds a coin whose bead this file has not. About
+// one write per throw, never every frame.
 //
 // A record names what it belongs to: the saved level number and the level's
 // name, or the imported picture, with the bead count and a digest of the
@@ -90,13 +91,12 @@ class LevelProgress : public Behaviour {
     size_t filled = 0;
     std::vector<int> gauges;
     std::vector<bool> locks;
-    int group = 0;
     std::vector<bool> guide;
-    bool operator==(const Snapshot&) const = default;
   };
   // Fills s (kept between frames, so that watching allocates nothing).
   void Take(Snapshot& s) const;
-  bool Changed();
+  // Beads filled or the guide moved on since the last write, or the boxes all unlocked again.
+  bool Due();
   LevelProgressRecord Identity() const;
   bool Apply(const LevelProgressRecord& record, std::string& why);
   void SetAside(const std::string& why);

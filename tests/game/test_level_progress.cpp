@@ -110,59 +110,72 @@ TEST_F(LevelProgressTest, ALevelStoppedDeadComesBackAsItWasAndEndsWhole) {
   Load();
   Play();
   ASSERT_FALSE(fs::exists(ProgressPath())) << "nothing done yet, nothing kept";
-  // Ids, not groups: the groups go with their world.
-  const int g1 = level().orderedGroup[0]->id, g2 = level().orderedGroup[1]->id;
+  // Ids, not groups: the groups go with their world. g2 is the smallest group, under ten beads.
+  const int g1 = level().orderedGroup[0]->id;
+  int g2 = g1;
+  for (auto& g : level().orderedGroup)
+    if (g->totalBeeds() < group(g2).totalBeeds()) g2 = g->id;
+  ASSERT_LT(group(g2).totalBeeds(), 10);
   StopAt(box(g1).transform().position());
   StopAt(Layout::kDeliveryPoint);
   ASSERT_EQ(level().fillOrder.size(), 10u);
   EXPECT_EQ(Progress().filled, level().fillOrder) << "kept once the throw's balls had landed";
-
-  // Collecting for the second group, then a throw cut off with balls in the air.
+  // A throw that fills its group leaves balls over: the boxes stay locked for them.
   StopAt(box(g2).transform().position());
-  const int carried = player().beedsHolding;
-  ASSERT_GT(carried, 2);
-  Place(Layout::kDeliveryPoint);
-  player().OnWalkStopped();
-  ASSERT_TRUE(StepUntil([&] { return level().beedsPasted() >= 12 && level().fillOrder.size() >= 11; }));
-  ASSERT_GT(static_cast<size_t>(level().beedsPasted()), level().fillOrder.size()) << "no ball left in flight";
+  StopAt(Layout::kDeliveryPoint);
+  const int leftOver = player().beedsHolding;
+  ASSERT_GT(leftOver, 0);
   const LevelProgressRecord kept = Progress();
-  const std::vector<int> filledAtStop = level().fillOrder;
+  EXPECT_EQ(kept.filled, level().fillOrder);
   StopDead();
 
   Load();
   EXPECT_EQ(level().fillOrder, kept.filled);
-  ASSERT_GE(kept.filled.size(), 10u);
-  ASSERT_LE(kept.filled.size(), filledAtStop.size());
-  EXPECT_TRUE(std::equal(kept.filled.begin(), kept.filled.end(), filledAtStop.begin())) << "never more than was filled";
   EXPECT_EQ(level().beedsPasted(), static_cast<float>(kept.filled.size()));
   Step();  // the beads' first frame
-  int filled1 = 0;
   for (size_t i = 0; i < level().beeds.size(); ++i) {
     Beed& b = *level().beeds[i];
     const bool filled = std::find(kept.filled.begin(), kept.filled.end(), static_cast<int>(i)) != kept.filled.end();
     EXPECT_EQ(Shown(b), filled) << "bead " << i;
     EXPECT_EQ(b.numberInstance->activeSelf(), !filled) << "bead " << i;
-    filled1 += filled && b.transform().parent() == &group(g1).transform();
   }
-  EXPECT_EQ(group(g1).beedsRevealed, filled1);
-  EXPECT_EQ(group(g2).beedsRevealed, static_cast<int>(kept.filled.size()) - filled1);
-  // Nothing is carried: the balls are back, the boxes locked as for the collection, its group lit.
+  EXPECT_EQ(group(g1).beedsRevealed, 10);
+  EXPECT_TRUE(group(g2).IsCompleted());
+  // The balls carried are back: nothing on the character, the boxes still locked for them, their group lit.
   EXPECT_EQ(player().beedsHolding, 0);
   EXPECT_TRUE(player().collectedBalls.empty());
   EXPECT_FALSE(box(g2).locked());
   EXPECT_TRUE(box(g1).locked());
   EXPECT_EQ(player().groupIndex, g2);
-  EXPECT_TRUE(Lit(*group(g2).findBeedById(group(g2).beedsRevealed)));
+  EXPECT_TRUE(Lit(*group(g2).findBeedById(0)));
   EXPECT_FALSE(Lit(*group(g1).findBeedById(group(g1).beedsRevealed)));
   EXPECT_EQ(box(g1).progress(), 10);
   EXPECT_EQ(box(g1).percentTxt->text, FormatText("{0}%", FormatNumber(1000.0 / group(g1).totalBeeds(), "00")));
+  EXPECT_EQ(box(g2).percentTxt->text, "100%");
   EXPECT_EQ(GameManager::PlayerData().coins, static_cast<float>(kept.filled.size()));
   EXPECT_EQ(GameManager::UI()->coinsTxt->text, FormatNumber(static_cast<double>(kept.filled.size()), "0000"));
   EXPECT_TRUE(guide().Done(Hint::BOX));
   EXPECT_TRUE(guide().Done(Hint::PICTURE));
   EXPECT_FALSE(guide().Done(Hint::BIN));
-  EXPECT_EQ(player().trips, kept.trips);
-  EXPECT_GE(kept.trips, 1);
+  EXPECT_EQ(player().trips, 2);
+
+  // The bin unlocks the boxes (kept at once); then a throw stopped with balls in the air.
+  Play();
+  Place(Layout::kLane);
+  StopAt(Layout::kBinCentre);
+  ASSERT_EQ(LockedBoxes(), 0);
+  EXPECT_EQ(Progress().locks, std::vector<bool>(GameManager::Instance()->boxes.size(), false));
+  StopAt(box(g1).transform().position());
+  Place(Layout::kDeliveryPoint);
+  player().OnWalkStopped();
+  ASSERT_TRUE(StepUntil([&] { return level().fillOrder.size() > kept.filled.size(); }));
+  ASSERT_GT(static_cast<size_t>(level().beedsPasted()), level().fillOrder.size()) << "no ball left in flight";
+  const LevelProgressRecord kept2 = Progress();
+  StopDead();
+  Load();
+  EXPECT_EQ(level().fillOrder, kept2.filled) << "beads whose balls were in the air are not filled";
+  EXPECT_EQ(kept2.filled, kept.filled);
+  EXPECT_EQ(player().beedsHolding, 0);
 
   // Played to the end from there: the level's every bead and coin, and no record left.
   Bot bot;
@@ -179,7 +192,7 @@ TEST_F(LevelProgressTest, ALevelStoppedDeadComesBackAsItWasAndEndsWhole) {
   EXPECT_EQ(saved.coins, level().totalBeeds());
   EXPECT_EQ(text, ToJson(saved)) << "the save keeps its own format";
   EXPECT_FALSE(fs::exists(ProgressPath()));
-  // The whole picture replays in the order it was filled, across the restart.
+  // The whole picture replays in the order it was filled, across the restarts.
   EXPECT_EQ(level().fillOrder.size(), level().beeds.size());
   EXPECT_TRUE(std::equal(kept.filled.begin(), kept.filled.end(), level().fillOrder.begin()));
 }
