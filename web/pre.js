@@ -21,6 +21,18 @@
 })();
 
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
+  // Emscripten 3.1.6's FS.rename over a file leaves the replaced file in its
+  // name cache, behind the new one: once the new file is removed, its name
+  // finds the replaced one again (a record removed comes back as it was a
+  // few writes before). Every atomic replace renames over a file, so drop the
+  // replaced one from the cache once the rename has been done.
+  var rename = FS.rename;
+  FS.rename = function (from, to) {
+    var replaced = null;
+    try { replaced = FS.lookupPath(to).node; } catch (e) { /* nothing there yet */ }
+    rename(from, to);
+    if (replaced && replaced !== FS.lookupPath(to).node) FS.hashRemoveNode(replaced);
+  };
   // The saves live in this browser's IndexedDB; main starts once they are read.
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');

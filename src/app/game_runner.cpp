@@ -11,6 +11,7 @@
 #include "content/main_scene.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
+#include "game/level_progress.h"
 #include "picture/level.h"
 #include "platform/digest.h"
 #include "platform/engine.h"
@@ -94,6 +95,11 @@ void GameSession::State::StartWatch() {
     watch.name = l->gameObject().name;
     watch.beads = static_cast<int>(l->totalBeeds());
   }
+  // A level resumed half-way: its line counts the whole level.
+  if (LevelProgress* progress = LevelProgress::Current()) {
+    watch.startCoins -= static_cast<float>(progress->resumedCoins());
+    watch.startTime -= progress->resumedSeconds();
+  }
 }
 
 bool GameSession::Start() {
@@ -155,7 +161,9 @@ bool GameSession::State::Report() {
   ++result.levelsCompleted;
   const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
   if (o.report) {
-    int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
+    // With the coins still flying counted in, as the save counts them: a run that ends first says so too.
+    const float settled = GameManager::PlayerData().coins + static_cast<float>(GameManager::coinsInFlight());
+    int coins = static_cast<int>(settled - watch.startCoins + 0.5f);
     std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", shownLevel,
                  watch.name.c_str(), watch.beads, watch.trips, coins, engine.time - watch.startTime);
     std::fflush(o.report);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "(window only) write the last frame as PNG before exiting");
   app.add_option("--size", size, "window size in pixels, WxH (default: 540x960)");
   app.add_option("--seed", o.seed, "seed of the random generator (default: 0)");
-  app.add_flag("--clear-save", o.clearSave, "delete the save file at every start-up");
+  app.add_flag("--clear-save", o.clearSave, "delete the save file and a level's progress at every start-up");
   app.add_option("--test-level", o.testLevel,
                  "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");

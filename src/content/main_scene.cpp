@@ -14,6 +14,7 @@
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
+#include "game/level_progress.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
@@ -580,7 +581,7 @@ void BuildUI(Built& b) {
 }
 
 // The guide of the first level, pointing with the UI manager's hand.
-void BuildTutorial(Built& b) {
+Tutorial& BuildTutorial(Built& b) {
   Tutorial& guide = Make("Tutorial", nullptr).AddComponent<Tutorial>();
   if (b.pictureZone && b.pictureZone->childCount() > 0) guide.picturePoint = &b.pictureZone->GetChild(0);
   guide.bin = b.bin;
@@ -591,6 +592,7 @@ void BuildTutorial(Built& b) {
   if (auto* rt = hand.GetComponent<RectTransform>()) rt->pivot = {0.4f, 1};
   b.ui->handIcon->raycastTarget = false;
   b.ui->tutorialTxt->raycastTarget = false;
+  return guide;
 }
 
 }  // namespace
@@ -658,6 +660,7 @@ static void BuildMain() {
   gm.testLevel = Startup().testLevel;
   gm.picture = Startup().picture;
   gm.playAtOnce = std::exchange(Startup().playAtOnce, false);
+  LevelProgress& progress = gm.gameObject().AddComponent<LevelProgress>();
 
   // After the game manager: it lays out what the start-up built.
   Stage& stage = Make("Stage", nullptr).AddComponent<Stage>();
@@ -681,7 +684,7 @@ static void BuildMain() {
   stage.earnedTxt = b.earnedTxt;
   stage.complimentTxt = b.complimentTxt;
   // After the stage: the hand is placed with the camera where the stage put it in this frame.
-  BuildTutorial(b);
+  progress.guide = &BuildTutorial(b);
 }
 
 void RegisterContent() {

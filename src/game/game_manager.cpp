@@ -5,6 +5,7 @@
 
 #include "analytics/ga.h"
 #include "game/game_sound.h"
+#include "game/level_progress.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
 #include "picture/group.h"
@@ -126,6 +127,8 @@ void GameManager::GameOver(bool success) {
       Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
                    " is the last level number: progress cannot advance past it, so it is played again");
     Save();
+    // After the save: a stop between the two finds the level advanced, and the record not its own.
+    if (LevelProgress* progress = LevelProgress::Current()) progress->Complete();
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
     if (GA* ga = Analytics()) ga->OnStageFailed(PlayerData().level, LevelName());
@@ -167,6 +170,8 @@ PlayerData& GameManager::Load() {
 }
 
 bool GameManager::Save() {
+  // The level's progress first, so the save never counts a coin whose bead it has not kept.
+  if (LevelProgress* progress = LevelProgress::Current()) progress->KeepBeforeSave();
   Storage& storage = Engine::current().storage();
   if (FileResult r = storage.Prepare(); !r) {
     Log::Error("progress not saved: " + r.error);
@@ -269,6 +274,7 @@ void GameManager::StartUp() {
       b->gameObject().SetActive(false);
     }
   }
+  if (auto* progress = GetComponent<LevelProgress>()) progress->Resume();
   // The player chose it on the menu, or imported it, a moment ago: no second tap to start.
   const bool atOnce = (keepLevel && !previewing) || playAtOnce;
   if (UIManager* u = UI())

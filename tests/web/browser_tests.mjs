@@ -90,51 +90,90 @@ await test('the page loads and draws its first frame with no console errors', as
   await p.close();
 });
 
-// Plays level 1 to its end in `ctx` with the bot's gestures sent as touches the browser
-// delivers (at page positions, so a canvas that does not start at the page's corner is hit);
-// `shots` names the play and finish screenshots. Returns the page.
-async function playLevelByTouch(ctx, shots) {
-  const log = [];
-  const p = await openGame(ctx, server.url + '?touch-bot', log);
-  const cdp = await ctx.newCDPSession(p);
+const progress = (page) => page.evaluate(() => {
+  try { return JSON.parse(FS.readFile('/data/level-progress.json', { encoding: 'utf8' })); } catch { return null; }
+});
+
+// Plays by touch until done() holds: the bot chooses where to go, and every press, drag and
+// release reaches the game as a touch the browser delivers (at page positions, so a canvas that
+// does not start at the page's corner is hit); the game waits for it. `gesture` is told how
+// many have been sent after each batch.
+async function playByTouch(page, done, what, gesture = () => {}) {
+  const cdp = await page.context().newCDPSession(page);
   const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
-  let sent = 0, shotTaken = false;
-  const deadline = Date.now() + 300000;
-  const complete = () => log.find((m) => /^level 1 complete: /.test(m.text));
-  // The bot chooses; every press, drag and release reaches the game as a
-  // touch the browser delivers, and the game waits for it.
   const kinds = { press: 'touchStart', move: 'touchMove', release: 'touchEnd' };
-  while (!complete()) {
-    check(Date.now() < deadline, `level 1 was not finished by touch in 5 minutes (${sent} gestures sent)`);
-    const wishes = await p.evaluate(() => Module.bqBotTake());
-    // The line was logged before the wishes were taken, so it is in by now:
-    // the bot's tap on "next" is not delivered and the screen stays.
-    if (complete()) break;
+  let sent = 0;
+  const deadline = Date.now() + 300000;
+  while (!(await done())) {
+    check(Date.now() < deadline, `${what} in 5 minutes (${sent} gestures sent)`);
+    const wishes = await page.evaluate(() => Module.bqBotTake());
+    // Checked again after the take: what came before it (the level's line) holds the bot's next
+    // gesture back, e.g. the tap on "next", so the screen stays.
+    if (await done()) break;
     if (!wishes.length) {
-      await p.waitForTimeout(4);
+      await page.waitForTimeout(4);
       continue;
     }
     for (const w of wishes) await touch(kinds[w.kind], w.x, w.y);
-    await p.evaluate(() => Module.bqBotAck());
+    await page.evaluate(() => Module.bqBotAck());
     sent += wishes.length;
-    if (!shotTaken && sent >= 30) {
+    await gesture(sent);
+  }
+  return sent;
+}
+
+// Plays level 1 to its end in `ctx` by touch; `shots` names the play and finish screenshots.
+// Returns the page and the level's line.
+async function playLevelByTouch(ctx, shots) {
+  const log = [];
+  const p = await openGame(ctx, server.url + '?touch-bot', log);
+  const complete = () => log.find((m) => /^level 1 complete: /.test(m.text));
+  let shotTaken = false;
+  const sent = await playByTouch(p, async () => complete(), 'level 1 was not finished by touch', async (n) => {
+    if (!shotTaken && n >= 30) {
       shotTaken = true;
       if (shots) await shot(p, shots.play);
     }
-  }
+  });
   check(sent > 20, `only ${sent} touch gestures were sent`);
   await p.waitForTimeout(300);
   if (shots) await shot(p, shots.complete);
-  return p;
+  return { p, line: complete().text };
 }
+
+// A phone kills a background tab: the level played so far comes back with the page.
+let levelBeads = null;
+await test('a level left half-way is resumed after a reload', async () => {
+  const p = await openGame(context, server.url + '?touch-bot');
+  await playByTouch(p, async () => ((await progress(p)) || { filled: [] }).filled.length >= 10,
+                    'no throw of level 1 was kept');
+  await persisted(p);
+  const kept = await progress(p);
+  await p.close();
+  const q = await openGame(context, server.url);
+  const found = await progress(q);
+  const state = await q.evaluate(() => Module.bqState());
+  check(JSON.stringify(found) === JSON.stringify(kept), `the browser kept ${JSON.stringify(found)}, not ${JSON.stringify(kept)}`);
+  check(state.level === 'Mushroom' && state.filled === kept.filled.length,
+        `after the reload ${state.level} has ${state.filled} beads filled, not ${kept.filled.length}`);
+  levelBeads = kept.beads;
+  await q.close();
+});
 
 let before = null;
 await test('a level is played to the end by touch', async () => {
-  page = await playLevelByTouch(context, { play: 'screenshot-web-play.png', complete: 'screenshot-web-complete.png' });
+  const played = await playLevelByTouch(context, { play: 'screenshot-web-play.png', complete: 'screenshot-web-complete.png' });
+  page = played.p;
+  // Resumed from the reload before: still the whole level's beads and coins.
+  const [, beads, coins] = played.line.match(/, (\d+) beads, \d+ trips, (\d+) coins,/) || [];
+  check(coins === beads && (levelBeads === null || Number(beads) === levelBeads),
+        `the level's line after a resume: ${played.line}`);
   await persisted(page);
   before = await saved(page);
   check(before && before.level === 1, `the save holds ${JSON.stringify(before && before.level)} as the level, not 1`);
+  const left = await progress(page);
+  check(!left, `the completed level kept its progress: ${JSON.stringify(left)}`);
 });
 
 await test('after a reload the level and coins are kept', async () => {
@@ -173,7 +212,7 @@ await test('on a tablet in landscape a level is played by touch and the buttons 
   await p.touchscreen.tap(at.x, at.y);
   await chooser;
   await p.close();
-  p = await playLevelByTouch(ctx, null);
+  p = (await playLevelByTouch(ctx, null)).p;
   await ctx.close();
 });
 

@@ -402,8 +402,8 @@ EMSCRIPTEN_KEEPALIVE void bq_web_bot_ack() { bq::sent.clear(); }
 
 // Test hooks of the page's tests (web/pre.js): the centre, in CSS pixels, of
 // the shown, interactable button named `name` (null when there is none), and
-// what is being played, as JSON: the level built, whether play has started,
-// the line the chooser of pictures shows.
+// what is being played, as JSON: the level built, how many of its beads are
+// filled, whether play has started, the line the chooser of pictures shows.
 EMSCRIPTEN_KEEPALIVE const float* bq_web_button(const char* name) {
   static float at[2];
   auto* page = bq::run ? dynamic_cast<bq::WebFrontEnd*>(bq::run->frontEnd.get()) : nullptr;
@@ -423,6 +423,7 @@ EMSCRIPTEN_KEEPALIVE const char* bq_web_state() {
   bq::Json j;
   bq::Level* level = bq::GameManager::Level();
   j["level"] = level ? level->gameObject().name.str() : std::string();
+  j["filled"] = level ? level->fillOrder.size() : 0;
   j["started"] = bq::GameManager::status() == bq::GameManager::Status::STARTED;
   bq::PictureChooser* c = bq::FindInScene<bq::PictureChooser>([](bq::GameObject&, bq::PictureChooser&) { return true; });
   j["message"] = c ? c->message() : "";
