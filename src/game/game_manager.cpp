@@ -32,6 +32,8 @@ struct GameWorld {
   std::string startupError;
   int coinsInFlight = 0;
   std::string chosenPicture;
+  std::function<void(const std::string&, double)> pictureFinished;
+  double startedAt = 0;
   PlayerData playerData;
 };
 GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
@@ -44,6 +46,14 @@ bool& GameManager::winner() { return World().winner; }
 std::string& GameManager::startupError() { return World().startupError; }
 int& GameManager::coinsInFlight() { return World().coinsInFlight; }
 std::string& GameManager::chosenPicture() { return World().chosenPicture; }
+std::function<void(const std::string&, double)>& GameManager::pictureFinished() { return World().pictureFinished; }
+
+namespace {
+// Level file names never hold a '/': a picture with one is a resource path.
+std::string PicturePath(const std::string& picture) {
+  return picture.find('/') != std::string::npos ? picture : "Imported/" + picture;
+}
+}  // namespace
 
 Player* GameManager::Player() {
   if (!Instance() || !Instance()->player) return nullptr;
@@ -106,6 +116,7 @@ GA* Analytics() {
 void GameManager::StartGame() {
   if (status() != Status::NOT_STARTED) return;
   status() = Status::STARTED;
+  World().startedAt = Engine::current().time;
   if (GA* ga = Analytics()) ga->OnStageStart(PlayerData().level, LevelName());
 }
 
@@ -124,6 +135,8 @@ void GameManager::GameOver(bool success) {
       Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
                    " is the last level number: progress cannot advance past it, so it is played again");
     Save();
+    if (keep && World().pictureFinished)
+      World().pictureFinished(PicturePath(Instance()->picture), Engine::current().time - World().startedAt);
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
     if (GA* ga = Analytics()) ga->OnStageFailed(PlayerData().level, LevelName());
@@ -195,7 +208,7 @@ bool GameManager::LoadLevel(int levelId) {
     return fail("the catalogue has no entry " + std::to_string(index) + " (Levels/catalogue.json lists " +
                 std::to_string(listed) + " levels; the rotation needs " + std::to_string(noOfLevels) + ")");
   }
-  const std::string path = picture.empty() ? "Levels/" + entry->name : "Imported/" + picture;
+  const std::string path = picture.empty() ? "Levels/" + entry->name : PicturePath(picture);
   std::string why;
   GameObject* tpl = Resources::Load(path, why);
   if (!tpl) return fail("template \"" + path + "\": " + why);

@@ -23,12 +23,14 @@ class BaseScreen : public Fader {
 };
 
 class PictureChooser;
+class Gallery;
 
 // The start menu: the first pointer release off its buttons starts the level;
 // while the chooser of the player's pictures is open, it closes the chooser.
 class MenuPanel : public BaseScreen {
  public:
   Ref<PictureChooser> chooser;
+  Ref<Gallery> gallery;  // while open, it takes the taps
   void Update() override;
 };
 

@@ -13,6 +13,7 @@
 // model's, from the pointer the window reports).
 #include "app/render/gl.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct ImDrawList;
 struct ImFont;
 
 namespace bq {
+struct ImageAtlas;
 class GameObject;
 }
 
@@ -85,6 +87,14 @@ class UiPainter {
   std::vector<float> fontSizes_;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, depthVbo_ = 0, fontTexture_ = 0;
   std::vector<float> depth_;
+  // Textures of the engine's image atlases, uploaded again when an atlas's version changes.
+  struct AtlasTexture {
+    GLuint texture = 0;
+    uint32_t version = 0;
+    int width = 0, height = 0;
+  };
+  std::map<const void*, AtlasTexture> atlases_;
+  GLuint AtlasTextureOf(const ImageAtlas& atlas);
   std::vector<Item> items_;
   struct WorldFrame {
     GameObject* object;

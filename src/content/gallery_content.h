@@ -1,0 +1,35 @@
+#pragma once
+// The gallery's content: its thumbnails atlas and categories (the library's,
+// then the player's own pictures), the PICTURES screen over the menu, and the
+// menu's picture of the day with the streak beside it.
+#include <string>
+#include <vector>
+
+#include "content/level_file.h"
+#include "platform/image_atlas.h"
+#include "ui/gallery.h"
+
+namespace bq {
+
+class MenuPanel;
+class Transform;
+
+inline constexpr const char* kGalleryAtlas = "gallery";
+// Pixels per side of a thumbnail in the atlas.
+inline constexpr int kThumbPixels = 64;
+
+// Draws each picture twice into the atlas, in its colours and in grey, each
+// in a square cell of kThumbPixels, its beads as discs; the atlas's version
+// rises. Returns each picture's two rectangles (colour, grey) in atlas fractions.
+std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures);
+
+// The gallery's categories now: every library picture that reads, then "YOURS"
+// with the player's imported pictures, each marked finished from the gallery
+// record; fills the atlas "gallery" with their thumbnails.
+std::vector<GalleryCategory> GalleryCategories();
+
+// The PICTURES button and the picture of the day in the menu's footer row at
+// `y`, and the gallery's panel over the whole menu.
+void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y);
+
+}  // namespace bq

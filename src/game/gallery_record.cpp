@@ -1,0 +1,125 @@
+#include "game/gallery_record.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace bq {
+
+int GalleryRecord::Streak(int64_t today) const {
+  int64_t day = dailyDays.count(today) ? today : today - 1;
+  int n = 0;
+  while (dailyDays.count(day)) ++n, --day;
+  return n;
+}
+
+void GalleryRecord::Finish(const std::string& path, double seconds, int64_t day) {
+  auto [it, added] = finished.try_emplace(path, Finished{seconds, day});
+  if (added) return;
+  if (seconds < it->second.bestTime) it->second.bestTime = seconds;
+  if (day < it->second.day) it->second.day = day;
+}
+
+std::string ToJson(const GalleryRecord& r) {
+  Json j = Json::object();
+  Json finished = Json::object();
+  for (const auto& [path, f] : r.finished) {
+    // Tenths of a second, so the file reads as people expect.
+    finished[path] = {{"bestTime", std::round(f.bestTime * 10) / 10}, {"day", f.day}};
+  }
+  j["finished"] = std::move(finished);
+  j["dailyDays"] = Json::array();
+  for (int64_t d : r.dailyDays) j["dailyDays"].push_back(d);
+  return j.dump();
+}
+
+bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = "not one JSON object";
+    return false;
+  }
+  GalleryRecord r;
+  if (j.contains("finished")) {
+    if (!j["finished"].is_object()) {
+      error = "\"finished\" is not an object";
+      return false;
+    }
+    for (const auto& [path, f] : j["finished"].items()) {
+      if (!f.is_object() || !f.value("bestTime", Json()).is_number() || !f.value("day", Json()).is_number_integer() ||
+          f["bestTime"].get<double>() < 0) {
+        error = "\"finished\" entry \"" + path + "\" needs a \"bestTime\" of 0 or more and an integer \"day\"";
+        return false;
+      }
+      r.finished[path] = {f["bestTime"].get<double>(), f["day"].get<int64_t>()};
+    }
+  }
+  if (j.contains("dailyDays")) {
+    if (!j["dailyDays"].is_array()) {
+      error = "\"dailyDays\" is not a list";
+      return false;
+    }
+    for (const Json& d : j["dailyDays"]) {
+      if (!d.is_number_integer()) {
+        error = "\"dailyDays\" holds something that is not a day number";
+        return false;
+      }
+      r.dailyDays.insert(d.get<int64_t>());
+    }
+  }
+  out = std::move(r);
+  return true;
+}
+
+namespace {
+GalleryRecord Read() {
+  Storage& storage = Engine::current().storage();
+  const char* name = GalleryRecord::kFileName;
+  storage.Tidy(name);
+  GalleryRecord r;
+  if (!storage.Exists(name)) return r;
+  std::string text, why;
+  if (FileResult read = storage.Read(name, text, GalleryRecord::kMaxBytes); !read) {
+    why = read.error;
+  } else if (FromJson(text, r, why)) {
+    return r;
+  }
+  // As with the save: the unreadable file is kept aside, never replaced.
+  std::string aside = std::string(name) + ".corrupt";
+  for (int i = 2; storage.Exists(aside); ++i) aside = std::string(name) + ".corrupt." + std::to_string(i);
+  FileResult moved = storage.Rename(name, aside);
+  Log::Warning(storage.PathOf(name) + " is not a gallery record (" + why + "); " +
+               (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
+               "; starting from an empty gallery");
+  return {};
+}
+}  // namespace
+
+GalleryRecord& PlayerGallery() {
+  return Engine::current().Asset<GalleryRecord>("game.gallery", [] { return new GalleryRecord(Read()); });
+}
+
+void ReloadPlayerGallery() { PlayerGallery() = Read(); }
+
+bool SavePlayerGallery() {
+  Storage& storage = Engine::current().storage();
+  // Another game on the same folder (a second window, another tab) may have finished pictures
+  // since this one read the file: what it wrote is merged in, not replaced.
+  std::string text, why;
+  GalleryRecord there;
+  if (storage.Exists(GalleryRecord::kFileName) && storage.Read(GalleryRecord::kFileName, text, GalleryRecord::kMaxBytes) &&
+      FromJson(text, there, why)) {
+    GalleryRecord& here = PlayerGallery();
+    for (const auto& [path, f] : there.finished) here.Finish(path, f.bestTime, f.day);
+    here.dailyDays.insert(there.dailyDays.begin(), there.dailyDays.end());
+  }
+  FileResult r = storage.Prepare();
+  if (r) r = storage.Replace(GalleryRecord::kFileName, ToJson(PlayerGallery()));
+  if (!r) Log::Error("gallery not saved: " + r.error);
+  return r.ok;
+}
+
+}  // namespace bq
