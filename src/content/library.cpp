@@ -86,12 +86,26 @@ const LibraryPicture* PictureOfTheDay(const Library& library, int64_t day) {
   return &library.pictures[static_cast<size_t>(z % library.pictures.size())];
 }
 
-GameObject* LoadLibraryLevelTemplate(const std::string& name, std::string& error) {
-  // "<category>/<name>", each part a plain name: nothing outside the library is reached.
+namespace {
+// "<category>/<name>" split, each part a plain name, or false: nothing outside the library is reached.
+bool SplitLibraryName(const std::string& name, std::string& category, std::string& level) {
   const size_t slash = name.find('/');
-  const std::string category = slash == std::string::npos ? std::string() : name.substr(0, slash);
-  const std::string level = slash == std::string::npos ? std::string() : name.substr(slash + 1);
-  if (category.empty() || level.empty() || LevelFileName(category) != category || LevelFileName(level) != level) {
+  if (slash == std::string::npos) return false;
+  category = name.substr(0, slash);
+  level = name.substr(slash + 1);
+  return !category.empty() && !level.empty() && LevelFileName(category) == category && LevelFileName(level) == level;
+}
+}  // namespace
+
+bool IsLibraryPath(const std::string& path) {
+  const std::string prefix = std::string(kLibraryFolder) + "/";
+  std::string category, level;
+  return path.rfind(prefix, 0) == 0 && SplitLibraryName(path.substr(prefix.size()), category, level);
+}
+
+GameObject* LoadLibraryLevelTemplate(const std::string& name, std::string& error) {
+  std::string category, level;
+  if (!SplitLibraryName(name, category, level)) {
     error = "\"" + name + "\" is not a library picture (<category>/<name>, letters, digits, - and _)";
     return nullptr;
   }

@@ -48,6 +48,8 @@ int64_t DayNumber(int64_t unixMillis);
 // often it is asked; none for an empty library.
 const LibraryPicture* PictureOfTheDay(const Library& library, int64_t day);
 
+// True for "Library/<category>/<name>" with both parts plain level names.
+bool IsLibraryPath(const std::string& path);
 // The loader of "Library/<category>/<name>".
 GameObject* LoadLibraryLevelTemplate(const std::string& name, std::string& error);
 

@@ -135,7 +135,7 @@ void GameManager::GameOver(bool success) {
       Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
                    " is the last level number: progress cannot advance past it, so it is played again");
     Save();
-    if (keep && World().pictureFinished)
+    if (Instance() && !Instance()->picture.empty() && World().pictureFinished)
       World().pictureFinished(PicturePath(Instance()->picture), Engine::current().time - World().startedAt);
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);

@@ -41,7 +41,7 @@ class GameManager : public Behaviour {
   // playing at once.
   // A name of an imported picture, or a resource path ("Library/animals/Cat-face").
   static std::string& chosenPicture();
-  // Called when a chosen picture (one played beside the rotation) is completed, with its resource
+  // Called when a picture played in place of the rotation's level (chosen, or --picture) is completed, with its resource
   // path and the game time from the start of play: the content keeps the gallery's record.
   static std::function<void(const std::string& path, double seconds)>& pictureFinished();
   // The largest level number a record holds: completing it keeps it.
