@@ -244,18 +244,21 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   gallery.atlasSprite = ImageAtlas::Sprite(kGalleryAtlas);
   gallery.listCategories = GalleryCategories;
   // The grid between the header (under the HUD's top bar) and the footer.
-  GameObject& view = Element("Grid", panel.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -80}, {-20, -600});
+  GameObject& view = Element("Grid", panel.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-20, -640});
   gallery.viewport = view.GetComponent<RectTransform>();
   GameObject& header = Element("Header", panel.transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 380});
   header.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
   Label(header.transform(), "Title", {0, -60}, {1000, 100}, "PICTURES", 80, {0.5f, 1});
   GameObject& tabs = Element("Tabs", header.transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -130}, {1040, 230});
   gallery.tabRow = tabs.GetComponent<RectTransform>();
-  GameObject& foot = Element("Footer", panel.transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 220});
+  GameObject& foot = Element("Footer", panel.transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 260});
   foot.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
-  gallery.statusTxt = &Label(foot.transform(), "Status", {0, 170}, {1040, 60}, "", 36, {0.5f, 0});
+  gallery.statusTxt = &Label(foot.transform(), "Status", {0, 212}, {1040, 56}, "", 36, {0.5f, 0});
+  // The library's licence, where its pictures are shown (assets/Library/NOTICE has it whole).
+  Text& credit = Label(foot.transform(), "Credit", {0, 20}, {1040, 34}, kLibraryCredit, 24, {0.5f, 0});
+  credit.color = Color::FromBytes(170, 178, 196);
   Ref<Gallery> g = &gallery;
-  Pill(foot.transform(), "CloseGallery", {0.5f, 0}, {0, 80}, {420, 120}, Color::FromBytes(96, 110, 128), "BACK", 60)
+  Pill(foot.transform(), "CloseGallery", {0.5f, 0}, {0, 110}, {420, 116}, Color::FromBytes(96, 110, 128), "BACK", 60)
       .onClick.AddListener([g] {
         if (g) g->Close();
       });

@@ -13,6 +13,9 @@
 namespace bq {
 
 inline constexpr const char* kLibraryFolder = "Library";
+// Where the library's pictures come from and under which licences (Library/NOTICE has it whole).
+inline constexpr const char* kLibraryCredit =
+    "pictures made from Noto Color Emoji: font OFL-1.1, artwork Apache-2.0";
 
 struct LibraryPicture {
   std::string category;  // a folder of the library ("animals")
