@@ -133,7 +133,8 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 // "tutorial":false; the shapes switch's two objects, while the shapes
 // themselves are made only once they show; the finish's save button beside
 // NEXT, and the last level's replay of its picture under way when the run
-// ends; the menu's chooser of pictures in a taller bottom band) or the run
+// ends; the menu's chooser of pictures in a taller bottom band; the menu's
+// PICTURES gallery and picture of the day) or the run
 // ends at another frame (a level's line now waits for its coins, not for the
 // bot: the same save file and events, the run ends a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
