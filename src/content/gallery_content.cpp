@@ -209,10 +209,13 @@ class DailyCard : public Behaviour {
     path = daily->path();
     const GalleryRecord& record = PlayerGallery();
     const bool done = record.dailyDays.count(today) > 0;
-    std::vector<GalleryCategory> cats = GalleryCategories();
-    for (const GalleryCategory& c : cats)
-      for (const GalleryItem& item : c.items)
-        if (item.path == path && thumb) thumb->uvRect = done || item.finished ? item.colourUv : item.greyUv;
+    // Its own small atlas: the menu shows at every start, and drawing the whole gallery would slow it.
+    const LevelDefinition* def =
+        ReadLevel(Assets::Dir() + "/" + kLibraryFolder + "/" + daily->category + "/" + daily->name + ".txt", nullptr);
+    if (def && thumb) {
+      const auto uv = FillThumbnails(Atlases::Get(kDailyAtlas), {*def}).front();
+      thumb->uvRect = done || record.IsFinished(path) ? uv.first : uv.second;
+    }
     if (nameTxt) nameTxt->text = (done ? "DONE TODAY: " : "TODAY: ") + daily->title;
     const int streak = record.Streak(today);
     if (streakTxt)
@@ -273,7 +276,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   DailyCard& daily = card.gameObject().AddComponent<DailyCard>();
   Image& thumb = Element("Thumb", card.transform(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {64, 0}, {104, 104})
                      .AddComponent<Image>();
-  thumb.sprite = ImageAtlas::Sprite(kGalleryAtlas);
+  thumb.sprite = ImageAtlas::Sprite(kDailyAtlas);
   thumb.raycastTarget = false;
   daily.thumb = &thumb;
   daily.nameTxt = &Label(card.transform(), "Name", {60, 24}, {480, 54}, "", 34);

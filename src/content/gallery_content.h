@@ -15,6 +15,7 @@ class MenuPanel;
 class Transform;
 
 inline constexpr const char* kGalleryAtlas = "gallery";
+inline constexpr const char* kDailyAtlas = "daily";  // the menu's picture of the day alone
 // Pixels per side of a thumbnail in the atlas.
 inline constexpr int kThumbPixels = 64;
 
