@@ -10,6 +10,7 @@
 #include "content/imported_levels.h"
 #include "content/legibility.h"
 #include "content/library.h"
+#include "content/picture_import.h"
 #include "game/gallery_record.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
@@ -19,11 +20,14 @@
 #include "platform/resources.h"
 #include "platform/storage.h"
 #include "ui/base_screen.h"
+#include "ui/import_preview.h"
+#include "ui/picture_chooser.h"
 
 namespace bq {
 
-std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures) {
-  constexpr int kCell = kThumbPixels;
+std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
+                                                  int cell) {
+  const int kCell = std::max(cell, 8);
   const int cells = static_cast<int>(pictures.size()) * 2;
   const int across = std::max(1, std::min(cells, 2048 / kCell));
   const int down = std::max(1, (cells + across - 1) / across);
@@ -32,9 +36,9 @@ std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::
   atlas.rgba.assign(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height) * 4, 0);
   std::vector<std::pair<Rect, Rect>> uvs;
   const float W = static_cast<float>(atlas.width), H = static_cast<float>(atlas.height);
-  auto cellRect = [&](int cell) {
-    return Rect(static_cast<float>((cell % across) * kCell) / W, static_cast<float>((cell / across) * kCell) / H,
-                kCell / W, kCell / H);
+  auto cellRect = [&](int at) {
+    return Rect(static_cast<float>((at % across) * kCell) / W, static_cast<float>((at / across) * kCell) / H,
+                static_cast<float>(kCell) / W, static_cast<float>(kCell) / H);
   };
   for (size_t p = 0; p < pictures.size(); ++p) {
     const LevelDefinition& def = pictures[p];
@@ -43,8 +47,8 @@ std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::
     const float offX = (static_cast<float>(kCell) - bead * static_cast<float>(def.width)) / 2;
     const float offY = (static_cast<float>(kCell) - bead * static_cast<float>(def.height)) / 2;
     for (int variant = 0; variant < 2; ++variant) {
-      const int cell = static_cast<int>(p) * 2 + variant;
-      const int x0 = (cell % across) * kCell, y0 = (cell / across) * kCell;
+      const int at = static_cast<int>(p) * 2 + variant;
+      const int x0 = (at % across) * kCell, y0 = (at / across) * kCell;
       for (const LevelDefinition::Bead& b : def.beads) {
         Color c = def.groups[static_cast<size_t>(b.group)].color;
         if (variant == 1) {
@@ -266,7 +270,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
         if (g) g->Close();
       });
   panel.SetActive(false);
-  menu.gallery = &gallery;
+  menu.overlays.emplace_back(&panel);
 
   // The footer's row: PICTURES, and the picture of the day beside it.
   Pill(footer, "GalleryButton", {0.5f, 0.5f}, {-330, y}, {380, 112}, button, "PICTURES", 52).onClick.AddListener([g] {
@@ -285,6 +289,83 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   card.onClick.AddListener([d] {
     if (d) d->Play();
   });
+}
+
+}  // namespace bq
+
+namespace bq {
+
+void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& chooser) {
+  const Color button = Color::FromBytes(70, 96, 160);
+  GameObject& panel = Element("ImportPreview", menuPanel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -100}, {0, -200});
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  ImportPreview& preview = menuPanel.gameObject().AddComponent<ImportPreview>();
+  preview.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  Label(panel.transform(), "Title", {0, -60}, {1000, 100}, "NEW PICTURE", 72, {0.5f, 1});
+  // The picture in the middle, the choices under it, MAKE and CANCEL at the bottom.
+  Image& picture = Element("Preview", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260}, {620, 620})
+                       .AddComponent<Image>();
+  picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);
+  picture.raycastTarget = false;
+  preview.picture = &picture;
+  preview.infoTxt = &Label(panel.transform(), "Info", {0, -90}, {1040, 60}, "", 38);
+  Ref<ImportPreview> self = &preview;
+  const char* sizes[] = {"SMALL", "MEDIUM", "LARGE"};
+  const char* names[] = {"SmallPicture", "MediumPicture", "LargePicture"};
+  for (int i = 0; i < 3; ++i) {
+    Button& b = Pill(panel.transform(), names[i], {0.5f, 0.5f}, {static_cast<float>(i - 1) * 330, -210}, {300, 110},
+                     button, sizes[i], 48);
+    b.onClick.AddListener([self, i] {
+      if (self) self->ChooseSize(i);
+    });
+    preview.sizeButtons.emplace_back(b.GetComponent<Image>());
+  }
+  Label(panel.transform(), "ColoursLabel", {-230, -350}, {420, 80}, "COLOURS", 52);
+  Pill(panel.transform(), "FewerColours", {0.5f, 0.5f}, {60, -350}, {120, 110}, button, "-", 64).onClick.AddListener([self] {
+    if (self) self->ChangeColours(-1);
+  });
+  preview.coloursTxt = &Label(panel.transform(), "Colours", {190, -350}, {120, 100}, "6", 60);
+  Pill(panel.transform(), "MoreColours", {0.5f, 0.5f}, {320, -350}, {120, 110}, button, "+", 64).onClick.AddListener([self] {
+    if (self) self->ChangeColours(1);
+  });
+  Pill(panel.transform(), "MakePicture", {0.5f, 0}, {-230, 110}, {420, 130}, Legibility::kNextButton, "MAKE", 64)
+      .onClick.AddListener([self] {
+        if (self) self->Make();
+      });
+  Pill(panel.transform(), "CancelPicture", {0.5f, 0}, {230, 110}, {420, 130}, Color::FromBytes(96, 110, 128), "CANCEL", 60)
+      .onClick.AddListener([self] {
+        if (self) self->Close();
+      });
+  panel.SetActive(false);
+
+  preview.preview = [](const PickedPhoto& photo, int width, int colours, ImportPreview::Made& out, std::string& why) {
+    if (!photo.error.empty() || photo.width <= 0 || photo.height <= 0 ||
+        photo.rgba.size() != static_cast<size_t>(photo.width) * static_cast<size_t>(photo.height) * 4) {
+      why = photo.error.empty() ? "the picture is empty (no pixels)" : photo.error;
+      return false;
+    }
+    PictureSettings settings;
+    settings.width = width;
+    settings.colours = colours;
+    settings.name = "preview";
+    ImportedPicture made;
+    if (!ImportPicture({photo.width, photo.height, photo.rgba.data()}, settings, made, why)) return false;
+    LevelDefinition def;
+    if (!ParseLevel(made.levelText, "preview", def, why)) return false;
+    // Large enough that each bead of the largest choice is a disc of several pixels.
+    out.uv = FillThumbnails(Atlases::Get(kPreviewAtlas), {def}, 320).front().first;
+    out.info = std::to_string(made.columns) + " x " + std::to_string(made.rows) + " beads, " +
+               std::to_string(made.beads) + " beads in " + std::to_string(made.groups.size()) + " colours";
+    return true;
+  };
+  preview.make = [](const PickedPhoto& photo, int width, int colours, std::string& name, std::string& why) {
+    PictureSettings choice;
+    choice.width = width;
+    choice.colours = colours;
+    return ImportPhotoWith(photo, choice, name, why);
+  };
+  chooser.previewPhoto = [self](const PickedPhoto& photo) { return self && self->Show(photo); };
 }
 
 }  // namespace bq

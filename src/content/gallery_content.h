@@ -20,9 +20,10 @@ inline constexpr const char* kDailyAtlas = "daily";  // the menu's picture of th
 inline constexpr int kThumbPixels = 64;
 
 // Draws each picture twice into the atlas, in its colours and in grey, each
-// in a square cell of kThumbPixels, its beads as discs; the atlas's version
+// in a square cell of `cell` pixels, its beads as discs; the atlas's version
 // rises. Returns each picture's two rectangles (colour, grey) in atlas fractions.
-std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures);
+std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
+                                                  int cell = kThumbPixels);
 
 // The gallery's categories now: every library picture that reads, then "YOURS"
 // with the player's imported pictures, each marked finished from the gallery
@@ -33,4 +34,13 @@ std::vector<GalleryCategory> GalleryCategories();
 // `y`, and the gallery's panel over the whole menu.
 void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y);
 
+}  // namespace bq
+
+namespace bq {
+class PictureChooser;
+inline constexpr const char* kPreviewAtlas = "preview";  // the photo's bead picture before it is made
+// Shown over the menu when a photo is picked: the bead picture it makes, a
+// choice of size and colours, MAKE and CANCEL (ui/import_preview.h); wired
+// into the chooser so that a photo is shown before it is made.
+void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& chooser);
 }  // namespace bq

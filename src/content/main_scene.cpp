@@ -513,6 +513,7 @@ void BuildUI(Built& b) {
   plateOf(*footer);
   BuildPictureChooser(*menu, footer->transform());
   BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), 122);
+  if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
   GamePanel* game;
   Screen(ct, "GamePanel", UIScreen::GAME_PLAY_PANEL, &game);
 

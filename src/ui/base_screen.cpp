@@ -4,7 +4,6 @@
 #include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "ui/gallery.h"
 #include "ui/picture_chooser.h"
 #include "ui/ui_manager.h"
 
@@ -38,7 +37,8 @@ bool OnButton(Vector3 pointer) {
 }  // namespace
 
 void MenuPanel::Update() {
-  if (gallery && gallery->isOpen()) return;
+  for (const Ref<GameObject>& o : overlays)
+    if (o && o->activeSelf()) return;
   if (!Input::GetMouseButtonUp(0) || ButtonClickedThisFrame() || OnButton(Input::mousePosition())) return;
   if (chooser && chooser->isOpen()) return chooser->Close();
   GameSound::Tap();

@@ -2,6 +2,7 @@
 // A full-screen panel of the UI manager, shown by fading in.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/fader.h"
 #include "ui/screen.h"
@@ -23,14 +24,14 @@ class BaseScreen : public Fader {
 };
 
 class PictureChooser;
-class Gallery;
 
 // The start menu: the first pointer release off its buttons starts the level;
 // while the chooser of the player's pictures is open, it closes the chooser.
 class MenuPanel : public BaseScreen {
  public:
   Ref<PictureChooser> chooser;
-  Ref<Gallery> gallery;  // while open, it takes the taps
+  // Panels over the menu (the gallery, a photo's preview): while one shows, it takes the taps.
+  std::vector<Ref<GameObject>> overlays;
   void Update() override;
 };
 

@@ -168,6 +168,13 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   let chooser = p.waitForEvent('filechooser', { timeout: 10000 });
   await tapButton('PicturesButton');
   await (await chooser).setFiles({ name: 'heart.png', mimeType: 'image/png', buffer: heartPng });
+  // Shown as beads first, with its size and colours to choose; nothing is made yet.
+  await p.waitForFunction(() => Module.bqButton('MakePicture'), null, { timeout: 20000 });
+  check(JSON.stringify(await levels()) === '[]', `before MAKE the levels folder holds ${JSON.stringify(await levels())}`);
+  await tapButton('SmallPicture');
+  await p.waitForTimeout(300);
+  await shot(p, 'screenshot-web-photo-preview.png');
+  await tapButton('MakePicture');
   await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
   check(JSON.stringify(await levels()) === '["heart.txt"]', `the levels folder holds ${JSON.stringify(await levels())}`);
   await shot(p, 'screenshot-web-your-picture.png');
