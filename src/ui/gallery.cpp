@@ -177,6 +177,9 @@ void Gallery::Update() {
     if (dragged_) ScrollTo(pressScroll_ + moved);
   }
   if (Input::GetMouseButtonUp(0)) pressed_ = false;
+  // A drag is over once its release has passed: a later tap plays, even one
+  // whose press and release come in the same frame (a quick touch in a browser).
+  if (!Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0) && !Input::GetMouseButtonDown(0)) dragged_ = false;
 }
 
 }  // namespace bq

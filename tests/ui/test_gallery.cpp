@@ -130,16 +130,24 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   EXPECT_GT(g.scroll(), 100);
   EXPECT_EQ(GameManager::chosenPicture(), "") << "the drag ended over a thumbnail, and played nothing";
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
-  for (int i = 0; i < 20; ++i) Drag(CentreOf(*g.cells()[0]).y > 0 ? Vector2{start.x, 300} : start, 400);
+  for (int i = 0; i < 20; ++i) Drag(start, 400);
   EXPECT_EQ(g.scroll(), g.maxScroll()) << "held at the end";
   EXPECT_TRUE(g.cells().back()->activeSelf());
   EXPECT_FALSE(g.cells()[0]->activeSelf());
   g.ScrollTo(-50);
   EXPECT_EQ(g.scroll(), 0);
 
-  const GalleryItem& item = g.categories()[0].items[2];
-  const std::string path = item.path;
-  Tap(CentreOf(*g.cells()[2]));
+  // After a drag, a quick touch whose press and release reach the same frame (as a browser may
+  // hand them in) is a tap, and plays.
+  Drag(CentreOf(*g.cells()[4]), -300);  // down, past the top: held at the top
+  ASSERT_EQ(g.scroll(), 0);
+  ASSERT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
+  Step();
+  const std::string path = g.categories()[0].items[2].path;
+  const Vector2 at = CentreOf(*g.cells()[2]);
+  InputSystem::Get().Press(at);
+  InputSystem::Get().Release(at);
+  Step(2);
   ASSERT_EQ(GameManager::startupError(), "");
   EXPECT_EQ(LevelName(), path.substr(path.rfind('/') + 1));
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once";
