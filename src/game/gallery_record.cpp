@@ -1,6 +1,7 @@
 #include "game/gallery_record.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine.h"
 #include "platform/json.h"
@@ -23,12 +24,29 @@ void GalleryRecord::Finish(const std::string& path, double seconds, int64_t day)
   if (day < it->second.day) it->second.day = day;
 }
 
+std::string DayDate(int64_t day) {
+  // Days since 1970-01-01 to the civil date (the proleptic Gregorian calendar).
+  const int64_t z = day + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t y = yoe + era * 400 + (m <= 2);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
+                static_cast<long long>(d));
+  return text;
+}
+
 std::string ToJson(const GalleryRecord& r) {
   Json j = Json::object();
   Json finished = Json::object();
   for (const auto& [path, f] : r.finished) {
     // Tenths of a second, so the file reads as people expect.
-    finished[path] = {{"bestTime", std::round(f.bestTime * 10) / 10}, {"day", f.day}};
+    finished[path] = {{"bestTime", std::round(f.bestTime * 10) / 10}, {"day", f.day}, {"date", DayDate(f.day)}};
   }
   j["finished"] = std::move(finished);
   j["dailyDays"] = Json::array();

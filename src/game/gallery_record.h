@@ -6,9 +6,11 @@
 // read is moved aside (gallery.json.corrupt, .2, ...) and never overwritten
 // unread, and a record is only ever added to or improved.
 //
-//   {"finished": {"Library/animals/Cat-face": {"bestTime": 41.5, "day": 20447}}, "dailyDays": [20446, 20447]}
+//   {"finished": {"Library/animals/Cat-face": {"bestTime": 41.5, "day": 20447, "date": "2025-12-26"}},
+//    "dailyDays": [20446, 20447]}
 //
-// Days are DayNumber()s (content/library.h): whole UTC days since 1970.
+// Days are DayNumber()s (content/library.h): whole UTC days since 1970; "date" is the same day for
+// people to read, written and not read back.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -36,6 +38,8 @@ struct GalleryRecord {
 };
 
 std::string ToJson(const GalleryRecord& r);
+// A day number as its date, "YYYY-MM-DD".
+std::string DayDate(int64_t day);
 // false and one line saying why when the text is not a gallery record.
 bool FromJson(const std::string& text, GalleryRecord& out, std::string& error);
 

@@ -52,7 +52,15 @@ TEST(GalleryRecord, AFinishKeepsTheShortestTimeAndTheFirstDay) {
   std::string why;
   ASSERT_TRUE(FromJson(ToJson(r), back, why)) << why;
   EXPECT_EQ(ToJson(back), ToJson(r));
-  EXPECT_EQ(ToJson(r), R"({"finished":{"Library/animals/Cat":{"bestTime":40.5,"day":10}},"dailyDays":[10,11]})");
+  EXPECT_EQ(ToJson(r),
+            R"({"finished":{"Library/animals/Cat":{"bestTime":40.5,"day":10,"date":"1970-01-11"}},"dailyDays":[10,11]})");
+  struct Day {
+    int64_t day;
+    const char* date;
+  };
+  for (const Day& d : {Day{0, "1970-01-01"}, Day{59, "1970-03-01"}, Day{-1, "1969-12-31"}, Day{11016, "2000-02-29"},
+                       Day{20813, "2026-12-26"}})
+    EXPECT_EQ(DayDate(d.day), d.date) << d.day;
 }
 
 TEST(GalleryRecord, TextThatIsNotARecordIsRefusedWithAReason) {
