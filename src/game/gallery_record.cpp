@@ -54,6 +54,16 @@ std::string ToJson(const GalleryRecord& r) {
   return j.dump();
 }
 
+namespace {
+// Far beyond any game (about 30 years of play, 270,000 years of days), and small enough that
+// every value writes back as it was read.
+constexpr double kMaxSeconds = 1e9;
+constexpr int64_t kMaxDay = 100'000'000;
+bool PlausibleDay(const Json& d) {
+  return d.is_number_integer() && d.get<int64_t>() >= -kMaxDay && d.get<int64_t>() <= kMaxDay;
+}
+}  // namespace
+
 bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
@@ -67,9 +77,10 @@ bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
       return false;
     }
     for (const auto& [path, f] : j["finished"].items()) {
-      if (!f.is_object() || !f.value("bestTime", Json()).is_number() || !f.value("day", Json()).is_number_integer() ||
-          f["bestTime"].get<double>() < 0) {
-        error = "\"finished\" entry \"" + path + "\" needs a \"bestTime\" of 0 or more and an integer \"day\"";
+      if (!f.is_object() || !f.value("bestTime", Json()).is_number() || !PlausibleDay(f.value("day", Json())) ||
+          !(f["bestTime"].get<double>() >= 0 && f["bestTime"].get<double>() <= kMaxSeconds)) {
+        error = "\"finished\" entry \"" + path + "\" needs a \"bestTime\" of 0 to 1e9 seconds and a whole \"day\"" +
+                " within 1e8 days of 1970";
         return false;
       }
       r.finished[path] = {f["bestTime"].get<double>(), f["day"].get<int64_t>()};
@@ -81,8 +92,8 @@ bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
       return false;
     }
     for (const Json& d : j["dailyDays"]) {
-      if (!d.is_number_integer()) {
-        error = "\"dailyDays\" holds something that is not a day number";
+      if (!PlausibleDay(d)) {
+        error = "\"dailyDays\" holds something that is not a day number (whole, within 1e8 days of 1970)";
         return false;
       }
       r.dailyDays.insert(d.get<int64_t>());

@@ -65,7 +65,11 @@ TEST(GalleryRecord, AFinishKeepsTheShortestTimeAndTheFirstDay) {
 
 TEST(GalleryRecord, TextThatIsNotARecordIsRefusedWithAReason) {
   for (const char* text : {"", "[]", "{\"finished\":[]}", "{\"finished\":{\"a\":{\"bestTime\":-1,\"day\":1}}}",
-                           "{\"finished\":{\"a\":{\"bestTime\":1}}}", "{\"dailyDays\":[1.5]}", "{\"dailyDays\":3}"}) {
+                           "{\"finished\":{\"a\":{\"bestTime\":1}}}", "{\"dailyDays\":[1.5]}", "{\"dailyDays\":3}",
+                           // Out of any range a game reaches: no time or date can be written back for them.
+                           "{\"finished\":{\"a\":{\"bestTime\":1e308,\"day\":1}}}",
+                           "{\"finished\":{\"a\":{\"bestTime\":1,\"day\":-9223372036854775808}}}",
+                           "{\"dailyDays\":[9223372036854775807]}"}) {
     GalleryRecord r;
     std::string why;
     EXPECT_FALSE(FromJson(text, r, why)) << text;
