@@ -109,6 +109,13 @@ const LevelDefinition* ReadLevel(const std::string& file, Storage* storage) {
 }
 }  // namespace
 
+namespace {
+double BestTime(const GalleryRecord& record, const std::string& path) {
+  auto it = record.finished.find(path);
+  return it == record.finished.end() ? 0 : it->second.bestTime;
+}
+}  // namespace
+
 std::vector<GalleryCategory> GalleryCategories() {
   const Library& lib = LibraryAsset();
   const GalleryRecord& record = PlayerGallery();
@@ -122,7 +129,7 @@ std::vector<GalleryCategory> GalleryCategories() {
           ReadLevel(Assets::Dir() + "/" + kLibraryFolder + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
       defs.push_back(*def);
-      cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path())});
+      cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
     }
     out.push_back(std::move(cat));
   }
@@ -135,7 +142,7 @@ std::vector<GalleryCategory> GalleryCategories() {
     if (!def) continue;
     defs.push_back(*def);
     const std::string path = std::string(kImportedFolder) + "/" + name;
-    own.items.push_back({path, name, {}, {}, record.IsFinished(path)});
+    own.items.push_back({path, name, {}, {}, record.IsFinished(path), BestTime(record, path)});
   }
   out.push_back(std::move(own));
   // Drawn again only when the pictures changed (a new picture of your own): the menu asks at every start.

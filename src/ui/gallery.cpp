@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/game_manager.h"
 #include "game/game_sound.h"
@@ -107,6 +108,16 @@ void Gallery::ShowCategory(int index) {
     GameObject& label = UiObject("Title", cell.transform(), {0.5f, 0}, {0.5f, 1}, {0, -4}, {cellSize, 44});
     AddText(label, Short(item.title, 16), 30, item.finished ? Color::white() : Color::FromBytes(200, 206, 220))
         .raycastTarget = false;
+    if (item.finished) {
+      // The best time, over the thumbnail's lower edge.
+      const int seconds = static_cast<int>(std::lround(item.bestTime));
+      char clock[16];
+      std::snprintf(clock, sizeof clock, "%d:%02d", seconds / 60, seconds % 60);
+      GameObject& best = UiObject("BestTime", cell.transform(), {1, 0}, {1, 0}, {10, 0}, {110, 40});
+      Text& t = AddText(best, clock, 28, Color::FromBytes(255, 214, 60));
+      t.alignment = TextAnchor::LowerRight;
+      t.raycastTarget = false;
+    }
     cells_.emplace_back(&cell);
   }
   if (statusTxt) {

@@ -24,6 +24,7 @@ struct GalleryItem {
   std::string title;  // shown under the thumbnail
   Rect colourUv, greyUv;  // its two thumbnails in the atlas
   bool finished = false;
+  double bestTime = 0;  // seconds, when finished: shown under its title
 };
 struct GalleryCategory {
   std::string title;  // on its tab ("ANIMALS")

@@ -67,7 +67,7 @@ TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAf
   Files::WriteTextAtomic(ImportedLevelFile("Mine"), "name Mine\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\nRB\n");
   const Library& lib = LibraryAsset();
   const LibraryPicture& first = *lib.In(lib.categories[0]).front();
-  PlayerGallery().Finish(first.path(), 30, 1);
+  PlayerGallery().Finish(first.path(), 99.6, 1);
   LoadMain();
   TapButton("GalleryButton");
   Gallery& g = gallery();
@@ -89,6 +89,9 @@ TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAf
   EXPECT_EQ(done->uvRect.x, g.categories()[0].items[0].colourUv.x);
   EXPECT_EQ(todo->uvRect.x, g.categories()[0].items[1].greyUv.x);
   EXPECT_NE(todo->uvRect.x, g.categories()[0].items[1].colourUv.x);
+  ASSERT_NE(g.cells()[0]->transform().Find("BestTime"), nullptr);
+  EXPECT_EQ(g.cells()[0]->transform().Find("BestTime")->gameObject().GetComponent<Text>()->text, "1:40");
+  EXPECT_EQ(g.cells()[1]->transform().Find("BestTime"), nullptr) << "no time before it is finished";
   // A grey thumbnail has no colour; its coloured twin has some.
   auto saturation = [&](const Rect& uv) {
     int most = 0;
