@@ -49,9 +49,11 @@ int main(int argc, char** argv) {
   bool playImported = false;
   CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
   import->add_option("PICTURE", imported.picture, "the picture file")->required();
-  import->add_option("--width", imported.width, "beads across at most, 4..64")->capture_default_str();
+  import->add_option("--width", imported.width,
+                     "beads across at most, 4..64; 0, the default: chosen from the picture (about 16, at most about 300 beads)");
   import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
-  import->add_option("--name", imported.name, "the level's name (default: the file's name)");
+  import->add_option("--name", imported.name, "the level's name (default: the file's name, with -2, -3, ... when taken)");
+  import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
   import->add_flag("--play", playImported, "play it at once");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
 #endif
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     {
       bq::Engine importer;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+      imported.dataDir = o.dataDir;
       if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
     }
     o.picture = name;
