@@ -328,7 +328,7 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
     });
     preview.sizeButtons.emplace_back(b.GetComponent<Image>());
   }
-  Label(panel.transform(), "ColoursLabel", {-230, -350}, {420, 80}, "COLOURS", 52);
+  Label(panel.transform(), "ColoursLabel", {-230, -350}, {420, 80}, "MAX COLOURS", 48);
   Pill(panel.transform(), "FewerColours", {0.5f, 0.5f}, {60, -350}, {120, 110}, button, "-", 64).onClick.AddListener([self] {
     if (self) self->ChangeColours(-1);
   });
