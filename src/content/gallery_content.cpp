@@ -15,6 +15,7 @@
 #include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/clock.h"
+#include "platform/asset_source.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/resources.h"
@@ -90,7 +91,8 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Level definitions read once per engine, by file: the library does not change while the game runs.
+// Level definitions read once per engine, by file (a name among the engine's assets, or with
+// `storage` in the data folder): the library does not change while the game runs.
 const LevelDefinition* ReadLevel(const std::string& file, Storage* storage) {
   struct Cache {
     std::map<std::string, std::optional<LevelDefinition>> defs;
@@ -101,7 +103,8 @@ const LevelDefinition* ReadLevel(const std::string& file, Storage* storage) {
   if (auto it = cache.defs.find(key); it != cache.defs.end() && !storage) return it->second ? &*it->second : nullptr;
   std::string text, why;
   std::optional<LevelDefinition> def;
-  FileResult r = storage ? storage->Read(file, text, kMaxLevelFileBytes) : Files::ReadText(file, text, kMaxLevelFileBytes);
+  FileResult r = storage ? storage->Read(file, text, kMaxLevelFileBytes)
+                         : Engine::current().assetSource().Read(file, text, kMaxLevelFileBytes);
   LevelDefinition d;
   if (r && ParseLevel(text, file, d, why)) def = std::move(d);
   auto& slot = cache.defs[key] = std::move(def);
@@ -126,7 +129,7 @@ std::vector<GalleryCategory> GalleryCategories() {
     cat.title = Upper(name);
     for (const LibraryPicture* p : lib.In(name)) {
       const LevelDefinition* def =
-          ReadLevel(Assets::Dir() + "/" + kLibraryFolder + "/" + p->category + "/" + p->name + ".txt", nullptr);
+          ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
       defs.push_back(*def);
       cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
@@ -222,7 +225,7 @@ class DailyCard : public Behaviour {
     const bool done = record.dailyDays.count(today) > 0;
     // Its own small atlas: the menu shows at every start, and drawing the whole gallery would slow it.
     const LevelDefinition* def =
-        ReadLevel(Assets::Dir() + "/" + kLibraryFolder + "/" + daily->category + "/" + daily->name + ".txt", nullptr);
+        ReadLevel(std::string(kLibraryFolder) + "/" + daily->category + "/" + daily->name + ".txt", nullptr);
     if (def && thumb) {
       const auto uv = FillThumbnails(Atlases::Get(kDailyAtlas), {*def}).front();
       thumb->uvRect = done || record.IsFinished(path) ? uv.first : uv.second;

@@ -4,6 +4,7 @@
 #include "content/level_template.h"
 #include "content/picture_import.h"
 #include "game/gallery_record.h"
+#include "platform/asset_source.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -63,10 +64,11 @@ bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Lib
 const Library& LibraryAsset() {
   return Engine::current().Asset<Library>("content.library", [] {
     auto* lib = new Library();
-    const std::string file = Assets::Dir() + "/" + kLibraryFolder + "/index.json";
+    const AssetSource& assets = Engine::current().assetSource();
+    const std::string name = std::string(kLibraryFolder) + "/index.json";
     std::string text, why;
-    if (FileResult r = Files::ReadText(file, text); !r) lib->error = r.error;
-    else if (!ParseLibraryIndex(text, file, *lib, why)) lib->error = why;
+    if (FileResult r = assets.Read(name, text); !r) lib->error = r.error;
+    else if (!ParseLibraryIndex(text, assets.PathOf(name), *lib, why)) lib->error = why;
     return lib;
   });
 }
@@ -109,7 +111,7 @@ GameObject* LoadLibraryLevelTemplate(const std::string& name, std::string& error
     error = "\"" + name + "\" is not a library picture (<category>/<name>, letters, digits, - and _)";
     return nullptr;
   }
-  return BuildLevelFile(Assets::Dir() + "/" + kLibraryFolder + "/" + category + "/" + level + ".txt", level,
+  return BuildLevelFile(std::string(kLibraryFolder) + "/" + category + "/" + level + ".txt", level,
                         "make the library with scripts/make-library", error);
 }
 

@@ -58,7 +58,6 @@ class GameManager : public Behaviour {
   std::vector<Ref<Box>> boxes;
   bool testMode = false;
   int testLevel = 0;
-  int noOfLevels = 13;
   const BeedMapSortObject* levelSorter = nullptr;  // a data asset
   // When set, the imported level "Imported/<picture>" (or, for a name with a
   // '/', the level at that resource path) is built instead of the

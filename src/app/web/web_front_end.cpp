@@ -348,7 +348,7 @@ void PersistSoon() { EM_ASM({ if (Module.bqPersist) Module.bqPersist(); }); }
 }  // namespace
 
 int RunInPage(const Options& options, bool touchBot) {
-  run = new PageRun{options, nullptr, nullptr};  // lives as long as the page
+  run = new PageRun{options, nullptr, nullptr, nullptr};  // lives as long as the page
   if (options.headless) {
     run->frontEnd = std::make_unique<FrontEnd>();
   } else {
