@@ -135,8 +135,9 @@ TEST(Library, TheLoaderAndTheIndexRefuseWhatIsNotTheirs) {
                            "Library//Cat", "Levels/animals/Cat", "Library/animals/Cat.txt"}) {
     EXPECT_FALSE(IsLibraryPath(path)) << path;
     std::string why;
-    if (std::string(path).rfind("Library/", 0) == 0)
+    if (std::string(path).rfind("Library/", 0) == 0) {
       EXPECT_EQ(LoadLibraryLevelTemplate(std::string(path).substr(8), why), nullptr) << path;
+    }
   }
   EXPECT_TRUE(IsLibraryPath("Library/animals/Cat-face"));
 
@@ -168,7 +169,11 @@ TEST(Library, ThePictureOfTheDayDependsOnTheUtcDayAlone) {
     EXPECT_EQ(DayNumber(c.millis), c.day) << c.millis;
 
   Library lib;
-  for (int i = 0; i < 40; ++i) lib.pictures.push_back({"c", "P" + std::to_string(i), ""});
+  for (int i = 0; i < 40; ++i) {
+    std::string name(1, 'P');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
+    name += std::to_string(i);
+    lib.pictures.push_back({"c", name, ""});
+  }
   Library copy = lib;
   std::set<std::string> seen;
   for (int64_t day = 20'000; day < 20'030; ++day) {
