@@ -88,6 +88,7 @@ target_link_options(bramblequay PRIVATE ${BQ_WEB_LINK}
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bq_web_bot_take,_bq_web_bot_sent,_bq_web_bot_ack,_bq_web_photo,_bq_web_button,_bq_web_state -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Levels@/assets/Levels"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Library@/assets/Library"
   "SHELL:--preload-file ${BQ_FONT}@${BQ_FONT}")
 set_property(TARGET bramblequay APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
 

@@ -8,6 +8,7 @@
 #include "app/import_command.h"  // the web build has no image decoder
 #endif
 #include "app/options.h"
+#include "content/library.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -27,7 +28,7 @@ static int Finish(const bq::Options& o, const bq::RunResult& r) {
 int main(int argc, char** argv) {
   bq::Options o;
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
-  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION);
+  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);
   std::string size;
   app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
   app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   app.add_option("--test-level", o.testLevel,
                  "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
-  app.add_option("--picture", o.picture, "play the imported picture NAME (see import)");
+  app.add_option("--picture", o.picture, "play the imported picture NAME (see import), or Library/<category>/<name>");
 #ifndef __EMSCRIPTEN__
   bq::ImportOptions imported;
   bool playImported = false;

@@ -5,8 +5,10 @@
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
 #include "content/assets.h"
+#include "content/gallery_content.h"
 #include "content/imported_levels.h"
 #include "content/layout.h"
+#include "content/library.h"
 #include "content/legibility.h"
 #include "content/level_template.h"
 #include "content/sounds.h"
@@ -395,15 +397,19 @@ GameObject& PlusOneTemplate() {
   return plusTpl;
 }
 
-// The footer's two rows: "TAP TO PLAY" over "YOUR PICTURES"; while choosing,
+// The footer's two lower rows (PICTURES and the picture of the day are above
+// them): "TAP TO PLAY" over "YOUR PICTURES"; while choosing,
 // the picture's name between arrows over PLAY, NEW (where there is a photo
 // picker) and BACK.
 void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
   const Color button = Color::FromBytes(70, 96, 160);
-  constexpr float kTop = 85, kBottom = -85;
-  Text& tap = Label(footer, "Tap", {0.5f, 0.5f}, {0, kTop}, {900, 120}, "TAP TO PLAY", 72);
+  constexpr float kTop = 105, kBottom = -115;
+  // The rows the open chooser replaces: the prompt, and PICTURES with the picture of the day above it.
+  GameObject* prompts;
+  Element(prompts, "MenuRows", footer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Label(prompts->transform(), "Tap", {0.5f, 0.5f}, {0, 0}, {900, 110}, "TAP TO PLAY", 64);
   Button& open = ButtonWithLabel(footer, "PicturesButton", {0.5f, 0.5f}, {0, kBottom}, "YOUR PICTURES", button,
-                                 {620, 130}, 56);
+                                 {620, 112}, 52);
   GameObject* rowObj;
   Element(rowObj, "Chooser", footer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Transform& row = rowObj->transform();
@@ -411,7 +417,7 @@ void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
   PictureChooser& chooser = footer.gameObject().AddComponent<PictureChooser>();
   chooser.row = rowObj;
   chooser.openButton = &open.gameObject();
-  chooser.tapPrompt = &tap.gameObject();
+  chooser.tapPrompt = prompts;
   chooser.nameTxt = &Label(row, "PictureName", {0.5f, 0.5f}, {0, kTop}, {700, 150}, "", 52);
   auto wire = [&chooser](Button& b, void (*act)(PictureChooser&)) -> GameObject* {
     return &OnClick(b, chooser, act).gameObject();
@@ -512,6 +518,8 @@ void BuildUI(Built& b) {
   b.menuFooter = &band(footer, "Footer", m.transform(), false, 0, 380);
   plateOf(*footer);
   BuildPictureChooser(*menu, footer->transform());
+  BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), 122);
+  if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
   GamePanel* game;
   Screen(ct, "GamePanel", UIScreen::GAME_PLAY_PANEL, &game);
 
@@ -692,6 +700,8 @@ void RegisterContent() {
   RegisterSounds(Engine::current().audio());
   Resources::RegisterLoader("Levels", [](const std::string& name, std::string& error) { return LoadLevelTemplate(name, error); });
   Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
+  Resources::RegisterLoader(kLibraryFolder, LoadLibraryLevelTemplate);
+  GameManager::pictureFinished() = RecordPictureFinished;
 }
 
 }  // namespace bq

@@ -34,6 +34,8 @@ struct GameWorld {
   int coinsInFlight = 0;
   std::string chosenPicture;
   std::string previewPicture;
+  std::function<void(const std::string&, double)> pictureFinished;
+  double startedAt = 0;
   PlayerData playerData;
 };
 GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
@@ -47,6 +49,14 @@ std::string& GameManager::startupError() { return World().startupError; }
 int& GameManager::coinsInFlight() { return World().coinsInFlight; }
 std::string& GameManager::chosenPicture() { return World().chosenPicture; }
 std::string& GameManager::previewPicture() { return World().previewPicture; }
+std::function<void(const std::string&, double)>& GameManager::pictureFinished() { return World().pictureFinished; }
+
+namespace {
+// Level file names never hold a '/': a picture with one is a resource path.
+std::string PicturePath(const std::string& picture) {
+  return picture.find('/') != std::string::npos ? picture : "Imported/" + picture;
+}
+}  // namespace
 
 Player* GameManager::Player() {
   if (!Instance() || !Instance()->player) return nullptr;
@@ -109,6 +119,7 @@ GA* Analytics() {
 void GameManager::StartGame() {
   if (status() != Status::NOT_STARTED) return;
   status() = Status::STARTED;
+  World().startedAt = Engine::current().time;
   if (GA* ga = Analytics()) ga->OnStageStart(PlayerData().level, LevelName());
 }
 
@@ -129,6 +140,8 @@ void GameManager::GameOver(bool success) {
     Save();
     // After the save: a stop between the two finds the level advanced, and the record not its own.
     if (LevelProgress* progress = LevelProgress::Current()) progress->Complete();
+    if (Instance() && !Instance()->picture.empty() && World().pictureFinished)
+      World().pictureFinished(PicturePath(Instance()->picture), Engine::current().time - World().startedAt);
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
     if (GA* ga = Analytics()) ga->OnStageFailed(PlayerData().level, LevelName());
@@ -198,7 +211,7 @@ bool GameManager::LoadLevel(int levelId) {
   const int count = levelSorter ? static_cast<int>(levelSorter->beedMaps.size()) : 0;
   const BeedMap* entry = count > 0 ? levelSorter->FindLevel(n % count) : nullptr;
   if (!entry && picture.empty()) return fail("the catalogue has no entry 0 (Levels/catalogue.json lists 0 levels)");
-  const std::string path = picture.empty() ? "Levels/" + entry->name : "Imported/" + picture;
+  const std::string path = picture.empty() ? "Levels/" + entry->name : PicturePath(picture);
   std::string why;
   GameObject* tpl = Resources::Load(path, why);
   if (!tpl) return fail("template \"" + path + "\": " + why);

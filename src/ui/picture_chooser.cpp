@@ -66,6 +66,7 @@ void PictureChooser::Update() {
     SetShown(openButton, false);
     SetShown(tapPrompt, false);
   }
+  if (previewPhoto && previewPhoto(*photo)) return;
   std::string name, why = "this game cannot make pictures here";
   if (importPhoto && importPhoto(*photo, name, why)) {
     PlayNamed(name);

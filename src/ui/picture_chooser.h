@@ -34,6 +34,9 @@ class PictureChooser : public Behaviour {
   // and one line saying why).
   std::function<std::vector<std::string>()> listPictures;
   std::function<bool(const PickedPhoto&, std::string& name, std::string& error)> importPhoto;
+  // When set and it takes the photo (true), the photo is shown before it is
+  // made (ui/import_preview.h) instead of being made at once.
+  std::function<bool(const PickedPhoto&)> previewPhoto;
   // The line when there are none and no picker to add one with.
   std::string noPicturesText = "no pictures yet";
   // Lines of the message at most this long (characters), broken at spaces.

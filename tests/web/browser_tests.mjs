@@ -235,6 +235,13 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   let chooser = p.waitForEvent('filechooser', { timeout: 10000 });
   await tapButton('PicturesButton');
   await (await chooser).setFiles({ name: 'heart.png', mimeType: 'image/png', buffer: heartPng });
+  // Shown as beads first, with its size and colours to choose; nothing is made yet.
+  await p.waitForFunction(() => Module.bqButton('MakePicture'), null, { timeout: 20000 });
+  check(JSON.stringify(await levels()) === '[]', `before MAKE the levels folder holds ${JSON.stringify(await levels())}`);
+  await tapButton('SmallPicture');
+  await p.waitForTimeout(300);
+  await shot(p, 'screenshot-web-photo-preview.png');
+  await tapButton('MakePicture');
   await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
   check(JSON.stringify(await levels()) === '["heart.txt"]', `the levels folder holds ${JSON.stringify(await levels())}`);
   await shot(p, 'screenshot-web-your-picture.png');
@@ -256,6 +263,40 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   check(JSON.stringify(await levels()) === '["heart.txt"]', `after the text file the levels folder holds ${JSON.stringify(await levels())}`);
   await tapButton('PlayPicture');
   await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
+  await ctx.close();
+});
+
+// The gallery by touch: PICTURES opens it, a swipe scrolls the grid and
+// plays nothing, a tap on a thumbnail plays that picture at once.
+await test('the gallery opens, scrolls by a swipe and plays the picture tapped', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  const p = await openGame(ctx, server.url);
+  await p.waitForTimeout(1500);  // the menu fades in
+  const button = async (name) => {
+    const at = await p.evaluate((n) => Module.bqButton(n), name);
+    check(at, `no ${name} button is shown`);
+    return at;
+  };
+  let at = await button('GalleryButton');
+  await p.touchscreen.tap(at.x, at.y);
+  await p.waitForTimeout(300);
+  await shot(p, 'screenshot-web-gallery.png');
+  // A swipe up over the grid: the first thumbnail scrolls out of view and nothing starts.
+  at = await button('monkey face');
+  const cdp = await ctx.newCDPSession(p);
+  const touch = (type, y) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y }] });
+  await touch('touchStart', at.y + 200);
+  for (let i = 1; i <= 8; i++) { await touch('touchMove', at.y + 200 - i * 20); await p.waitForTimeout(20); }
+  await touch('touchEnd', 0);
+  await p.waitForTimeout(200);
+  let state = await p.evaluate(() => Module.bqState());
+  check(!state.started, `the swipe started ${JSON.stringify(state)}`);
+  const moved = await p.evaluate(() => Module.bqButton('monkey face'));
+  check(!moved || moved.y < at.y - 100, `the grid did not scroll: ${JSON.stringify(at)} then ${JSON.stringify(moved)}`);
+  at = await button('ram');
+  await p.touchscreen.tap(at.x, at.y);
+  await p.waitForFunction(() => Module.bqState().level === 'Ram' && Module.bqState().started, null, { timeout: 20000 });
   await ctx.close();
 });
 
