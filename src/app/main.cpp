@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 #ifdef BQ_HAVE_WINDOW
 #include "app/desktop/desktop_front_end.h"
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bramblequay: %s (see bramblequay --help)\n", e.what());
     return 2;
   }
+  // An empty value leaves the count unset, which would mean "no limit".
+  if (app.count("--levels") && !o.levels) {
+    std::fprintf(stderr, "bramblequay: --levels needs a number of levels, at least 1\n");
+    return 2;
+  }
   if (app.count("--data-dir") && o.dataDir.empty()) {
     std::fprintf(stderr, "bramblequay: --data-dir must name a folder (leave the flag out for the default)\n");
     return 2;
@@ -95,6 +101,16 @@ int main(int argc, char** argv) {
     {
       bq::Engine importer;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+      // It writes into levels/: not while a game plays on the folder.
+      bq::Storage& storage = importer.storage();
+      bq::FileResult mine = storage.Prepare();
+      if (mine) mine = storage.Claim();
+      if (!mine) {
+        std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
+                     mine.error.c_str());
+        return 1;
+      }
+      bq::TidyDataFolder(storage);
       if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
     }
     o.picture = name;

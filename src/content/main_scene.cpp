@@ -34,6 +34,7 @@
 #include "ui/finish_replay.h"
 #include "ui/mute_toggle.h"
 #include "ui/picture_chooser.h"
+#include "ui/save_notice.h"
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
@@ -488,6 +489,13 @@ void BuildUI(Built& b) {
   ui.complimentTxt->color.a = 0;
   for (Text* t : {ui.swipeToTxt.get(), ui.tapTapTxt.get(), ui.tutorialTxt.get(), ui.ruleTxt.get()})
     t->gameObject().SetActive(false);
+  // Under the top bar, over every screen, while progress cannot be kept.
+  SaveNotice& unkept = hud->AddComponent<SaveNotice>();
+  Image& noticePlate = Picture(h, "SaveNotice", {0.5f, 1}, {0, -228}, {1000, 64}, Color::FromBytes(150, 40, 40, 220), "rounded");
+  noticePlate.raycastTarget = false;
+  unkept.notice = &noticePlate.gameObject();
+  unkept.label = &Label(noticePlate.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {980, 56}, "", 32);
+  noticePlate.gameObject().SetActive(false);
   ui.handIcon = &Picture(h, "Hand", {0.5f, 0}, {0, 300}, {120, 120}, Color::white(), "hand");
   ui.handIcon->gameObject().SetActive(false);
   ui.handStart = &Make("HandStart", &h, {340, 300, 0}).transform();

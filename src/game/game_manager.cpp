@@ -33,6 +33,9 @@ struct GameWorld {
   int coinsInFlight = 0;
   std::string chosenPicture;
   PlayerData playerData;
+  // The last save failed: the record in memory is newer than the file and outlives the scene.
+  bool unsaved = false;
+  std::string saveError;  // of the last save, when it failed
 };
 GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
 }  // namespace
@@ -166,16 +169,22 @@ PlayerData& GameManager::Load() {
 
 bool GameManager::Save() {
   Storage& storage = Engine::current().storage();
-  if (FileResult r = storage.Prepare(); !r) {
-    Log::Error("progress not saved: " + r.error);
-    return false;
-  }
   bq::PlayerData settled = PlayerData();
   settled.coins += static_cast<float>(coinsInFlight());
-  if (FileResult r = storage.Replace(kFileName, ToJson(settled)); !r) {
-    Log::Error("progress not saved: " + r.error);
+  FileResult r = storage.Prepare();
+  if (r) r = storage.Replace(kFileName, ToJson(settled));
+  World().unsaved = !r.ok;
+  if (!r) {
+    // Once per reason: every counted coin saves, and the notice on screen stays meanwhile.
+    if (r.error != World().saveError) Log::Error("progress not saved: " + r.error);
+    World().saveError = r.error;
+    // The reason as the system gives it ("No space left on device"), after the file's name.
+    const size_t colon = r.error.rfind(": ");
+    storage.SetUnkept("progress not saved: " + (colon == std::string::npos ? r.error : r.error.substr(colon + 2)));
     return false;
   }
+  storage.SetUnkept("");
+  World().saveError.clear();
   return true;
 }
 
@@ -240,7 +249,10 @@ void GameManager::StartUp() {
   if (clearAll && engine().storage().Exists(kFileName)) {
     if (FileResult r = engine().storage().Remove(kFileName); !r) Log::Warning(r.error);
   }
-  Load();
+  // After a save that failed the file is older than the record held: play on from the record
+  // (the next save tries the file again).
+  if (clearAll || !World().unsaved) Load();
+  World().unsaved = World().unsaved && !clearAll;
   if (!chosenPicture().empty()) {
     picture = std::exchange(chosenPicture(), std::string());
     keepLevel = true;

@@ -28,7 +28,8 @@ const std::string& persistentDataPath();
 // The default data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
 // $HOME/.local/share/bramblequay.
 std::string DefaultDataFolder();
-// Creates dir and any missing parents; succeeds when it already is a folder.
+// Creates dir and any missing parents; succeeds when it already is a folder. A symbolic link that
+// leads nowhere is named as such in the reason.
 FileResult EnsureDirectory(const std::string& dir);
 // True when something (file or folder) exists at path.
 bool Exists(const std::string& path);
@@ -46,6 +47,8 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text);
 // path leads to) when its process was killed mid-write: those of this process and of processes no
 // longer running. Returns how many it removed.
 int RemoveStaleTemporaries(const std::string& path);
+// The same for every file of a folder: removes each <name>.tmp<pid>.<n> whose process is gone.
+int RemoveStaleTemporariesIn(const std::string& folder);
 // Removes the file; succeeds when there is nothing to remove.
 FileResult Delete(const std::string& path);
 // Renames from to to, replacing to; both must be on the same file system.

@@ -54,12 +54,13 @@ TEST(SettingsFile, MissingOrPartialMembersKeepTheirDefaultsAndUnknownOnesAreIgno
 
 TEST(SettingsFile, ABrokenFileIsSetAsideWithOneLineAndTheDefaultsAreUsed) {
   struct Case {
-    const char* text;
+    std::string_view text;
     const char* reason;
   };
   for (const Case& c : {Case{"{\"muted\":tru", "not valid JSON"}, Case{"[true]", "not a JSON object"},
                         Case{R"({"muted":1})", "\"muted\" is not true or false"},
-                        Case{R"({"shapes":"yes"})", "\"shapes\" is not true or false"}, Case{"", "not valid JSON"}}) {
+                        Case{R"({"shapes":"yes"})", "\"shapes\" is not true or false"}, Case{"", "not valid JSON"},
+                        Case{std::string_view("{\"muted\":true}\0{\"muted\":false}", 30), "a NUL byte"}}) {
     SCOPED_TRACE(c.text);
     TempDataFolder data;
     Engine engine;
