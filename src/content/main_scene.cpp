@@ -489,13 +489,6 @@ void BuildUI(Built& b) {
   ui.complimentTxt->color.a = 0;
   for (Text* t : {ui.swipeToTxt.get(), ui.tapTapTxt.get(), ui.tutorialTxt.get(), ui.ruleTxt.get()})
     t->gameObject().SetActive(false);
-  // Under the top bar, over every screen, while progress cannot be kept.
-  SaveNotice& unkept = hud->AddComponent<SaveNotice>();
-  Image& noticePlate = Picture(h, "SaveNotice", {0.5f, 1}, {0, -228}, {1000, 64}, Color::FromBytes(150, 40, 40, 220), "rounded");
-  noticePlate.raycastTarget = false;
-  unkept.notice = &noticePlate.gameObject();
-  unkept.label = &Label(noticePlate.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {980, 56}, "", 32);
-  noticePlate.gameObject().SetActive(false);
   ui.handIcon = &Picture(h, "Hand", {0.5f, 0}, {0, 300}, {120, 120}, Color::white(), "hand");
   ui.handIcon->gameObject().SetActive(false);
   ui.handStart = &Make("HandStart", &h, {340, 300, 0}).transform();
@@ -565,6 +558,14 @@ void BuildUI(Built& b) {
   ShapesToggle& shapes =
       BarSwitch<ShapesToggle>(ct, "ShapesButton", {225, -82}, {96, 96}, "disc", Color::FromBytes(36, 42, 60, 150));
   shapes.icon = &Label(shapes.transform(), "Shapes", {0.5f, 0.5f}, {0, 0}, {96, 96}, "\u25B2\u25CF", 40);
+
+  // Under the top bar, drawn over every screen, while progress cannot be kept.
+  SaveNotice& unkept = hud->AddComponent<SaveNotice>();
+  Image& noticePlate = Picture(ct, "SaveNotice", {0.5f, 1}, {0, -232}, {1000, 60}, Color::FromBytes(150, 40, 40, 230), "rounded");
+  noticePlate.raycastTarget = false;
+  unkept.notice = &noticePlate.gameObject();
+  unkept.label = &Label(noticePlate.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {980, 52}, "", 32);
+  noticePlate.gameObject().SetActive(false);
 
   // Reward labels.
   GameObject* poolObj;
