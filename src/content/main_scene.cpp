@@ -561,10 +561,10 @@ void BuildUI(Built& b) {
 
   // Under the top bar, drawn over every screen, while progress cannot be kept.
   SaveNotice& unkept = hud->AddComponent<SaveNotice>();
-  Image& noticePlate = Picture(ct, "SaveNotice", {0.5f, 1}, {0, -232}, {1000, 60}, Color::FromBytes(150, 40, 40, 230), "rounded");
+  Image& noticePlate = Picture(ct, "SaveNotice", {0.5f, 1}, {0, -221}, {1000, 42}, Color::FromBytes(150, 40, 40, 230), "rounded");
   noticePlate.raycastTarget = false;
   unkept.notice = &noticePlate.gameObject();
-  unkept.label = &Label(noticePlate.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {980, 52}, "", 32);
+  unkept.label = &Label(noticePlate.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {980, 40}, "", 28);
   noticePlate.gameObject().SetActive(false);
 
   // Reward labels.
