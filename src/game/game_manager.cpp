@@ -178,12 +178,10 @@ bool GameManager::Save() {
     // Once per reason: every counted coin saves, and the notice on screen stays meanwhile.
     if (r.error != World().saveError) Log::Error("progress not saved: " + r.error);
     World().saveError = r.error;
-    // The reason as the system gives it ("No space left on device"), after the file's name.
-    const size_t colon = r.error.rfind(": ");
-    storage.SetUnkept("progress not saved: " + (colon == std::string::npos ? r.error : r.error.substr(colon + 2)));
+    storage.SetUnkept("progress", "progress not saved: " + Files::Reason(r));
     return false;
   }
-  storage.SetUnkept("");
+  storage.SetUnkept("progress", "");
   World().saveError.clear();
   return true;
 }

@@ -102,6 +102,8 @@ bool Save() {
   FileResult r = storage.Prepare();
   if (r) r = storage.Replace(kFileName, ToJson(s));
   if (!r) Log::Error("settings not saved: " + r.error);
+  // Shown until a later change of a setting is kept.
+  storage.SetUnkept("settings", r ? std::string() : "settings not saved: " + Files::Reason(r));
   return r.ok;
 }
 

@@ -109,6 +109,11 @@ namespace Files {
 
 std::string DefaultDataFolder() { return ComputeDefaultPath(); }
 
+std::string Reason(const FileResult& r) {
+  const size_t colon = r.error.rfind(": ");
+  return colon == std::string::npos ? r.error : r.error.substr(colon + 2);
+}
+
 void SetPersistentDataPath(std::string dir) {
   if (!Engine::exists()) {
     Log::Error("SetPersistentDataPath(\"" + dir + "\") with no engine: the data folder belongs to an engine; make one first");

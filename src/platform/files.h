@@ -19,6 +19,8 @@ struct FileResult {
 };
 
 namespace Files {
+// The reason of a failure as the system gives it ("No space left on device"), without the path.
+std::string Reason(const FileResult& r);
 // The current engine's data folder (its Storage, see storage.h) becomes a DiskStorage of dir; an empty
 // dir is the default folder, read afresh. With no engine it is refused with an error line.
 void SetPersistentDataPath(std::string dir);

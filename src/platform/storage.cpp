@@ -86,6 +86,19 @@ std::vector<std::string> Storage::List(const std::string& folder) {
   return names;
 }
 
+std::string Storage::Unkept() const {
+  for (const auto& [what, why] : unkept_)
+    if (!why.empty()) return why;
+  return StoreTrouble();
+}
+
+void Storage::SetUnkept(const std::string& what, std::string why) {
+  if (why.empty())
+    unkept_.erase(what);
+  else
+    unkept_[what] = std::move(why);
+}
+
 int Storage::TidyFolder(const std::string& folder) {
   if (!folder.empty() && !IsStorageName(folder)) return 0;
   const int removed = DoTidyFolder(folder);

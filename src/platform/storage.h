@@ -11,6 +11,7 @@
 // that succeeded, run onChanged (a browser front end that mirrors the folder
 // into its own storage syncs there). Main thread only.
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,11 +55,12 @@ class Storage {
   // Writes nothing when refused. Back ends with nothing to share succeed.
   virtual FileResult Claim() { return {}; }
 
-  // Why what the player did could not be kept, in words for the screen; empty when it was. The
-  // game sets it when a save fails and clears it when one succeeds; a back end whose own store
-  // fails after the folder took the change (a browser's) gives its reason through StoreTrouble.
-  std::string Unkept() const { return unkept_.empty() ? StoreTrouble() : unkept_; }
-  void SetUnkept(std::string why) { unkept_ = std::move(why); }
+  // Why what the player did could not be kept, in words for the screen; empty when all of it was.
+  // The game sets a reason per kind of record (what: "progress", "settings") when its write fails
+  // and clears it ("") when one succeeds; a back end whose own store fails after the folder took
+  // the change (a browser's) gives its reason through StoreTrouble.
+  std::string Unkept() const;
+  void SetUnkept(const std::string& what, std::string why);
 
   // Runs after every change that succeeded (Replace, Append, Remove, Rename, Tidy that removed some).
   std::function<void()> onChanged;
@@ -79,7 +81,7 @@ class Storage {
  private:
   FileResult Refused(std::string_view what, const std::string& name) const;
   FileResult Changed(FileResult r);
-  std::string unkept_;
+  std::map<std::string, std::string> unkept_;  // kind of record -> why its last write failed
 };
 
 // True for a name Storage takes: relative, non-empty parts, none "." or "..".

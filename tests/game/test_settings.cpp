@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 #include "support/file_faults.h"
 #include "support/sdk_log.h"
 
@@ -100,7 +101,10 @@ TEST(SettingsFile, AFailedWriteIsOneLineAndKeepsTheOldFile) {
   EXPECT_FALSE(GameSettings::Save());
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_TRUE(log.Contains("settings not saved"));
+  EXPECT_EQ(engine.storage().Unkept(), "settings not saved: No space left on device");
   EXPECT_TRUE(GameSettings::Load().muted);
+  EXPECT_TRUE(GameSettings::Save());
+  EXPECT_EQ(engine.storage().Unkept(), "");
 }
 
 }  // namespace
