@@ -1,6 +1,7 @@
 // A picture made into a level, from decoded pixels to level text: a
 // photo-sized picture (smooth colour fields with noise) by size, at the
-// default and the largest width and group count.
+// old default and the largest width and group count, and at the width chosen
+// from the picture.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,7 +43,8 @@ void BM_ImportPicture(benchmark::State& state) {
   }
   state.counters["megapixels"] = w * static_cast<double>(h) / 1e6;
 }
-BENCHMARK(BM_ImportPicture)->Args({1, 24, 6})->Args({12, 24, 6})->Args({12, 64, 8})->Unit(benchmark::kMillisecond);
+// Width 0: chosen from the picture, which makes the level at two sizes or more.
+BENCHMARK(BM_ImportPicture)->Args({1, 24, 6})->Args({12, 24, 6})->Args({12, 64, 8})->Args({1, 0, 6})->Args({12, 0, 6})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -71,7 +71,7 @@ add_library(stb_image_write STATIC "${CMAKE_BINARY_DIR}/stb_image_write.cpp")
 target_include_directories(stb_image_write SYSTEM PUBLIC ${BQ_WEB_INCLUDE})
 target_compile_options(stb_image_write PRIVATE -w)
 
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/import_command\\.cpp$")  # no image decoder here
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(import_command|picture_decoder)\\.cpp$")  # the browser decodes pictures itself
 add_library(app STATIC ${APP_SOURCES})
 target_link_libraries(app PUBLIC game stb_image_write)
 

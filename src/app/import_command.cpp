@@ -1,9 +1,8 @@
 #include "app/import_command.h"
 
-#include <stb_image.h>
-
 #include <filesystem>
 
+#include "app/picture_decoder.h"
 #include "content/imported_levels.h"
 #include "content/picture_import.h"
 #include "platform/engine.h"
@@ -15,6 +14,30 @@ namespace bq {
 namespace {
 // A picture file larger than this is refused before it is read.
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+
+// A name as typed, for a message of one line: control characters escaped.
+std::string Quoted(const std::string& typed) {
+  std::string out = "\"";
+  for (unsigned char ch : typed) {
+    if (ch == '\n') out += "\\n";
+    else if (ch == '\t') out += "\\t";
+    else if (ch < 0x20 || ch == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", ch);
+      out += hex;
+    } else out += static_cast<char>(ch);
+  }
+  return out + "\"";
+}
+// A word for a POSIX shell: as it is when it is plain, else in single quotes.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                             "0123456789-_./=:+,@%") == std::string::npos;
+  if (plain) return word;
+  std::string out = "'";
+  for (char ch : word) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
 }  // namespace
 
 int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, std::FILE* err) {
@@ -22,8 +45,9 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
     std::fprintf(err, "bramblequay import: %s\n", why.c_str());
     return 1;
   };
-  if (o.width < kPictureMinWidth || o.width > kPictureMaxWidth)
-    return fail("--width must be " + std::to_string(kPictureMinWidth) + " to " + std::to_string(kPictureMaxWidth) + " beads");
+  if (o.width != kPictureAutoWidth && (o.width < kPictureMinWidth || o.width > kPictureMaxWidth))
+    return fail("--width must be " + std::to_string(kPictureMinWidth) + " to " + std::to_string(kPictureMaxWidth) +
+                " beads (or 0: chosen from the picture)");
   if (o.colours < kPictureMinColours || o.colours > kPictureMaxColours)
     return fail("--colours must be " + std::to_string(kPictureMinColours) + " to " + std::to_string(kPictureMaxColours) +
                 " (one supply box each)");
@@ -40,43 +64,41 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
   PictureSettings settings;
   settings.width = o.width;
   settings.colours = o.colours;
+  // A name asked for replaces its picture only with --replace; a name taken
+  // from the file gets -2, -3, ... as in the browser. Nothing is replaced silently.
   if (!o.name.empty()) {
     settings.name = LevelFileName(o.name);
-    if (settings.name.empty()) return fail("--name \"" + o.name + "\" has no letters or digits to name a level by");
+    if (settings.name.empty()) return fail("--name " + Quoted(o.name) + " has no letters or digits to name a level by");
+    if (Files::Exists(ImportedLevelFile(settings.name)) && !o.replace) {
+      const std::string said = settings.name == o.name ? "" : " (from --name " + Quoted(o.name) + ")";
+      return fail("a picture named " + settings.name + said + " exists already: add --replace to replace it, or choose another --name");
+    }
   } else {
-    settings.name = LevelFileName(std::filesystem::path(file).stem().string());
-    if (settings.name.empty()) settings.name = "picture";
+    settings.name = FreeImportedName(std::filesystem::path(file).stem().string());
   }
 
   std::string bytes;
   if (FileResult r = Files::ReadText(file, bytes); !r) return fail(r.error);
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int length = static_cast<int>(bytes.size());
-  int w = 0, h = 0, channels = 0;
-  // The size is known before decoding, so a huge picture costs no memory.
-  if (!stbi_info_from_memory(data, length, &w, &h, &channels))
-    return fail(file + " is not a picture this game can read (a PNG or JPEG): " + stbi_failure_reason());
-  if (static_cast<int64_t>(w) * h > kPictureMaxPixels)
-    return fail(file + " is too large (" + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
-                std::to_string(kPictureMaxPixels / 1'000'000) + " million)");
-  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
-  if (!pixels) return fail(file + " cannot be decoded: " + stbi_failure_reason());
-  ImportedPicture made;
+  DecodedPicture picture;
   std::string why;
-  const bool ok = ImportPicture({w, h, pixels}, settings, made, why);
-  stbi_image_free(pixels);
-  if (!ok) return fail(file + ": " + why);
+  if (!DecodePicture(bytes, kPictureMaxPixels, picture, why)) return fail(file + " " + why);
+  const int w = picture.width, h = picture.height;
+  ImportedPicture made;
+  if (!ImportPicture({w, h, picture.rgba.data()}, settings, made, why)) return fail(file + ": " + why);
 
   const std::string target = ImportedLevelFile(settings.name);
   const bool replaced = Files::Exists(target);
   if (!SaveImportedLevel(made, settings.name, why)) return fail(why);
 
-  std::fprintf(out, "imported %s: %d x %d beads, %d beads in %zu colour groups (from %d x %d pixels)\n",
-               settings.name.c_str(), made.columns, made.rows, made.beads, made.groups.size(), w, h);
+  std::fprintf(out, "imported %s: %d x %d beads, %d beads in %zu colour groups (from %d x %d pixels, width %d%s)\n",
+               settings.name.c_str(), made.columns, made.rows, made.beads, made.groups.size(), w, h, made.width,
+               o.width == kPictureAutoWidth ? " chosen from the picture" : "");
   for (const auto& g : made.groups)
     std::fprintf(out, "  group %c  #%02x%02x%02x  %-9s %d beads\n", g.symbol, g.r, g.g, g.b, g.name.c_str(), g.beads);
-  std::fprintf(out, "%s %s\nplay it with: bramblequay --picture %s\n", replaced ? "replaced" : "wrote", target.c_str(),
-               settings.name.c_str());
+  // The command that plays it, with the data folder it was written to.
+  const std::string folder = o.dataDir.empty() ? "" : " --data-dir " + ShellWord(o.dataDir);
+  std::fprintf(out, "%s %s\nplay it with: bramblequay --picture %s%s\n", replaced ? "replaced" : "wrote", target.c_str(),
+               settings.name.c_str(), folder.c_str());
   std::fflush(out);
   levelName = settings.name;
   return 0;

@@ -8,9 +8,11 @@ namespace bq {
 
 struct ImportOptions {
   std::string picture;  // the image file
-  int width = 24;       // beads across at most
+  int width = 0;        // beads across at most; 0: chosen from the picture (kPictureAutoWidth)
   int colours = 6;      // colour groups at most
-  std::string name;     // the level's name; empty: from the file's name
+  std::string name;     // the level's name; empty: from the file's name (-2, -3, ... when taken)
+  bool replace = false;  // a --name that is taken replaces that picture (refused otherwise)
+  std::string dataDir;   // --data-dir as given (empty: the default), for the hint that plays the picture
 };
 
 // Decodes, makes and writes the level; the report goes to `out`, a failure to

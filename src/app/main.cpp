@@ -64,9 +64,11 @@ int main(int argc, char** argv) {
   bool playImported = false;
   CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
   import->add_option("PICTURE", imported.picture, "the picture file")->required();
-  import->add_option("--width", imported.width, "beads across at most, 4..64")->capture_default_str();
+  import->add_option("--width", imported.width,
+                     "beads across at most, 4..64; 0, the default: chosen from the picture (about 16, at most about 300 beads)");
   import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
-  import->add_option("--name", imported.name, "the level's name (default: the file's name)");
+  import->add_option("--name", imported.name, "the level's name (default: the file's name, with -2, -3, ... when taken)");
+  import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
   import->add_flag("--play", playImported, "play it at once");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
 #endif
@@ -111,16 +113,17 @@ int main(int argc, char** argv) {
     {
       bq::Engine importer;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
-      // It writes into levels/: not while a game plays on the folder.
+      imported.dataDir = o.dataDir;
+      // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
       bq::Storage& storage = importer.storage();
-      bq::FileResult mine = storage.Prepare();
-      if (mine) mine = storage.Claim();
-      if (!mine) {
-        std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
-                     mine.error.c_str());
-        return 1;
+      if (bq::Files::Exists(storage.location())) {
+        if (bq::FileResult mine = storage.Claim(); !mine) {
+          std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
+                       mine.error.c_str());
+          return 1;
+        }
+        bq::TidyDataFolder(storage);
       }
-      bq::TidyDataFolder(storage);
       if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
     }
     o.picture = name;

@@ -5,13 +5,15 @@
 // command, a browser's photo picker) calls the same code and gets the same
 // bytes for the same pixels.
 //
-// The steps: an area-averaging downscale (in linear light, alpha weighted) to
-// at most `width` beads across and down; cells less than half covered are
-// left empty; a colour that dominates the border and is joined to it is taken
-// as background and left empty too; the rest is reduced to at most `colours`
-// groups by k-means in CIELAB from a deterministic farthest-point start;
-// a bead with no like neighbour among its eight joins the group most of its
-// neighbours have; the grid is cropped to what is left.
+// The stages (picture_import.cpp, by these names): Downscale to at most
+// `width` beads across and down, each cell less than half covered left empty
+// and each bead taking the dominant colour under it; LeaveOutBackground, a
+// colour that dominates the border and is joined to it; ChoosePalette, k-means
+// in CIELAB proposing up to `colours` groups, then a group that looks like
+// another, lies between two others (a blend) or is too small merged into its
+// nearest; MergeSpecks, a bead with no like neighbour among its eight joining
+// the group most of its neighbours have; WriteLevelText, the grid cropped to
+// its beads. The automatic width runs them at a few sizes and keeps one.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,8 +27,13 @@ struct PixelImage {
   const unsigned char* rgba = nullptr;
 };
 
+// The width chosen from the picture: about 16 beads across (a level that
+// reads on a phone), more when a coarser grid would lose one of the picture's
+// colour groups, and at most about 300 beads, like the rotation's levels.
+inline constexpr int kPictureAutoWidth = 0;
+
 struct PictureSettings {
-  int width = 24;    // beads across at most; also at most this many rows
+  int width = kPictureAutoWidth;  // beads across at most, also at most this many rows; or automatic
   int colours = 6;   // colour groups at most
   std::string name;  // the level's name: must be a LevelFileName
 };
@@ -46,6 +53,7 @@ struct ImportedPicture {
     int beads = 0;
   };
   int columns = 0, rows = 0, beads = 0;
+  int width = 0;  // the width it was made at (the one chosen, when automatic)
   std::vector<Group> groups;  // in box order: the most beads first
   std::string levelText;
 };
@@ -53,6 +61,10 @@ struct ImportedPicture {
 // Makes the level. On failure returns false and sets `error` to one sentence
 // saying what is wrong with the picture or the settings.
 bool ImportPicture(const PixelImage& image, const PictureSettings& settings, ImportedPicture& out, std::string& error);
+
+// The everyday name of a colour ("green", "lavender", "grey", ...), as the
+// level file and the report give it.
+std::string ColourName(int r, int g, int b);
 
 // A name that is safe as a file name and as a level's name: ASCII letters,
 // digits, '-' and '_', at most 32, other runs of characters turned into one

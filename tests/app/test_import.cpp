@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,9 +96,16 @@ TEST_F(ImportTest, BadPicturesGiveOneLineAndWriteNothing) {
     std::ofstream(pictures / name, std::ios::binary) << bytes;
     return pictures / name;
   };
-  // The header's width and height patched to 8000 x 8000: only the size is read before refusing.
+  // The header's width and height patched to 100000 x 100000, its checksum made
+  // right again: only the size is read before refusing.
   std::string huge = png;
-  for (int i : {16, 20}) huge.replace(static_cast<size_t>(i), 4, std::string("\x00\x00\x1f\x40", 4));
+  for (int i : {16, 20}) huge.replace(static_cast<size_t>(i), 4, std::string("\x00\x01\x86\xa0", 4));
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
+  for (int i = 0; i < 4; ++i) huge[static_cast<size_t>(29 + i)] = static_cast<char>((crc >> (24 - 8 * i)) & 0xff);
+  std::vector<unsigned char> jpegPixels = Blob(40, 30);
+  const fs::path jpegFile = pictures / "good.jpg";
+  ASSERT_TRUE(stbi_write_jpg(jpegFile.c_str(), 40, 30, 4, jpegPixels.data(), 90));
+  const std::string jpeg = ReadFile(jpegFile);
   struct Case {
     const char* what;
     std::function<ImportOptions()> options;
@@ -107,9 +115,28 @@ TEST_F(ImportTest, BadPicturesGiveOneLineAndWriteNothing) {
       {"missing", [&] { return Of(pictures / "nothing.png"); }, "cannot read"},
       {"a folder", [&] { return Of(pictures); }, "folder"},
       {"empty", [&] { return Of(write("empty.png", "")); }, "empty"},
-      {"not an image", [&] { return Of(write("notes.png", "just some text\n")); }, "not a picture"},
-      {"cut short", [&] { return Of(write("cut.png", png.substr(0, 60))); }, "cannot be decoded"},
-      {"huge", [&] { return Of(write("huge.png", huge)); }, "too large"},
+      {"not an image", [&] { return Of(write("notes.png", "just some text\n")); }, "only PNG and JPEG"},
+      {"a PNG cut in its header", [&] { return Of(write("cut1.png", png.substr(0, 20))); }, "ends before the picture"},
+      {"a PNG cut in its pixels", [&] { return Of(write("cut2.png", png.substr(0, 60))); }, "ends before the picture"},
+      {"a PNG cut half-way", [&] { return Of(write("cut3.png", png.substr(0, png.size() / 2))); }, "ends before the picture"},
+      {"a damaged PNG", [&] {
+         std::string bad = png;
+         bad[40] = static_cast<char>(bad[40] ^ 0x55);
+         return Of(write("bad.png", bad));
+       }, "damaged"},
+      {"a huge PNG", [&] { return Of(write("huge.png", huge)); }, "too large (100000 x 100000 pixels"},
+      {"a JPEG cut half-way", [&] { return Of(write("cut.jpg", jpeg.substr(0, jpeg.size() / 2))); }, "ends before the picture"},
+      {"a JPEG of no pixels", [&] {
+         return Of(write("bad.jpg", std::string("\xff\xd8\xff\xc0\x00\x0b\x08\x00\x00\x00\x00\x01\x01\x11\x00\xff\xd9", 17)));
+       }, "JPEG is damaged"},
+      // Formats a general-purpose decoder would take by content, whatever the name says.
+      {"a Radiance file that once spun for good", [&] {
+         return Of(write("x.png", std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 16\n\x02\x02\x00\x10", 50)));
+       }, "Radiance HDR picture: only PNG and JPEG"},
+      {"a GIF", [&] { return Of(write("g.png", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14))); }, "GIF picture: only PNG and JPEG"},
+      {"a BMP", [&] { return Of(write("b.jpg", "BM" + std::string(60, '\0'))); }, "BMP picture: only PNG and JPEG"},
+      {"a PNM", [&] { return Of(write("p.png", "P6\n2 2\n255\n" + std::string(12, '\x7f'))); }, "PNM picture: only PNG and JPEG"},
+      {"a PSD", [&] { return Of(write("d.png", "8BPS" + std::string(40, '\0'))); }, "PSD"},
       {"all transparent", [&] {
          WritePng(pictures / "clear.png", 20, 20, Blob(20, 20, false));
          return Of(pictures / "clear.png");
@@ -157,11 +184,44 @@ TEST_F(ImportTest, AJpegBecomesALevelFileNamedSafelyAndReportsItsGroups) {
     EXPECT_NE(r.out.find(hex), std::string::npos) << hex << " in " << r.out;
   }
   EXPECT_NE(r.out.find("wrote " + file), std::string::npos);
-  // A path in --name cannot steer the file out of levels/.
-  Result again = Run(Of(pictures / "My Photo.jpg", "../../My Photo"));
+  // A path in --name cannot steer the file out of levels/, and the name it
+  // comes to replaces that picture only when asked to.
+  const std::string before = ReadFile(file);
+  Result refused = Run(Of(pictures / "My Photo.jpg", "../../My Photo"));
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("--replace"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadFile(file), before);
+  ImportOptions replace = Of(pictures / "My Photo.jpg", "../../My Photo");
+  replace.replace = true;
+  Result again = Run(replace);
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(again.name, "My-Photo");
   EXPECT_NE(again.out.find("replaced " + file), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("play it with: bramblequay --picture My-Photo\n"), std::string::npos) << again.out;
+  // The hint's data folder quoted for the shell.
+  replace.dataDir = "my pictures/it's";
+  EXPECT_NE(Run(replace).out.find("--picture My-Photo --data-dir 'my pictures/it'\\''s'\n"), std::string::npos);
+}
+
+TEST_F(ImportTest, NamesThatClashGetANumberAndNothingIsReplacedSilently) {
+  WritePng(pictures / "cat.png", 40, 30, Blob(40, 30));
+  fs::create_directories(pictures / "more");
+  WritePng(pictures / "more" / "cat.png", 40, 30, Blob(40, 30));
+  // Two files of the same stem, then a third: each kept under its own name.
+  EXPECT_EQ(Run(Of(pictures / "cat.png")).name, "cat");
+  EXPECT_EQ(Run(Of(pictures / "more" / "cat.png")).name, "cat-2");
+  EXPECT_EQ(Run(Of(pictures / "cat.png")).name, "cat-3");
+  // Two --name values that come to the same level name: the second is refused and the first stays.
+  ASSERT_EQ(Run(Of(pictures / "cat.png", "a..b")).exitCode, 0);
+  const std::string first = ReadFile(ImportedLevelFile("a-b"));
+  ImportOptions other = Of(pictures / "more" / "cat.png", "a\nb");
+  other.width = 8;
+  Result r = Run(other);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("a picture named a-b (from --name \"a\\nb\")"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, the typed newline escaped";
+  EXPECT_EQ(ReadFile(ImportedLevelFile("a-b")), first);
+  EXPECT_EQ(ImportedLevelNames(), (std::vector<std::string>{"a-b", "cat", "cat-2", "cat-3"}));
 }
 
 TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
@@ -222,6 +282,9 @@ TEST(ImportProgram, TheBotCompletesAnImportedPicture) {
             0)
       << err;
   EXPECT_NE(out.find("imported Fixture: "), std::string::npos) << out;
+  EXPECT_NE(out.find("play it with: bramblequay --picture Fixture --data-dir " + (root / "data").string() + "\n"),
+            std::string::npos)
+      << "the hint names the data folder given: " << out;
   EXPECT_NE(out.find("level 1 complete: Fixture, "), std::string::npos) << out;
   // Played again by name; a name with a path in it is refused before anything runs.
   EXPECT_EQ(run("--picture Fixture --headless --autoplay --levels 1", out, err), 0) << err;

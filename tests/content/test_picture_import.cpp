@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -137,27 +140,19 @@ TEST(PictureImport, ALoneSpeckJoinsItsNeighboursButSmallShapesStay) {
             (std::vector<std::string>{"11111111", "11111111", "11111131", "12211311", "11111111"}));
 }
 
-TEST(PictureImport, DownscalesByAreaInLinearLightKeepingTheAspect) {
-  // 2 x 2 blocks of a fine black and white checker average to middle grey in
-  // linear light (sRGB 188), not the 128 of averaging the stored bytes.
-  Pixels p = Art({"..........",
-                  "..........",
-                  "..KWKWRR..",
-                  "..WKWKRR..",
-                  "..KWKWRR..",
-                  "..WKWKRR..",
-                  "..........",
-                  ".........."},
-                 kLegend);
-  PictureSettings s = Settings(5);
-  ImportedPicture made = Import(p, s);
-  EXPECT_EQ(made.columns, 3);
-  EXPECT_EQ(made.rows, 2);
-  ASSERT_EQ(made.groups.size(), 2u) << made.levelText;
-  EXPECT_EQ(made.groups[0].beads, 4);
-  EXPECT_EQ(made.groups[0].r, 188);
-  EXPECT_EQ(made.groups[0].g, 188);
+TEST(PictureImport, ABeadOnAnEdgeTakesTheColourMostOfItHasNotTheMean) {
+  // 18 pixels across into 6 cells of 3 (a transparent margin round it): the fourth cell is two thirds red, one
+  // third blue, and comes out red, with no purple blend.
+  std::vector<std::string> rows(18, "...RRRRRRRRBBBB...");
+  for (int y : {0, 1, 2, 15, 16, 17}) rows[static_cast<size_t>(y)] = std::string(18, '.');
+  ImportedPicture made = Import(Art(rows, kLegend), Settings(6));
+  EXPECT_EQ(Grid(made.levelText), (std::vector<std::string>(4, "1112")));
+  ASSERT_EQ(made.groups.size(), 2u);
+  EXPECT_EQ((std::array<int, 3>{made.groups[0].r, made.groups[0].g, made.groups[0].b}), (std::array<int, 3>{220, 30, 40}));
+  EXPECT_EQ((std::array<int, 3>{made.groups[1].r, made.groups[1].g, made.groups[1].b}), (std::array<int, 3>{30, 60, 210}));
+}
 
+TEST(PictureImport, DownscalesKeepingTheAspectAndStaysInsideOddSizes) {
   struct Case {
     int w, h, width, columns, rows;
   };
@@ -267,6 +262,169 @@ TEST(PictureImport, LevelFileNamesCannotLeaveTheirFolder) {
       {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz012345"},
   };
   for (auto [in, want] : cases) EXPECT_EQ(LevelFileName(in), want) << in;
+}
+
+// A picture drawn by a function of the pixel's centre, smoothed as drawing
+// programs do: 4 x 4 samples per pixel averaged in stored bytes.
+Pixels Drawn(int w, int h, const std::function<Rgba(double, double)>& colourAt) {
+  Pixels p{w, h, std::vector<unsigned char>(static_cast<size_t>(w) * h * 4)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int sum[4] = {0, 0, 0, 0};
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          const Rgba c = colourAt(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+          for (int i = 0; i < 4; ++i) sum[i] += c[static_cast<size_t>(i)];
+        }
+      p.Set(x, y, {static_cast<unsigned char>(sum[0] / 16), static_cast<unsigned char>(sum[1] / 16),
+                   static_cast<unsigned char>(sum[2] / 16), static_cast<unsigned char>(sum[3] / 16)});
+    }
+  return p;
+}
+
+// Noise of a fixed generator added to every channel, as a camera or JPEG adds.
+Pixels Noisy(Pixels p, int amplitude) {
+  uint32_t s = 777;
+  for (size_t i = 0; i < p.rgba.size(); ++i) {
+    if (i % 4 == 3) continue;
+    s = s * 1664525u + 1013904223u;
+    const int noise = static_cast<int>(s >> 24) % (2 * amplitude + 1) - amplitude;
+    p.rgba[i] = static_cast<unsigned char>(std::clamp(p.rgba[i] + noise, 0, 255));
+  }
+  return p;
+}
+
+constexpr Rgba kGreen{40, 160, 60, 255};
+
+TEST(PictureImport, TheNumberOfGroupsIsThePictureColoursNotTheMaximum) {
+  auto disc = [](double cx, double cy, double r, double inner) {
+    return [=](double x, double y) {
+      const double d = std::hypot(x - cx, y - cy);
+      return d < inner ? kYellow : d < r ? kRed : kBlue;
+    };
+  };
+  auto bands = [](double x0, double step, std::vector<Rgba> colours) {
+    return [=](double x, double) {
+      const int i = static_cast<int>(std::floor((x - x0) / step));
+      return colours[static_cast<size_t>(((i % 3) + 3) % 3)];
+    };
+  };
+  struct Case {
+    const char* what;
+    Pixels picture;
+    int width, colours, groups;
+  };
+  const Case cases[] = {
+      // Bands 20 pixels wide of 3.75-pixel cells: every band edge falls inside a bead.
+      {"a four-colour flag", Drawn(90, 60, [](double x, double) {
+         return x < 15 || x >= 75 ? kWhite : x < 35 ? kRed : x < 55 ? kGreen : kBlue;
+       }), 24, 6, 4},
+      {"a flag drawn smoothed, one pixel a bead", Drawn(24, 16, [](double x, double) {
+         return x < 7.5 ? kRed : x < 15.5 ? kWhite : kBlue;
+       }), 24, 6, 3},
+      {"a smoothed disc on a background, scaled down", Drawn(200, 200, disc(100, 100, 80, 35)), 24, 6, 2},
+      {"a smoothed disc on a background, one pixel a bead", Drawn(24, 24, disc(12, 12, 10, 4.3)), 24, 6, 2},
+      {"stripes at off-grid positions", Drawn(100, 60, bands(7, 13, {kRed, kWhite, kBlue})), 24, 6, 3},
+      {"stripes with camera noise", Noisy(Drawn(100, 60, bands(7, 13, {kRed, kWhite, kBlue})), 12), 24, 8, 3},
+      {"a gradient", Drawn(120, 40, [](double x, double) {
+         const auto t = static_cast<int>(255 * x / 120);
+         return Rgba{static_cast<unsigned char>(255 - t), 40, static_cast<unsigned char>(t), 255};
+       }), 24, 6, 6},
+      {"a gradient, three at most", Drawn(120, 40, [](double x, double) {
+         const auto t = static_cast<int>(255 * x / 120);
+         return Rgba{static_cast<unsigned char>(255 - t), 40, static_cast<unsigned char>(t), 255};
+       }), 24, 3, 3},
+      {"a noisy photo-like field", Photo(300, 200), 24, 6, 6},
+      {"a noisy photo-like field, eight at most", Photo(300, 200), 24, 8, 8},
+      // 4 beads of 4,096: too few for a box of their own.
+      {"a fleck too small to matter", Drawn(64, 64, [](double x, double y) {
+         return x >= 40 && x < 42 && y >= 40 && y < 42 ? kYellow : x < 32 ? kRed : kGreen;
+       }), 64, 6, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportedPicture made = Import(c.picture, Settings(c.width, c.colours));
+    EXPECT_EQ(static_cast<int>(made.groups.size()), c.groups) << made.levelText;
+  }
+}
+
+// A photograph of a rose: a red bloom with darker folds, two greens of leaf
+// and stem, a lavender backdrop fading to a sage ground; camera noise all over.
+TEST(PictureImport, APhotographKeepsItsRedLavenderAndGreens) {
+  Pixels rose = Noisy(Drawn(240, 320, [](double x, double y) {
+    const double bloom = std::hypot(x - 120, y - 110);
+    if (bloom < 70) return std::fmod(bloom, 24) < 8 ? Rgba{140, 20, 35, 255} : Rgba{205, 35, 50, 255};
+    if (std::abs(x - 120) < 7 && y > 150) return Rgba{60, 110, 45, 255};                // stem
+    if (std::hypot(x - 160, y - 230) < 30 || std::hypot(x - 80, y - 260) < 28) return Rgba{50, 150, 60, 255};  // leaves
+    return y < 200 ? Rgba{150, 140, 195, 255} : Rgba{113, 141, 91, 255};
+  }), 10);
+  const ImportedPicture made = Import(rose, Settings(kPictureAutoWidth));
+  std::vector<std::string> names;
+  for (const auto& g : made.groups) names.push_back(g.name.substr(0, g.name.find('-')));
+  auto has = [&](const char* n) { return std::count(names.begin(), names.end(), n); };
+  EXPECT_GE(has("red"), 1) << made.levelText;
+  EXPECT_EQ(has("lavender"), 1) << made.levelText;
+  EXPECT_GE(has("green"), 2) << made.levelText;
+  EXPECT_LE(made.groups.size(), 6u);
+}
+
+TEST(PictureImport, TheAutomaticWidthReadsOnAPhoneAndGrowsOnlyForDetail) {
+  struct Case {
+    const char* what;
+    Pixels picture;
+    int minWidth, maxWidth;
+  };
+  const Case cases[] = {
+      {"a photograph, landscape", Photo(640, 480), 16, 16},
+      {"a flat picture", Drawn(136, 128, [](double x, double y) {
+         return std::hypot(x - 68, y - 64) < 50 ? kRed : x < 68 ? kBlue : kGreen;
+       }), 16, 16},
+      // Two eyes that a 16-bead grid leaves as lone specks: more beads across keep them.
+      {"a face with small eyes", Drawn(136, 128, [](double x, double y) {
+         if (std::hypot(x - 90, y - 40) < 5.5 || std::hypot(x - 46, y - 40) < 5.5) return kBlack;
+         return std::hypot(x - 68, y - 64) < 60 ? kRed : kWhite;
+       }), 18, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportedPicture made = Import(c.picture, Settings(kPictureAutoWidth));
+    EXPECT_GE(made.width, c.minWidth) << made.levelText;
+    EXPECT_LE(made.width, c.maxWidth) << made.levelText;
+    EXPECT_LE(made.beads, 300);
+    EXPECT_GE(made.beads, 40);
+  }
+  EXPECT_EQ(Import(Art({"RRBB", "RRBB", "YYKK"}, kLegend), Settings(kPictureAutoWidth)).columns, 4)
+      << "a picture smaller than the width stays at its size";
+  // A tall picture: about 16 across still, and the bead count stays near the rotation's.
+  const ImportedPicture tall = Import(Photo(300, 600), Settings(kPictureAutoWidth));
+  EXPECT_GE(tall.columns, 10);
+  EXPECT_LE(tall.columns, 16);
+  EXPECT_LE(tall.beads, 300);
+}
+
+TEST(PictureImport, OrdinaryColoursHaveTheirEverydayNames) {
+  const std::pair<const char*, uint32_t> cases[] = {
+      {"red", 0xd7282d},    {"red", 0xc0392b},      {"red", 0x8b0000},    {"red", 0xff0000},
+      {"orange", 0xf58c1e}, {"orange", 0xffa500},   {"orange", 0xe67e22}, {"yellow", 0xf5d732},
+      {"yellow", 0xffff00}, {"yellow", 0xffd700},   {"lime", 0xa0d23c},   {"lime", 0x9acd32},
+      {"green", 0x329632},  {"green", 0x008000},    {"green", 0x718d5b},  {"green", 0x6b8e23},
+      {"green", 0x228b22},  {"green", 0x556b2f},    {"teal", 0x1e9696},   {"teal", 0x008080},
+      {"sky", 0x6eb4eb},    {"sky", 0x87ceeb},      {"sky", 0x00bfff},    {"blue", 0x2850c8},
+      {"blue", 0x0000ff},   {"blue", 0x000080},     {"blue", 0x1e88e5},   {"blue", 0x4169e1},
+      {"purple", 0x783caa}, {"purple", 0x800080},   {"purple", 0x8e44ad}, {"lavender", 0x8c87b7},
+      {"lavender", 0xb39ddb}, {"lavender", 0xa89cc8}, {"pink", 0xf082b4}, {"pink", 0xffc0cb},
+      {"pink", 0xff69b4},   {"brown", 0x7d4b28},    {"brown", 0x8b4513},  {"brown", 0x6d4c41},
+      {"tan", 0xd2aa78},    {"tan", 0xdeb887},      {"white", 0xffffff},  {"white", 0xf5f5f5},
+      {"grey", 0x808080},   {"grey", 0xc0c0c0},     {"grey", 0x555555},   {"black", 0x000000},
+      {"black", 0x212121},  {"black", 0x2a3544},    {"grey", 0x37474f},   {"blue", 0x415993},
+      {"blue", 0x3a4a7a},   {"lavender", 0x9b8fc4}, {"brown", 0x5d4037},  {"teal", 0x94ccc1},
+  };
+  for (auto [name, rgb] : cases) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%06x", rgb);
+    EXPECT_EQ(ColourName(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255)), name)
+        << hex;
+  }
 }
 
 }  // namespace
