@@ -42,7 +42,8 @@ GameObject& NumberLabelTemplate() {
   GameObject& disc = GameObject::Create("Disc", &root.transform());
   disc.layer = Layers::UI;
   disc.transform().SetLocalPosition(lift);
-  disc.AddComponent<RectTransform>().sizeDelta = {1.4f, 1.4f};
+  // As wide as the bead under it (0.92 of the spacing), so the number can be too.
+  disc.AddComponent<RectTransform>().sizeDelta = {1.7f, 1.7f};
   Image& img = disc.AddComponent<Image>();
   img.sprite = "disc";
   img.color = Color::FromBytes(191, 191, 191, 255);

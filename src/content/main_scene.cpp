@@ -207,6 +207,10 @@ void BuildPictureArea(Built& b) {
   b.pictureZone = &zone.transform();
 }
 
+// A box label floats over the far half of its box, high enough that the
+// character standing in the box (on its near side) shows below it.
+constexpr float kLabelHeight = 2.2f, kLabelDepth = 0.8f;
+
 Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zoneSize, const char* mesh, Color color,
                   bool labels) {
   GameObject& g = Make(name, nullptr, centre);
@@ -229,7 +233,7 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
   if (labels) {
     // The number and fill on a light plate inside the group's ring, so they
     // read whatever the group's colour; the lock stands beside them.
-    GameObject& canvas = WorldCanvas("Labels", boundary.transform(), {0, 1.0f, 0});
+    GameObject& canvas = WorldCanvas("Labels", boundary.transform(), {0, kLabelHeight, kLabelDepth});
     GameObject* el;
     Element(el, "Border", canvas.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1.7f, 1.7f});
     Image& border = el->AddComponent<Image>();
@@ -238,8 +242,8 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
     border.SetFillAmount(0);
     box.border = &border;
     Picture(canvas.transform(), "Plate", {0.5f, 0.5f}, {0, 0}, {1.45f, 1.45f}, Legibility::kBoxPlate, "disc");
-    box.numberTxt = &Label(canvas.transform(), "Number", {0.5f, 0.5f}, {0, 0.15f}, {1.2f, 0.7f}, "0", 0.72f, kUiDark);
-    box.percentTxt = &Label(canvas.transform(), "Percent", {0.5f, 0.5f}, {0, -0.38f}, {1.1f, 0.4f}, "00%", 0.32f, kUiDark);
+    box.numberTxt = &Label(canvas.transform(), "Number", {0.5f, 0.5f}, {0, 0.17f}, {1.2f, 0.7f}, "0", 0.7f, kUiDark);
+    box.percentTxt = &Label(canvas.transform(), "Percent", {0.5f, 0.5f}, {0, -0.4f}, {1.2f, 0.44f}, "00%", 0.4f, kUiDark);
     Image& lock = Picture(canvas.transform(), "Lock", {0.5f, 0.5f}, {1.2f, 0.55f}, {0.6f, 0.6f},
                           Color::FromBytes(40, 40, 52, 235), "lock");
     box.lockImg = &lock;

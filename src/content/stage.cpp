@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/label_layout.h"
 #include "content/layout.h"
 #include "game/game_manager.h"
 #include "motion/infinity_control.h"
@@ -298,6 +299,93 @@ std::string Describe(const char* what, Vector2 a, Vector2 b) {
 }
 }  // namespace
 
+namespace {
+// The ink of a line of text (digits and "%"), label units, around its middle.
+Vector2 InkSize(const Text& t, float fontUnits) {
+  float ems = 0;
+  for (char c : t.text) ems += c == '%' ? 0.95f : LabelLayout::kDigitWidth;
+  return {ems * fontUnits, LabelLayout::kDigitHeight * fontUnits};
+}
+bool Overlap(const Rect& a, const Rect& b) {
+  const float px = 1.0f;
+  return std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin()) > px &&
+         std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin()) > px;
+}
+Rect Union(const Rect& a, const Rect& b) {
+  float x0 = std::min(a.xMin(), b.xMin()), y0 = std::min(a.yMin(), b.yMin());
+  return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+}
+}  // namespace
+
+void Stage::LabelProblems(std::vector<std::string>& out) const {
+  const float H = static_cast<float>(engine().screen.height), W = static_cast<float>(engine().screen.width);
+  const float tanHalf = std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
+  struct Placed {
+    int box;
+    Rect number, label;
+  };
+  std::vector<Placed> placed;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    Box* box = boxes[i].get();
+    if (!box || !box->gameObject().activeInHierarchy() || !box->numberTxt || !box->percentTxt) continue;
+    Transform* canvas = box->numberTxt->transform().parent();
+    if (!canvas) continue;
+    // As the renderer sizes it: one scale for the whole label, set by its smallest text.
+    Vector3 at = camera->WorldToScreenPoint(canvas->position());
+    if (at.z <= 0) continue;
+    const float ppu = H * 0.5f / (tanHalf * at.z), units = canvas->lossyScale().y;
+    const Text* texts[] = {box->numberTxt.get(), box->percentTxt.get()};
+    float smallest = 0;
+    for (const Text* t : texts)
+      if (!t->text.empty()) smallest = smallest > 0 ? std::min(smallest, t->fontSize * units) : t->fontSize * units;
+    const float scale = LabelLayout::LabelScale(ppu, smallest, H);
+    auto onScreen = [&](const GameObject& g, Vector2 size) {
+      Vector3 p = g.transform().localPosition();
+      return Rect{at.x + (p.x * units - size.x * 0.5f) * scale, at.y + (p.y * units - size.y * 0.5f) * scale,
+                  size.x * scale, size.y * scale};
+    };
+    Rect ink[2];
+    for (int k = 0; k < 2; ++k) ink[k] = onScreen(texts[k]->gameObject(), InkSize(*texts[k], texts[k]->fontSize * units));
+    std::string name = "box " + std::to_string(i + 1) + "'s label";
+    if (Overlap(ink[0], ink[1])) out.push_back(name + ": its number overlaps its fill");
+    Rect whole = Union(ink[0], ink[1]);
+    for (int c = 0; c < canvas->childCount(); ++c) {
+      const GameObject& part = canvas->GetChild(c).gameObject();
+      if (!part.activeSelf()) continue;
+      if (auto* rt = part.GetComponent<RectTransform>()) whole = Union(whole, onScreen(part, rt->sizeDelta * units));
+    }
+    if (whole.xMin() < -1 || whole.xMax() > W + 1 || whole.yMin() < -1 || whole.yMax() > FreeWindow().top * H + bandGap * H + 1)
+      out.push_back(Describe((name + " leaves the play area:").c_str(), {whole.xMin(), whole.yMin()}, {whole.xMax(), whole.yMax()}));
+    placed.push_back({static_cast<int>(i) + 1, ink[0], whole});
+  }
+  for (size_t a = 0; a < placed.size(); ++a)
+    for (size_t b = a + 1; b < placed.size(); ++b)
+      if (Overlap(placed[a].label, placed[b].label))
+        out.push_back("box " + std::to_string(placed[a].box) + "'s label overlaps box " + std::to_string(placed[b].box) + "'s");
+  // The character standing at either spot of any box: no label covers it.
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    Box* box = boxes[i].get();
+    if (!box || !box->gameObject().activeInHierarchy()) continue;
+    for (const Transform* spot : {box->spot1.get(), box->spot2.get()}) {
+      if (!spot) continue;
+      Vector3 feet = spot->position();
+      std::vector<Vector3> corners;
+      Framing::AddBox(corners, {feet.x - kCharacterRadius, 0, feet.z - kCharacterRadius},
+                      {feet.x + kCharacterRadius, kCharacterHeight, feet.z + kCharacterRadius});
+      Vector2 mn{1e9f, 1e9f}, mx{-1e9f, -1e9f};
+      for (Vector3 c : corners) {
+        Vector3 p = camera->WorldToScreenPoint(c);
+        mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)}, mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
+      }
+      const Rect body{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+      for (const Placed& p : placed)
+        if (Overlap(p.label, body))
+          out.push_back("box " + std::to_string(p.box) + "'s label covers the character standing in box " +
+                        std::to_string(i + 1));
+    }
+  }
+}
+
 std::vector<std::string> Stage::LayoutProblems() const {
   std::vector<std::string> out;
   if (!camera) return {"no camera"};
@@ -340,6 +428,7 @@ std::vector<std::string> Stage::LayoutProblems() const {
       check("the bin", lo, hi, true);
     }
   }
+  if (!ended_) LabelProblems(out);
 
   // The interface: every visible text, button and icon, pairwise apart.
   struct Item {

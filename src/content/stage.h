@@ -81,6 +81,9 @@ class Stage : public Behaviour {
   Vector3 Anchor() const { return (groundMin + groundMax) * 0.5f; }
   void Frame(float dt);
   void ShowFinish();
+  // LayoutProblems of the box labels: number and fill apart, labels apart,
+  // on the play area, and clear of the character standing in any box.
+  void LabelProblems(std::vector<std::string>& out) const;
 
   Vector3 pictureMin_{}, pictureMax_{};
   float endShare_ = 0;

@@ -183,8 +183,12 @@ std::vector<Canvas*> Canvas::All() {
 }
 
 void Canvas::ForceUpdateCanvases(bool includeWorldSpace) {
-  for (Canvas* c : All())
-    if (includeWorldSpace || c->renderMode == RenderMode::ScreenSpaceOverlay) c->ApplyLayout();
+  UISystem& sys = System();
+  sys.Prune();
+  // The mode first: whether a canvas is a root walks up its parents, which
+  // thousands of world-space labels left out would pay for nothing.
+  for (auto& c : sys.canvases)
+    if ((includeWorldSpace || c->renderMode == RenderMode::ScreenSpaceOverlay) && c->isRootCanvas()) c->ApplyLayout();
 }
 
 Canvas* RootCanvasOf(const GameObject& g) {

@@ -147,7 +147,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest 8124010b6b24871b\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest 8a8a1bbc4bb74f83\n"), std::string::npos) << results[i].out;
   }
 }
 

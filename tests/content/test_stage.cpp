@@ -3,16 +3,21 @@
 // the character still once the level has ended, and every number readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/bot.h"
 #include "content/assets.h"
+#include "content/label_layout.h"
 #include "content/legibility.h"
 #include "content/level_file.h"
 #include "content/stage.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
+#include "picture/beed.h"
+#include "picture/level.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -217,6 +222,45 @@ TEST_F(StageTest, TheFinishCountsUpTheCoinsEarnedAndShowsTheCompliment) {
   }
   EXPECT_EQ(stage().earnedTxt->text, all);
   EXPECT_NE(stage().complimentTxt->text.find("Mushroom"), std::string::npos) << stage().complimentTxt->text;
+}
+
+// The height in pixels of the digits of every unfilled bead's number, as the
+// renderer sizes them (0 where a bead shows its tinted disc alone).
+std::vector<float> BeadDigitHeights() {
+  std::vector<float> out;
+  Camera& cam = *Camera::main();
+  const float H = static_cast<float>(Screen::height());
+  const float tanHalf = std::tan(cam.fieldOfView * 0.5f * Mathf::Deg2Rad);
+  Transform& root = *GameManager::Level()->beedsRoot;
+  for (int g = 0; g < root.childCount(); ++g)
+    for (int b = 0; b < root.GetChild(g).childCount(); ++b) {
+      Beed* bead = root.GetChild(g).GetChild(b).gameObject().GetComponent<Beed>();
+      if (!bead || !bead->numberInstance || !bead->numberInstance->activeInHierarchy()) continue;
+      Transform& label = bead->numberInstance->transform();
+      const Text* number = label.Find("Number")->gameObject().GetComponent<Text>();
+      const RectTransform* disc = label.Find("Disc")->gameObject().GetComponent<RectTransform>();
+      const float units = label.lossyScale().y;
+      const float z = cam.WorldToScreenPoint(label.Find("Disc")->position()).z;
+      const float px = LabelLayout::BeadTextPixels(H * 0.5f / (tanHalf * z), number->fontSize * units,
+                                                   LabelLayout::kDigitWidth * static_cast<float>(number->text.size()),
+                                                   disc->sizeDelta.x * units, H);
+      out.push_back(px * LabelLayout::kDigitHeight);
+    }
+  return out;
+}
+
+// The densest level of the rotation reads while playing at a phone's 540x960:
+// every bead's number is drawn, its digits at least 10 px tall.
+TEST_F(StageTest, TheParrotsNumbersReadAt540x960) {
+  Screen::SetSize(540, 960);
+  Load(12);
+  TapToPlay();
+  Step(90);
+  std::vector<float> heights = BeadDigitHeights();
+  ASSERT_FALSE(heights.empty());
+  std::sort(heights.begin(), heights.end());
+  EXPECT_GE(heights.front(), 10.0f) << "smallest digits " << heights.front() << " px, median "
+                                    << heights[heights.size() / 2] << " px, largest " << heights.back() << " px";
 }
 
 // Every number and label reads at 4.5:1 or better on what it sits on: bead

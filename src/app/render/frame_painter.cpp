@@ -26,7 +26,8 @@ void FramePainter::Draw(int width, int height, float drawnSeconds) {
     samples_ = 0;
     msaa = false;
   }
-  Canvas::ForceUpdateCanvases();
+  // World-space labels are laid out by the painter when they change.
+  Canvas::ForceUpdateCanvases(false);
   snapshot_.Walk();
   renderer_.Draw(snapshot_, msaa ? target_.framebuffer() : 0, w, h, drawnSeconds);
   painter_.Build(snapshot_, renderer_.view(), drawnSeconds);

@@ -23,18 +23,31 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 // Rasterised sizes (pixels); text is drawn from the nearest one at or above
 // its size, scaled down, so large titles stay sharp.
 constexpr float kFontSizes[] = {12, 17, 24, 34, 48, 68, 96, 132};
-// World-space text is never drawn smaller than this share of the screen
-// height (a 16 px font at 960), nor enlarged more than this to get there.
-constexpr float kMinTextShare = 16.0f / 960.0f;
-constexpr float kMaxTextBoost = 4.0f;
-constexpr float kMaxShapeBoost = 1.35f;
-// How far (world units) a billboard's depth is brought toward the eye: enough
-// that the surface under it never cuts it, not so much that it shows through
-// the character standing in front of it.
-constexpr float kMaxLift = 0.3f;
 // Disc sprites in the atlas (pixels across); each is drawn at most twice
 // smaller than it is, so bilinear filtering keeps its edge smooth.
 constexpr int kDiscSizes[] = {8, 16, 32, 64, 128};
+// The box ring and the lock, as sprites for the world labels (pixels across).
+constexpr int kRingSize = 128, kLockSize = 64;
+// The ring's width as a share of its radius.
+constexpr float kRingWidth = 0.14f;
+
+// Coverage of the lock icon at (x, y), both 0..1 across its square, y down:
+// a shackle arc over a rounded body with a keyhole, as Lock() draws it.
+float LockCoverage(float x, float y, float texel) {
+  auto edge = [texel](float d) { return Mathf::Clamp01(0.5f - d / texel); };  // d: signed distance, < 0 inside
+  const float bodyTop = 0.45f;
+  // The body: a rounded rectangle from x 0.14 to 0.86, y bodyTop to 0.95.
+  float qx = std::abs(x - 0.5f) - 0.36f + 0.08f, qy = std::abs(y - (bodyTop + 0.95f) / 2) - (0.95f - bodyTop) / 2 + 0.08f;
+  float body = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - 0.08f;
+  // The shackle: a band of radius 0.24 and width 0.1 above bodyTop, legs down to it.
+  float ring = std::abs(std::hypot(x - 0.5f, y - bodyTop) - 0.24f) - 0.05f;
+  float shackle = y <= bodyTop + 0.05f ? ring : 1.0f;
+  float cover = std::max(edge(body), edge(shackle));
+  // The keyhole: a round top and a slot, cut out.
+  float hole = std::min(std::hypot(x - 0.5f, y - (bodyTop + 0.2f)) - 0.07f,
+                        std::max(std::abs(x - 0.5f) - 0.033f, std::abs(y - (bodyTop + 0.28f)) - 0.08f));
+  return cover * (1 - edge(hole) * 0.8f);
+}
 
 const char* kVs = R"(
 layout(location = 0) in vec2 aPos;
@@ -163,8 +176,8 @@ void Speaker(ImDrawList& l, ImVec2 mn, ImVec2 mx, ImU32 col, bool muted) {
 
 UiPainter::~UiPainter() {
   if (program_) glDeleteProgram(program_);
-  GLuint buffers[] = {vbo_, ibo_, depthVbo_};
-  glDeleteBuffers(3, buffers);
+  GLuint buffers[] = {vbo_, ibo_};
+  glDeleteBuffers(2, buffers);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   if (frameOpen_) ImGui::EndFrame();
@@ -215,6 +228,8 @@ bool UiPainter::Init(std::string& error) {
   }
   std::vector<std::pair<int, int>> discRects;  // atlas rect id, size
   for (int size : kDiscSizes) discRects.emplace_back(io.Fonts->AddCustomRectRegular(size + 2, size + 2), size);
+  const int ringRect = io.Fonts->AddCustomRectRegular(kRingSize + 2, kRingSize + 2);
+  const int lockRect = io.Fonts->AddCustomRectRegular(kLockSize + 2, kLockSize + 2);
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -237,6 +252,37 @@ bool UiPainter::Init(std::string& error) {
     io.Fonts->CalcCustomRectUV(&inner, &uv0, &uv1);
     discs_.push_back({static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y});
   }
+  // The ring and the lock the same way, from their coverage.
+  auto paint = [&](int id, int size, LabelAtlas::Sprite& out, auto coverage) {
+    const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(id);
+    if (!r || !r->IsPacked()) return;
+    for (int y = 0; y < size + 2; ++y)
+      for (int x = 0; x < size + 2; ++x) {
+        unsigned char* p = pixels + (static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)) * 4;
+        p[0] = p[1] = p[2] = 255;
+        float u = (static_cast<float>(x) - 0.5f) / static_cast<float>(size), v = (static_cast<float>(y) - 0.5f) / static_cast<float>(size);
+        p[3] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(u, v)) * 255));
+      }
+    ImVec2 uv0, uv1;
+    ImFontAtlasCustomRect inner = *r;
+    inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
+    inner.Width = inner.Height = static_cast<unsigned short>(size);
+    io.Fonts->CalcCustomRectUV(&inner, &uv0, &uv1);
+    out = {static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y};
+  };
+  const float ringTexel = 1.0f / kRingSize, lockTexel = 1.0f / kLockSize;
+  paint(ringRect, kRingSize, atlas_.ring, [ringTexel](float u, float v) {
+    float d = std::abs(std::hypot(u - 0.5f, v - 0.5f) - 0.5f * (1 - kRingWidth * 0.5f)) - 0.25f * kRingWidth;
+    return Mathf::Clamp01(0.5f - d / ringTexel);
+  });
+  paint(lockRect, kLockSize, atlas_.lock, [lockTexel](float u, float v) { return LockCoverage(u, v, lockTexel); });
+  for (const DiscSprite& d : discs_) atlas_.discs.push_back({d.size, d.u0, d.v0, d.u1, d.v1});
+  {
+    // A texel inside the largest disc: plain rectangles.
+    const DiscSprite& d = discs_.empty() ? DiscSprite{} : discs_.back();
+    float u = (d.u0 + d.u1) * 0.5f, v = (d.v0 + d.v1) * 0.5f;
+    atlas_.white = {1, u, v, u, v};
+  }
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -245,13 +291,16 @@ bool UiPainter::Init(std::string& error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   io.Fonts->ClearTexData();
+  atlas_.texture = fontTexture_;
+  atlas_.fonts = fonts_;
+  atlas_.fontSizes = fontSizes_;
+  if (!labels_.Init(error)) return false;
 
   program_ = BuildProgram(kVs, kFs, error);
   if (!program_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
-  glGenBuffers(1, &depthVbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glEnableVertexAttribArray(0);
@@ -261,8 +310,6 @@ bool UiPainter::Init(std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
                         reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
-  glBindBuffer(GL_ARRAY_BUFFER, depthVbo_);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBindVertexArray(0);
   return true;
@@ -300,158 +347,31 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   io.DeltaTime = std::max(realDt, 1e-4f);
   ImGui::NewFrame();
   frameOpen_ = true;
-  ImDrawList& world = *ImGui::GetBackgroundDrawList();
   ImDrawList& screen = *ImGui::GetForegroundDrawList();
 
-  std::vector<const CanvasEntry*> worldCanvases, screenCanvases;
-  for (const CanvasEntry& e : scene.canvases) {
-    if (e.canvas->renderMode == RenderMode::WorldSpace) worldCanvases.push_back(&e);
-    else screenCanvases.push_back(&e);
-  }
-  // Far to near within a sorting order, so nearer billboards overlap farther ones.
-  sortKeys_.clear();
-  for (const CanvasEntry* e : worldCanvases)
-    sortKeys_.push_back({e->canvas->sortingOrder, -Vector3::Dot(e->world.Translation() - view.eye, view.forward), e});
-  std::stable_sort(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& a, const SortKey& b) {
-    return a.order != b.order ? a.order < b.order : a.nearness < b.nearness;
-  });
-  for (size_t i = 0; i < sortKeys_.size(); ++i) worldCanvases[i] = sortKeys_[i].entry;
+  view_ = view;
+  labels_.Update(scene, view, atlas_);
+  std::vector<const CanvasEntry*> screenCanvases;
+  for (const CanvasEntry& e : scene.canvases)
+    if (e.canvas->renderMode != RenderMode::WorldSpace) screenCanvases.push_back(&e);
   std::stable_sort(screenCanvases.begin(), screenCanvases.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
     return a->canvas->sortingOrder < b->canvas->sortingOrder;
   });
 
-  highlight_ = sawDim_;
-  sawDim_ = false;
-  depth_.clear();
-  if (view.valid)
-    for (const CanvasEntry* e : worldCanvases) PaintWorldCanvas(*e, view, world);
-  depth_.resize(static_cast<size_t>(world.VtxBuffer.Size), 1.0f);
   for (const CanvasEntry* e : screenCanvases) PaintScreenCanvas(*e, view, screen);
 }
 
 void UiPainter::DrawWorld() {
   if (!frameOpen_) return;
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  RenderList(*ImGui::GetBackgroundDrawList(), &depth_, width_, height_);
-  glDisable(GL_DEPTH_TEST);
+  labels_.Draw(view_);
 }
 
 void UiPainter::DrawScreen() {
   if (!frameOpen_) return;
   glDisable(GL_DEPTH_TEST);
-  RenderList(*ImGui::GetForegroundDrawList(), nullptr, width_, height_);
+  RenderList(*ImGui::GetForegroundDrawList(), width_, height_);
   ImGui::EndFrame();
   frameOpen_ = false;
-}
-
-void UiPainter::PaintWorldCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list) {
-  const float W = static_cast<float>(view.width), H = static_cast<float>(view.height);
-  const float minText = std::max(10.0f, H * kMinTextShare);
-  items_.clear();
-  float smallestText = FLT_MAX;
-
-  // The canvas is drawn as one billboard: its first element stands at its
-  // projected world position, the others keep their offsets in the canvas
-  // plane (so labels stacked along the canvas's y do not fold together when
-  // seen from above), all at the first element's distance.
-  bool anchored = false;
-  float anchorX = 0, anchorY = 0, pxPerUnit = 0, depth = 0;
-  Vector2 anchorAt{};
-  const float canvasScale = entry.world.Column(1).magnitude();
-  GameObject& root = entry.canvas->gameObject();
-  // A bead's number label: its disc is tinted toward the group's colour (the
-  // bead's own, still hidden, body colour) and its number coloured to read on it.
-  const MeshRenderer* bead = nullptr;
-  if (Transform* parent = root.transform().parent())
-    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && r->mesh == "bead") bead = r;
-  std::vector<WorldFrame>& stack = worldStack_;
-  stack.assign(1, {&root, Affine{}, entry.alpha});
-  while (!stack.empty()) {
-    WorldFrame f = stack.back();
-    stack.pop_back();
-    GameObject& g = *f.object;
-    const RectTransform* rt = nullptr;
-    for (const auto& c : g.components()) {
-      Kind k = KindOf(*c);
-      if (k == Kind::RectTransform) rt = static_cast<const RectTransform*>(c.get());
-      else if (k == Kind::CanvasGroup && c->enabled() && &g != &root) f.alpha *= static_cast<const CanvasGroup&>(*c).alpha;
-    }
-    if (rt) {
-      Rect r = rt->rect();
-      Vector3 centre = f.local.Point({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
-      if (!anchored) {
-        Vector3 world = entry.world.Point(centre);
-        float clip[4];
-        view.viewProjection.Transform(world, clip);
-        if (clip[3] <= 0.05f) return;  // behind the camera
-        anchored = true;
-        anchorAt = {centre.x, centre.y};
-        anchorX = (clip[0] / clip[3] + 1) * 0.5f * W;
-        anchorY = (1 - clip[1] / clip[3]) * 0.5f * H;
-        pxPerUnit = view.focal * H * 0.5f / clip[3] * canvasScale;
-        float reach = std::min(kMaxLift, 0.5f * std::max(r.width, r.height) * f.local.Column(0).magnitude() * canvasScale);
-        Vector3 toward = world + (view.eye - world).normalized() * reach;
-        float near[4];
-        view.viewProjection.Transform(toward, near);
-        depth = near[3] > 1e-4f ? std::clamp(near[2] / near[3], -1.0f, 1.0f) : -1.0f;
-      }
-      float sx = f.local.Column(0).magnitude(), sy = f.local.Column(1).magnitude();
-      for (const auto& c : g.components()) {
-        Kind k = KindOf(*c);
-        if ((k != Kind::Image && k != Kind::Text && k != Kind::Slider) || !c->enabled()) continue;
-        Item it;
-        it.graphic = c.get();
-        it.kind = k;
-        it.alpha = f.alpha;
-        it.depth = depth;
-        it.w = r.width * sx;  // canvas units until placed below
-        it.h = r.height * sy;
-        it.cx = centre.x - anchorAt.x;
-        it.cy = centre.y - anchorAt.y;
-        if (bead) {
-          it.bead = true;
-          it.group = bead->material.color;
-        }
-        if (k == Kind::Text) {
-          auto& t = static_cast<const Text&>(*c);
-          it.textPixels = t.fontSize * sy * pxPerUnit;
-          // A group's shape on a bead stands for its disc (same object): it
-          // grows as shapes do, and is not text to be made legible.
-          it.mark = bead && g.GetComponent<Image>();
-          if (!t.text.empty() && !it.mark) smallestText = std::min(smallestText, it.textPixels);
-        }
-        items_.push_back(it);
-      }
-    }
-    const Transform& t = g.transform();
-    for (int i = t.childCount() - 1; i >= 0; --i) {
-      GameObject& child = t.GetChild(i).gameObject();
-      if (!child.activeInHierarchy()) continue;
-      const Transform& ct = child.transform();
-      stack.push_back({&child, f.local * Affine::Trs(ct.localPosition(), ct.localRotation(), ct.localScale()), f.alpha});
-    }
-  }
-  if (items_.empty()) return;
-
-  // Text too small to read is drawn at the legible minimum; the shapes grow
-  // less, so neighbouring labels do not merge. Text that would need more
-  // than kMaxTextBoost is left out: no size could make it readable there.
-  float textBoost = smallestText < minText ? minText / smallestText : 1.0f;
-  bool dropText = textBoost > kMaxTextBoost;
-  float scale = pxPerUnit * std::min(textBoost, kMaxShapeBoost);
-  for (Item& it : items_) {
-    if (dropText && it.kind == Kind::Text) continue;
-    it.cx = anchorX + it.cx * scale;
-    it.cy = anchorY - it.cy * scale;  // canvas y is up, pixels run down
-    it.w *= scale, it.h *= scale, it.textPixels *= it.mark ? scale / pxPerUnit : textBoost;
-    float half = std::max(it.w, it.h) * 0.5f + it.textPixels;
-    if (it.cx + half < 0 || it.cx - half > W || it.cy + half < 0 || it.cy - half > H) continue;
-    size_t before = static_cast<size_t>(list.VtxBuffer.Size);
-    PaintItem(it, list, false);
-    depth_.resize(static_cast<size_t>(list.VtxBuffer.Size), 1.0f);
-    std::fill(depth_.begin() + static_cast<std::ptrdiff_t>(std::min(before, depth_.size())), depth_.end(), it.depth);
-  }
 }
 
 void UiPainter::PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list) {
@@ -515,17 +435,6 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
     case Kind::Image: {
       auto& img = static_cast<const Image&>(*it.graphic);
       ImU32 col = ToU32(img.color, it.alpha);
-      if (it.bead && img.sprite == "disc") {
-        Color disc = Legibility::BeadLabelColours(it.group, img.color).disc;
-        bool lit = img.color.a >= 0.99f;
-        if (!lit) sawDim_ = true;
-        if (lit && highlight_) {
-          // The chosen colour's beads: a ring of the group's own colour.
-          Disc(l, c.x, c.y, r * 1.16f, ToU32(Legibility::Over(it.group, Legibility::kMat), it.alpha));
-        }
-        Disc(l, c.x, c.y, r, ToU32(disc, it.alpha));
-        return;
-      }
       if (Alpha(col) <= 0 || it.w <= 0 || it.h <= 0) return;
       const std::string& s = img.sprite;
       float fill = img.fillMethod == FillMethod::None ? 1.0f : img.fillFraction();
@@ -571,39 +480,19 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
     case Kind::Text: {
       auto& t = static_cast<const Text&>(*it.graphic);
       ImU32 col = ToU32(t.color, it.alpha);
-      ImU32 markEdge = 0;
-      if (it.bead) {
-        // The disc under the number is drawn lit or dimmed by the game; the number reads on either.
-        const Image* disc = nullptr;
-        if (Transform* parent = t.transform().parent())
-          if (parent->childCount() > 0) disc = parent->GetChild(0).gameObject().GetComponent<Image>();
-        Color under = disc ? disc->color : Color::FromBytes(191, 191, 191);
-        // A group's shape in the disc's place is drawn as the disc would be,
-        // outlined in the number's colour to tell it from the mat.
-        Legibility::BeadLabel colours = Legibility::BeadLabelColours(it.group, under);
-        col = ToU32(it.mark ? colours.disc : colours.text, it.alpha);
-        if (it.mark) markEdge = ToU32(colours.text, it.alpha * under.a * 0.6f);
-        shadowText = false;
-      }
       if (t.text.empty() || Alpha(col) <= 0 || it.textPixels < 1) return;
       ImFont* font = FontFor(it.textPixels);
       ImVec2 size = font->CalcTextSizeA(it.textPixels, FLT_MAX, 0, t.text.c_str());
       int a = static_cast<int>(t.alignment);
       float x = a % 3 == 0 ? mn.x : (a % 3 == 1 ? it.cx - size.x * 0.5f : mx.x - size.x);
       float y = a / 3 == 0 ? mn.y : (a / 3 == 1 ? it.cy - size.y * 0.5f : mx.y - size.y);
-      // An outline in the opposite shade keeps text readable over any scene;
-      // small world labels (thousands of them, on their own discs) go without.
-      if (shadowText || (it.textPixels >= 15 && !it.bead)) {
+      // An outline in the opposite shade keeps text readable over any scene.
+      if (shadowText || it.textPixels >= 15) {
         float o = std::max(1.0f, it.textPixels * 0.045f);
         ImU32 edge = WithAlpha(Contrast(col, 1), Alpha(col) * (shadowText ? 0.45f : 0.7f));
         l.AddText(font, it.textPixels, {x, y + o * 1.6f}, edge, t.text.c_str());
         for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
           l.AddText(font, it.textPixels, {x + d.x, y + d.y}, edge, t.text.c_str());
-      }
-      if (markEdge) {
-        float o = std::max(1.0f, it.textPixels * 0.04f);
-        for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
-          l.AddText(font, it.textPixels, {x + d.x, y + d.y}, markEdge, t.text.c_str());
       }
       l.AddText(font, it.textPixels, {x, y}, col, t.text.c_str());
       return;
@@ -637,7 +526,7 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
   }
 }
 
-void UiPainter::RenderList(const ImDrawList& list, const std::vector<float>* depth, int width, int height) {
+void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
   glUseProgram(program_);
   glUniform2f(Uniform(program_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
@@ -650,14 +539,8 @@ void UiPainter::RenderList(const ImDrawList& list, const std::vector<float>* dep
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
                list.IdxBuffer.Data, GL_STREAM_DRAW);
-  if (depth && depth->size() == static_cast<size_t>(list.VtxBuffer.Size)) {
-    glBindBuffer(GL_ARRAY_BUFFER, depthVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(depth->size() * sizeof(float)), depth->data(), GL_STREAM_DRAW);
-    glEnableVertexAttribArray(3);
-  } else {
-    glDisableVertexAttribArray(3);
-    glVertexAttrib1f(3, 0.0f);
-  }
+  glDisableVertexAttribArray(3);
+  glVertexAttrib1f(3, 0.0f);
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

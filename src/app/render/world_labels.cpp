@@ -1,0 +1,485 @@
+#include "app/render/world_labels.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+
+#include "app/render/gl_util.h"
+#include "content/label_layout.h"
+#include "content/legibility.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace bq::gfx {
+
+namespace {
+
+// How far (world units) a bead label's depth is brought toward the eye:
+// enough that the bead under it never cuts it, not so much that it shows
+// through the character standing in front of it.
+constexpr float kMaxLift = 0.3f;
+// Modes of a quad: sized with its whole label, with the world, or as a bead's number.
+constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
+
+// The rules of content/label_layout.h, per vertex.
+const char* kVs = R"(
+layout(location = 0) in vec4 aAnchor;
+layout(location = 1) in vec4 aRect;
+layout(location = 2) in vec4 aUv;
+layout(location = 3) in vec4 aParams;
+layout(location = 4) in vec4 aExtra;
+layout(location = 5) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec2 uScreen;
+uniform float uFocal;
+uniform float uMinText;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vAt;
+flat out float vFill;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
+  vColor = aColor;
+  vAt = corner * 2.0 - 1.0;
+  vFill = aParams.w;
+  vec4 clip = uViewProj * vec4(aAnchor.xyz, 1.0);
+  if (clip.w <= 0.05) {  // behind the eye
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    return;
+  }
+  float ppu = uFocal * uScreen.y * 0.5 / clip.w;
+  vec2 local = mix(aRect.xy, aRect.zw, corner);
+  vec2 px;
+  if (aParams.x < 0.5) {
+    float s = aParams.y > 0.0 ? clamp(uMinText / (aParams.y * ppu), 1.0, MAX_BOOST) : 1.0;
+    px = local * ppu * s;
+  } else if (aParams.x < 1.5) {
+    px = local * ppu;
+  } else {
+    float t = min(max(aParams.y * ppu, uMinText), aParams.z * ppu);
+    if (t < MIN_BEAD_TEXT) t = 0.0;
+    px = aExtra.xy * ppu + local * t;
+  }
+  float depth = -1.0;
+  if (aAnchor.w >= 0.0) {
+    vec4 near = uViewProj * vec4(aAnchor.xyz + normalize(uEye - aAnchor.xyz) * aAnchor.w, 1.0);
+    depth = near.w > 1e-4 ? clamp(near.z / near.w, -1.0, 1.0) : -1.0;
+  }
+  gl_Position = vec4(clip.xy / clip.w + px / uScreen * 2.0, depth, 1.0);
+}
+)";
+
+// A fill below 1 sweeps clockwise on the screen from the bottom.
+const char* kFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vAt;
+flat in float vFill;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  if (vFill < 0.999) {
+    float turn = mod(atan(-vAt.y, vAt.x) - 1.5707963, 6.2831853) / 6.2831853;
+    if (turn > vFill) discard;
+  }
+  fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+unsigned NextCodepoint(const std::string& s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  unsigned cp = n == 1 ? c : c & (0x7Fu >> n);
+  for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3Fu);
+  i += static_cast<size_t>(n);
+  return cp;
+}
+
+ImFont* FontFor(const LabelAtlas& atlas, float pixels) {
+  for (size_t i = 0; i < atlas.fonts.size(); ++i)
+    if (atlas.fontSizes[i] >= pixels * 0.92f) return atlas.fonts[i];
+  return atlas.fonts.empty() ? nullptr : atlas.fonts.back();
+}
+
+const LabelAtlas::Sprite& DiscFor(const LabelAtlas& atlas, float pixels) {
+  for (const LabelAtlas::Sprite& s : atlas.discs)
+    if (s.size >= pixels) return s;
+  return atlas.discs.empty() ? atlas.white : atlas.discs.back();
+}
+
+void SetColor(unsigned char out[4], Color c, float alpha) {
+  auto b = [](float v) { return static_cast<unsigned char>(std::lround(Mathf::Clamp01(v) * 255)); };
+  out[0] = b(c.r), out[1] = b(c.g), out[2] = b(c.b), out[3] = b(c.a * alpha);
+}
+
+// Dark text gets a light halo and light text a dark one.
+Color Halo(Color c) {
+  float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  return luma > 0.5f ? Color::FromBytes(20, 24, 40) : Color::FromBytes(255, 255, 255);
+}
+
+// The glyphs of `text` in ems around its middle (y up), from `font`.
+struct Glyph {
+  float x0, y0, x1, y1, u0, v0, u1, v1;
+};
+float LayOutText(const ImFont& font, const std::string& text, std::vector<Glyph>& out) {
+  out.clear();
+  const float fs = font.FontSize;
+  const ImVec2 size = font.CalcTextSizeA(fs, FLT_MAX, 0, text.c_str());
+  float x = -size.x * 0.5f;
+  const float top = size.y * 0.5f;
+  for (size_t i = 0; i < text.size();) {
+    unsigned cp = NextCodepoint(text, i);
+    const ImFontGlyph* g = font.FindGlyph(static_cast<ImWchar>(cp));
+    if (!g) continue;
+    if (g->Visible)
+      out.push_back({(x + g->X0) / fs, (top - g->Y1) / fs, (x + g->X1) / fs, (top - g->Y0) / fs, g->U0, g->V0, g->U1, g->V1});
+    x += g->AdvanceX;
+  }
+  return size.x / fs;
+}
+
+}  // namespace
+
+WorldLabels::~WorldLabels() {
+  if (program_) glDeleteProgram(program_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool WorldLabels::Init(std::string& error) {
+  const std::string defines = "#define MAX_BOOST " + std::to_string(LabelLayout::kMaxLabelBoost) +
+                              "\n#define MIN_BEAD_TEXT " + std::to_string(LabelLayout::kMinBeadTextPixels) + "\n";
+  program_ = BuildProgram(kVs, kFs, error, defines.c_str());
+  if (!program_) return false;
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Quad));
+  auto attribute = [&](GLuint index, GLint n, GLenum type, GLboolean normalise, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, n, type, normalise, stride, reinterpret_cast<void*>(offset));
+    glVertexAttribDivisor(index, 1);
+  };
+  attribute(0, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, anchor));
+  attribute(1, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, rect));
+  attribute(2, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, uv));
+  attribute(3, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, params));
+  attribute(4, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, extra));
+  attribute(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Quad, color));
+  glBindVertexArray(0);
+  return true;
+}
+
+float WorldLabels::PixelsPerUnit(Vector3 at, const ViewInfo& view) const {
+  float clip[4];
+  view.viewProjection.Transform(at, clip);
+  return clip[3] > 0.05f ? view.focal * static_cast<float>(view.height) * 0.5f / clip[3] : 0.0f;
+}
+
+void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const LabelAtlas& atlas) {
+  relaid_ = 0;
+  texture_ = atlas.texture;
+  if (!view.valid || atlas.fonts.empty()) return;
+  seen_.clear();
+  entries_.clear();
+  Vector3 middle{};
+  for (const CanvasEntry& e : scene.canvases) {
+    if (e.canvas->renderMode != RenderMode::WorldSpace) continue;
+    LabelWatch::Seen seen{e.canvas, {}, e.alpha};
+    std::copy(std::begin(e.world.m), std::end(e.world.m), seen.place.begin());
+    seen_.push_back(seen);
+    entries_.push_back(&e);
+    middle = middle + e.world.Translation();
+  }
+  const bool setChanged = watch_.Match(seen_, from_);
+  if (setChanged) {
+    std::vector<Label> now(seen_.size());
+    for (size_t k = 0; k < seen_.size(); ++k)
+      if (from_[k] >= 0) now[k] = std::move(labels_[static_cast<size_t>(from_[k])]);
+    labels_ = std::move(now);
+  }
+  if (!seen_.empty()) middle = middle * (1.0f / static_cast<float>(seen_.size()));
+
+  // Fonts are chosen for the size a label is seen at: a large change of view
+  // lays every label out again.
+  const float scale = PixelsPerUnit(middle, view);
+  const bool rescaled = builtScale_ <= 0 || scale <= 0 || scale > builtScale_ * 1.25f || scale < builtScale_ * 0.8f;
+  if (rescaled) builtScale_ = scale;
+  for (size_t k = 0; k < seen_.size(); ++k)
+    if (rescaled || watch_.Changed(k, seen_[k])) {
+      Layout(labels_[k], *entries_[k], view, atlas);
+      watch_.Record(k, seen_[k]);
+      ++relaid_;
+    }
+  // Whether a group is highlighted: one dimmed disc says so, and then every
+  // lit disc gets its ring.
+  const bool dim = std::any_of(labels_.begin(), labels_.end(), [](const Label& l) { return l.bead && l.dim; });
+  if (dim != highlight_) {
+    highlight_ = dim;
+    for (size_t k = 0; k < seen_.size(); ++k)
+      if (labels_[k].bead) Layout(labels_[k], *entries_[k], view, atlas), ++relaid_;
+  }
+  if (relaid_ == 0 && !setChanged) return;
+
+  // Far to near, beads first (depth-tested), then the labels over the scene.
+  std::vector<size_t> order(labels_.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::vector<float> distance(labels_.size());
+  std::vector<int> sorting(labels_.size());
+  for (size_t k = 0; k < labels_.size(); ++k) {
+    distance[k] = Vector3::Dot(entries_[k]->world.Translation() - view.eye, view.forward);
+    sorting[k] = entries_[k]->canvas->sortingOrder;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (labels_[a].bead != labels_[b].bead) return labels_[a].bead;
+    if (sorting[a] != sorting[b]) return sorting[a] < sorting[b];
+    return distance[a] > distance[b];
+  });
+  quads_.clear();
+  for (size_t k : order) quads_.insert(quads_.end(), labels_[k].quads.begin(), labels_[k].quads.end());
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const size_t bytes = quads_.size() * sizeof(Quad);
+  if (bytes > capacity_) {
+    capacity_ = std::max(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads_.data());
+}
+
+void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo& view, const LabelAtlas& atlas) {
+  label.quads.clear();
+  label.dim = false;
+  Canvas& canvas = *entry.canvas;
+  canvas.ApplyLayout();
+  GameObject& root = canvas.gameObject();
+  const MeshRenderer* bead = nullptr;
+  if (Transform* parent = root.transform().parent())
+    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && r->mesh == "bead") bead = r;
+  label.bead = bead != nullptr;
+  const float canvasScale = entry.world.Column(1).magnitude();
+  const float H = static_cast<float>(view.height);
+
+  // First pass: the elements, in drawing order, in canvas units.
+  struct Element {
+    const Component* graphic;
+    bool text;
+    Vector2 centre, size;
+    float alpha;
+    const Image* under;  // the image on the same object (a bead's disc under its shape)
+    float fontUnits;     // a text's font size in label units
+  };
+  std::vector<Element> elements;
+  struct Frame {
+    GameObject* object;
+    Affine local;
+    float alpha;
+  };
+  std::vector<Frame> stack{{&root, Affine{}, entry.alpha}};
+  bool anchored = false;
+  Vector2 anchorAt{};
+  Vector3 anchorWorld{};
+  float reach = 0, smallest = 0;
+  const Image* beadDisc = nullptr;
+  while (!stack.empty()) {
+    Frame f = stack.back();
+    stack.pop_back();
+    GameObject& g = *f.object;
+    const Transform& t = g.transform();
+    const RectTransform* rt = nullptr;
+    const Image* image = nullptr;
+    for (const auto& c : g.components()) {
+      Kind k = KindOf(*c);
+      if (k == Kind::RectTransform) rt = static_cast<const RectTransform*>(c.get());
+      else if (k == Kind::CanvasGroup && c->enabled() && &g != &root) f.alpha *= static_cast<const CanvasGroup&>(*c).alpha;
+      if (k == Kind::Image) image = static_cast<const Image*>(c.get());
+    }
+    if (rt) {
+      Rect r = rt->rect();
+      Vector3 centre = f.local.Point({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+      const float sx = f.local.Column(0).magnitude(), sy = f.local.Column(1).magnitude();
+      if (!anchored) {
+        anchored = true;
+        anchorAt = {centre.x, centre.y};
+        anchorWorld = entry.world.Point(centre);
+        reach = std::min(kMaxLift, 0.5f * std::max(r.width * sx, r.height * sy) * canvasScale);
+      }
+      for (const auto& c : g.components()) {
+        Kind k = KindOf(*c);
+        if ((k != Kind::Image && k != Kind::Text) || !c->enabled()) continue;
+        Element el{c.get(), k == Kind::Text, {(centre.x - anchorAt.x) * canvasScale, (centre.y - anchorAt.y) * canvasScale},
+                   {r.width * sx * canvasScale, r.height * sy * canvasScale}, f.alpha, image, 0};
+        if (el.text) {
+          auto& txt = static_cast<const Text&>(*c);
+          float size = el.fontUnits = txt.fontSize * sy * canvasScale;
+          bool mark = bead && image;
+          if (!txt.text.empty() && !mark && !bead) smallest = smallest > 0 ? std::min(smallest, size) : size;
+        } else if (bead && !beadDisc && static_cast<const Image&>(*c).sprite == "disc") {
+          beadDisc = static_cast<const Image*>(c.get());
+        }
+        elements.push_back(el);
+      }
+    }
+    for (int k = t.childCount() - 1; k >= 0; --k) {
+      GameObject& child = t.GetChild(k).gameObject();
+      const Transform& ct = child.transform();
+      if (!child.activeInHierarchy()) continue;
+      stack.push_back({&child, f.local * Affine::Trs(ct.localPosition(), ct.localRotation(), ct.localScale()), f.alpha});
+    }
+  }
+  if (!anchored) return;
+
+  const float ppu = PixelsPerUnit(anchorWorld, view);
+  const float labelScale = LabelLayout::LabelScale(ppu, smallest, H);
+  Quad base{};
+  base.anchor[0] = anchorWorld.x, base.anchor[1] = anchorWorld.y, base.anchor[2] = anchorWorld.z;
+  base.anchor[3] = bead ? reach : -1.0f;
+  base.params[0] = bead ? kWorldMode : kLabelMode;
+  base.params[1] = bead ? 0 : smallest;
+  base.params[3] = 1;
+  auto sprite = [&](const LabelAtlas::Sprite& s, Vector2 centre, Vector2 size, Color c, float alpha, float fill) {
+    Quad q = base;
+    q.rect[0] = centre.x - size.x * 0.5f, q.rect[1] = centre.y - size.y * 0.5f;
+    q.rect[2] = centre.x + size.x * 0.5f, q.rect[3] = centre.y + size.y * 0.5f;
+    q.uv[0] = s.u0, q.uv[1] = s.v0, q.uv[2] = s.u1, q.uv[3] = s.v1;
+    q.params[3] = fill;
+    SetColor(q.color, c, alpha);
+    label.quads.push_back(q);
+  };
+  std::vector<Glyph> glyphs;
+  // Text in ems laid at `centre` with `em` label units to the em; or, for a
+  // bead's number, sized by the shader (mode kBeadNumberMode).
+  auto text = [&](const Quad& from, const std::string& s, float pixels, Vector2 centre, float em, Color c, float alpha) {
+    ImFont* font = FontFor(atlas, pixels);
+    if (!font) return 0.0f;
+    float width = LayOutText(*font, s, glyphs);
+    for (const Glyph& gl : glyphs) {
+      Quad q = from;
+      if (q.params[0] == kBeadNumberMode) {
+        q.rect[0] = gl.x0, q.rect[1] = gl.y0, q.rect[2] = gl.x1, q.rect[3] = gl.y1;
+      } else {
+        q.rect[0] = centre.x + gl.x0 * em, q.rect[1] = centre.y + gl.y0 * em;
+        q.rect[2] = centre.x + gl.x1 * em, q.rect[3] = centre.y + gl.y1 * em;
+      }
+      q.uv[0] = gl.u0, q.uv[1] = gl.v0, q.uv[2] = gl.u1, q.uv[3] = gl.v1;
+      SetColor(q.color, c, alpha);
+      label.quads.push_back(q);
+    }
+    return width;
+  };
+
+  const Color discColour = beadDisc ? beadDisc->color : Color::FromBytes(191, 191, 191);
+  for (const Element& el : elements) {
+    if (!el.text) {
+      auto& img = static_cast<const Image&>(*el.graphic);
+      const float fill = img.fillMethod == FillMethod::Radial360 ? img.fillFraction() : 1.0f;
+      if (fill <= 0 || el.size.x <= 0 || el.size.y <= 0) continue;
+      const float pixels = std::max(el.size.x, el.size.y) * (bead ? ppu : labelScale);
+      if (bead && img.sprite == "disc") {
+        Color disc = Legibility::BeadLabelColours(bead->material.color, img.color).disc;
+        bool lit = img.color.a >= 0.99f;
+        if (!lit) label.dim = true;
+        // The chosen colour's beads: a ring of the group's own colour, within the bead.
+        if (lit && highlight_)
+          sprite(DiscFor(atlas, pixels * 1.08f), el.centre, el.size * 1.08f,
+                 Legibility::Over(bead->material.color, Legibility::kMat), el.alpha, 1);
+        sprite(DiscFor(atlas, pixels), el.centre, el.size, disc, el.alpha, 1);
+      } else if (img.sprite == "disc") {
+        sprite(DiscFor(atlas, pixels), el.centre, el.size, img.color, el.alpha, fill);
+      } else if (img.sprite == "ring") {
+        float side = std::min(el.size.x, el.size.y);
+        sprite(atlas.ring, el.centre, {side, side}, img.color, el.alpha, fill);
+      } else if (img.sprite == "lock") {
+        sprite(atlas.lock, el.centre, el.size, img.color, el.alpha, 1);
+      } else {
+        sprite(atlas.white, el.centre, el.size, img.color, el.alpha, fill);
+      }
+      continue;
+    }
+    auto& t = static_cast<const Text&>(*el.graphic);
+    if (t.text.empty()) continue;
+    const float fontUnits = el.fontUnits;
+    if (bead) {
+      const Legibility::BeadLabel colours = Legibility::BeadLabelColours(bead->material.color, discColour);
+      if (el.under) {
+        // The group's shape in the disc's place: drawn as the disc would be,
+        // outlined in the number's colour to tell it from the mat.
+        const float px = fontUnits * ppu, o = fontUnits * 0.04f;
+        Color edge = colours.text;
+        edge.a = discColour.a * 0.6f;
+        for (Vector2 d : {Vector2{-o, 0}, Vector2{o, 0}, Vector2{0, -o}, Vector2{0, o}})
+          text(base, t.text, px, el.centre + d, fontUnits, edge, el.alpha);
+        text(base, t.text, px, el.centre, fontUnits, colours.disc, el.alpha);
+      } else {
+        Quad q = base;
+        q.params[0] = kBeadNumberMode;
+        q.params[1] = fontUnits;
+        q.extra[0] = el.centre.x, q.extra[1] = el.centre.y;
+        const float discSize = std::min(el.size.x, el.size.y);
+        const ImFont* font = FontFor(atlas, LabelLayout::BeadTextPixels(ppu, fontUnits, 0.7f, discSize, H));
+        const float width = font ? font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.text.c_str()).x / font->FontSize : 0;
+        q.params[2] = width > 0 ? discSize * LabelLayout::kBeadFill / width : 0;
+        text(q, t.text, LabelLayout::BeadTextPixels(ppu, fontUnits, width, discSize, H), el.centre, 1, colours.text, el.alpha);
+      }
+      continue;
+    }
+    // Where the text stands in its rectangle, in label units.
+    const float px = fontUnits * labelScale;
+    ImFont* font = FontFor(atlas, px);
+    if (!font) continue;
+    const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.text.c_str()).x / font->FontSize * fontUnits;
+    const float height = fontUnits;
+    const int a = static_cast<int>(t.alignment);
+    Vector2 at = el.centre;
+    if (a % 3 == 0) at.x = el.centre.x - el.size.x * 0.5f + width * 0.5f;
+    if (a % 3 == 2) at.x = el.centre.x + el.size.x * 0.5f - width * 0.5f;
+    if (a / 3 == 0) at.y = el.centre.y + el.size.y * 0.5f - height * 0.5f;
+    if (a / 3 == 2) at.y = el.centre.y - el.size.y * 0.5f + height * 0.5f;
+    if (px >= 15) {
+      // A halo in the opposite shade keeps the text readable over any scene.
+      const float o = std::max(1.0f / labelScale, fontUnits * 0.045f);
+      Color edge = Halo(t.color);
+      edge.a = t.color.a * 0.7f;
+      text(base, t.text, px, at + Vector2{0, -o * 1.6f}, fontUnits, edge, el.alpha);
+      for (Vector2 d : {Vector2{-o, 0}, Vector2{o, 0}, Vector2{0, -o}, Vector2{0, o}})
+        text(base, t.text, px, at + d, fontUnits, edge, el.alpha);
+    }
+    text(base, t.text, px, at, fontUnits, t.color, el.alpha);
+  }
+}
+
+void WorldLabels::Draw(const ViewInfo& view) const {
+  if (quads_.empty() || !view.valid) return;
+  glUseProgram(program_);
+  glUniformMatrix4fv(Uniform(program_, "uViewProj"), 1, GL_FALSE, view.viewProjection.m);
+  glUniform3f(Uniform(program_, "uEye"), view.eye.x, view.eye.y, view.eye.z);
+  glUniform2f(Uniform(program_, "uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
+  glUniform1f(Uniform(program_, "uFocal"), view.focal);
+  glUniform1f(Uniform(program_, "uMinText"), LabelLayout::MinTextPixels(static_cast<float>(view.height)));
+  glUniform1i(Uniform(program_, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBindVertexArray(vao_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads_.size()));
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}
+
+}  // namespace bq::gfx

@@ -1,0 +1,89 @@
+#pragma once
+// The labels that float in the world (bead numbers and their discs, the
+// colour-vision aid's shapes, box labels) as textured quads from the UI
+// font atlas, drawn in one instanced call after the scene.
+//
+// Each label is laid out once into quads in its own units around an anchor
+// in the world; the vertex shader projects the anchor and sizes the quads for
+// the frame (content/label_layout.h holds the rules, here written again in
+// GLSL). A label is laid out again only when app/label_watch.h says it
+// changed; otherwise a frame costs a comparison of what it is made of, and
+// the instance buffer stays.
+//
+// Bead labels are depth-tested against the scene, a little toward the eye;
+// every other label is drawn over the scene, as what stands in a box never
+// hides its number.
+#include "app/render/gl.h"
+
+#include <string>
+#include <vector>
+
+#include "app/label_watch.h"
+#include "app/render/scene_renderer.h"
+#include "app/render/scene_walk.h"
+
+struct ImFont;
+
+namespace bq::gfx {
+
+// Where the label quads find their pictures in the UI painter's atlas.
+struct LabelAtlas {
+  struct Sprite {
+    float size = 0;  // pixels across
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  };
+  GLuint texture = 0;
+  std::vector<ImFont*> fonts;  // ascending sizes
+  std::vector<float> fontSizes;
+  std::vector<Sprite> discs;  // ascending sizes
+  Sprite ring, lock, white;
+};
+
+class WorldLabels {
+ public:
+  WorldLabels() = default;
+  WorldLabels(const WorldLabels&) = delete;
+  WorldLabels& operator=(const WorldLabels&) = delete;
+  ~WorldLabels();
+
+  // Builds the shader and buffers; false and a message on failure.
+  bool Init(std::string& error);
+  // Brings the quads up to date with the snapshot's world-space canvases.
+  void Update(const SceneSnapshot& scene, const ViewInfo& view, const LabelAtlas& atlas);
+  // Draws every label into the bound framebuffer, depth-tested where it is a bead's.
+  void Draw(const ViewInfo& view) const;
+  // Labels laid out again by the last Update, and quads drawn.
+  int relaidLast() const { return relaid_; }
+  int quadCount() const { return static_cast<int>(quads_.size()); }
+
+ private:
+  struct Quad {
+    float anchor[4];  // world point; w: lift toward the eye, < 0 over the scene
+    float rect[4];    // x0 y0 x1 y1, label units around the anchor (y up); ems around `extra` for a bead number
+    float uv[4];
+    float params[4];  // mode, smallest text or font size, fitting size, fill
+    float extra[4];   // a bead number's centre (label units)
+    unsigned char color[4];
+  };
+  // What a label draws, as last laid out.
+  struct Label {
+    bool bead = false, dim = false;
+    std::vector<Quad> quads;
+  };
+  void Layout(Label& label, const CanvasEntry& entry, const ViewInfo& view, const LabelAtlas& atlas);
+  float PixelsPerUnit(Vector3 at, const ViewInfo& view) const;
+
+  LabelWatch watch_;
+  std::vector<Label> labels_;  // in the watch's order
+  std::vector<LabelWatch::Seen> seen_;
+  std::vector<const CanvasEntry*> entries_;
+  std::vector<int> from_;
+  std::vector<Quad> quads_;
+  bool highlight_ = false;  // some bead's disc is dimmed: the lit ones get a ring
+  float builtScale_ = 0;    // pixels per unit at the labels' middle when last laid out
+  int relaid_ = 0;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace bq::gfx
