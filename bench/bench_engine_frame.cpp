@@ -34,7 +34,7 @@ void BM_EngineFrame(benchmark::State& state) {
     Tweens::LocalRotate(spinners[static_cast<size_t>(i)]->transform(), {0, 360, 0}, 1, RotateMode::FullTurn)
         .SetEase(Ease::Linear)
         .SetLoops(-1);
-  for (int i = 0; i < 1000; ++i) spinners[static_cast<size_t>(i)]->StartRoutine(Waiter(0.5f + 0.001f * i, &wakes));
+  for (int i = 0; i < 1000; ++i) spinners[static_cast<size_t>(i)]->StartRoutine(Waiter(0.5f + 0.001f * float(i), &wakes));
   engine.Frame(1.0 / 60);
   for (auto _ : state) engine.Frame(1.0 / 60);
   state.counters["routine_wakes"] = wakes;

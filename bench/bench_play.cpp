@@ -165,7 +165,7 @@ struct Scenario {
     if (!FramesUntil([&] { return p->coins.size() == 10 && p->coinTimeElapsed >= 0.7f; }))
       return Fail("no coin stack");
     p->OnWalkStopped();
-    if (!FramesUntil([&] { return p->collectedBalls.empty() && p->coinCollectionCor; }))
+    if (!FramesUntil([&] { return p->collectedBalls.empty() && p->coinCollectionCor.running(); }))
       return Fail("second delivery");
     if (!p->collectCor.running() || !p->dropCor.running()) return Fail("a routine ended");
     return true;

@@ -79,7 +79,7 @@ int Choose(int64_t index) {
 
 bool Built(benchmark::State& state, int kBeads) {
   Level* level = GameManager::Level();
-  if (!level || level->totalBeeds() != kBeads || !GameManager::startupError().empty()) {
+  if (!level || level->totalBeeds() != float(kBeads) || !GameManager::startupError().empty()) {
     state.SkipWithError(("start-up did not build the picture: " + GameManager::startupError()).c_str());
     return false;
   }

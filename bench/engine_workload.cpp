@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 8; ++k) groups[k] = &GameObject::Create("Group" + std::to_string(k), &picture->transform()).transform();
     int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     Material mats[8];
-    for (int k = 0; k < 8; ++k) mats[k].color = Color(k / 8.0f, 0.5f, 1 - k / 8.0f);
+    for (int k = 0; k < 8; ++k) mats[k].color = Color(float(k) / 8.0f, 0.5f, 1 - float(k) / 8.0f);
     beads.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       int col = i % side, row = i / side, grp = col * 8 / side;
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
 
   double mean = 0;
   for (double v : play) mean += v;
-  mean /= std::max<size_t>(1, play.size());
+  mean /= double(std::max<size_t>(1, play.size()));
   std::vector<double> sorted = play;
   std::sort(sorted.begin(), sorted.end());
   double p95 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
   std::printf("routine_wakes %d\n", g.routineWakes);
   std::printf("trigger_enter %d\n", g.triggerEnter);
   std::printf("trigger_exit %d\n", g.triggerExit);
-  std::printf("bytes_per_bead %.0f\n", n > 0 ? (rssAfter - rssBefore) * 1024.0 / n : 0.0);
+  std::printf("bytes_per_bead %.0f\n", n > 0 ? double(rssAfter - rssBefore) * 1024.0 / double(n) : 0.0);
   std::printf("peak_rss_kb %ld\n", PeakRssKb());
   std::printf("wall_ms %.3f\n", Ms(Clock::now() - wallStart));
   return 0;

@@ -48,19 +48,12 @@ target_include_directories(imgui SYSTEM PUBLIC ${BQ_IMGUI_DIR})
 target_compile_definitions(imgui PUBLIC "ImDrawIdx=unsigned int" IMGUI_DISABLE_DEMO_WINDOWS)
 target_compile_options(imgui PRIVATE -w)
 
-add_compile_options(-Wall -Wextra -Wno-deprecated-experimental-coroutine)
+include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
+add_compile_options(${BQ_WARNINGS} -Wno-deprecated-experimental-coroutine)
 
-add_library(platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(platform PUBLIC src)
-target_include_directories(platform SYSTEM PUBLIC src/platform/web_compat ${BQ_WEB_INCLUDE})
-# Only the engine's own sources may include platform/internal/.
-target_compile_definitions(platform PRIVATE BQ_PLATFORM_INTERNAL=1)
-target_link_libraries(platform PUBLIC bullet)
-
-add_library(game STATIC ${GAME_SOURCES})
-target_link_libraries(game PUBLIC platform)
-# The page finds its assets in its own file system; Node reads the source tree.
-target_compile_definitions(game PUBLIC BQ_ASSETS_DIR="/assets")
+set(BQ_PLATFORM_LINK bullet)
+include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
+target_include_directories(platform SYSTEM PUBLIC ${BQ_SRC}/platform/web_compat ${BQ_WEB_INCLUDE})
 
 # stb's PNG writer (saved pictures, app/picture_capture.cpp), compiled from Debian's header.
 if(NOT EXISTS "${BQ_WEB_INCLUDE}/stb_image_write.h")

@@ -57,7 +57,7 @@ void Bot::Walk(Vector3 target) {
   target_ = target;
   Out in{pointer_};
   if (!pressed_) {
-    pressAt_ = {Screen::width() * 0.5f, Screen::height() * 0.25f};
+    pressAt_ = {float(Screen::width()) * 0.5f, float(Screen::height()) * 0.25f};
     in.Press(pressAt_);
     pressed_ = true;
     return;
@@ -96,7 +96,7 @@ void Bot::Tick() {
   // The menu waits for a tap.
   if (Shown(UIScreen::MENU_PANEL)) {
     if (!tappedMenu_) {
-      Vector2 at{Screen::width() * 0.5f, Screen::height() * 0.5f};
+      Vector2 at{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
       in.Press(at);
       in.Release(at);
       tappedMenu_ = true;
@@ -108,7 +108,7 @@ void Bot::Tick() {
   if (Shown(UIScreen::LEVEL_COMPLETE_PANEL)) {
     if (pressed_) Stop();
     Player* p = GameManager::Player();
-    bool coinsLeft = p && (!p->coins.empty() || p->coinCollectionCor);
+    bool coinsLeft = p && (!p->coins.empty() || p->coinCollectionCor.running());
     ++completeFrames_;
     if ((coinsLeft || completeFrames_ < 60 * 4) && completeFrames_ < 60 * 12) return;
     if (!readyForNext_) {
@@ -118,7 +118,7 @@ void Bot::Tick() {
     UIManager* ui = GameManager::UI();
     BaseScreen* panel = ui ? ui->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL) : nullptr;
     Transform* next = panel ? panel->transform().Find("NextButton") : nullptr;
-    Vector2 at = next ? ScreenCentreOf(*next) : Vector2{Screen::width() * 0.5f, Screen::height() * 0.2f};
+    Vector2 at = next ? ScreenCentreOf(*next) : Vector2{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.2f};
     in.Press(at);
     in.Release(at);
     readyForNext_ = false;

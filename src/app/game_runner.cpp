@@ -74,7 +74,7 @@ struct GameSession::State {
   bool Advanced() const { return GameManager::PlayerData().level > watch.startLevel || watch.lastLevelDone; }
   static bool Settled() {
     Player* p = GameManager::Player();
-    return GameManager::coinsInFlight() == 0 && p && p->coins.empty() && !p->coinCollectionCor;
+    return GameManager::coinsInFlight() == 0 && p && p->coins.empty() && !p->coinCollectionCor.running();
   }
   // Prints the level's line; false when the run has done its --levels.
   bool Report();

@@ -1,23 +1,17 @@
 #include "content/assets.h"
 
-#include <cstdlib>
+#include <memory>
 
+#include "platform/asset_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
 namespace bq::Assets {
 
-namespace {
-std::string Default() {
-  const char* env = std::getenv("BQ_ASSETS_DIR");
-  return std::string(env && *env ? env : BQ_ASSETS_DIR);
-}
-}  // namespace
-
 const std::string& Dir() {
-  if (Engine::exists()) return Engine::current().Asset<std::string>("content.assetsDir", [] { return new std::string(Default()); });
-  static std::string scratch;  // nothing kept: read afresh
-  scratch = Default();
+  if (Engine::exists()) return Engine::current().assetSource().location();
+  static std::string scratch;  // nothing kept: found afresh
+  scratch = FindAssetsFolder();
   return scratch;
 }
 
@@ -26,7 +20,7 @@ void SetDir(std::string dir) {
     Log::Error("Assets::SetDir(\"" + dir + "\") with no engine: the assets folder is an engine's; make one first");
     return;
   }
-  Engine::current().Asset<std::string>("content.assetsDir", [] { return new std::string(); }) = std::move(dir);
+  Engine::current().SetAssetSource(std::make_unique<DiskAssets>(std::move(dir)));
 }
 
 }  // namespace bq::Assets

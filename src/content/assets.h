@@ -1,7 +1,7 @@
 #pragma once
-// Where the game's asset files are: the source tree's assets/ by default,
-// overridden by the environment variable BQ_ASSETS_DIR or, for the current
-// engine only, SetDir.
+// Where the game's asset files are: the current engine's asset source
+// (platform/asset_source.h: found beside the program, or $BQ_ASSETS_DIR), or
+// for the current engine only, the folder SetDir names.
 #include <string>
 
 namespace bq::Assets {

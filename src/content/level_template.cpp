@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "content/assets.h"
 #include "content/layout.h"
 #include "picture/level.h"
+#include "platform/asset_source.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/storage.h"
@@ -68,7 +68,7 @@ GameObject& CoinTemplate() {
   SharedTemplates& s = Shared();
   if (s.coin) return *s.coin;
   GameObject& root = CreateTemplate("Coin");
-  root.tag = "Coin";
+  root.SetTag("Coin");
   GameObject& disc = GameObject::Create("CoinMesh", &root.transform());
   disc.transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
   disc.transform().SetLocalScale({0.45f, 0.45f, 0.08f});
@@ -109,24 +109,24 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def) {
   return root;
 }
 
-GameObject* BuildLevelFile(const std::string& fileOrName, const std::string& name, const std::string& whenMissing,
+GameObject* BuildLevelFile(const std::string& file, const std::string& name, const std::string& whenMissing,
                            std::string& error, Storage* storage) {
   std::string text;
-  const std::string file = storage ? storage->PathOf(fileOrName) : fileOrName;
-  if (FileResult r = storage ? storage->Read(fileOrName, text, kMaxLevelFileBytes)
-                             : Files::ReadText(file, text, kMaxLevelFileBytes);
+  const AssetSource& assets = Engine::current().assetSource();
+  const std::string path = storage ? storage->PathOf(file) : assets.PathOf(file);
+  if (FileResult r = storage ? storage->Read(file, text, kMaxLevelFileBytes) : assets.Read(file, text, kMaxLevelFileBytes);
       !r) {
-    const bool exists = storage ? storage->Exists(fileOrName) : Files::Exists(file);
+    const bool exists = storage ? storage->Exists(file) : assets.Exists(file);
     error = r.error + (exists ? " (a level file is a text file of at most " + std::to_string(kMaxLevelFileBytes) +
                                     " bytes)"
                               : " (" + whenMissing + ")");
     return nullptr;
   }
   LevelDefinition def;
-  if (!ParseLevel(text, file, def, error)) return nullptr;
+  if (!ParseLevel(text, path, def, error)) return nullptr;
   if (static_cast<int>(def.groups.size()) > Layout::kBoxCount) {
     // Groups without a box could never be filled: refuse the picture.
-    error = file + ": " + std::to_string(def.groups.size()) + " colour groups, but the play area has " +
+    error = path + ": " + std::to_string(def.groups.size()) + " colour groups, but the play area has " +
             std::to_string(Layout::kBoxCount) + " supply boxes (merge groups to at most " +
             std::to_string(Layout::kBoxCount) + ")";
     return nullptr;
@@ -137,7 +137,7 @@ GameObject* BuildLevelFile(const std::string& fileOrName, const std::string& nam
 }
 
 GameObject* LoadLevelTemplate(const std::string& name, std::string& error) {
-  return BuildLevelFile(Assets::Dir() + "/Levels/" + name + ".txt", name,
+  return BuildLevelFile("Levels/" + name + ".txt", name,
                         "add the level file, or remove \"" + name + "\" from Levels/catalogue.json", error);
 }
 

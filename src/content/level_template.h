@@ -17,10 +17,10 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def);
 // Reads assets/Levels/<name>.txt and builds its template, or returns nullptr
 // with an error naming the file, the line and the reason.
 GameObject* LoadLevelTemplate(const std::string& name, std::string& error);
-// Reads the level file (a path, or with `storage` a name in that data folder)
-// and builds its template named `name`; a missing file's error ends with
-// `whenMissing`, the fix to suggest.
-GameObject* BuildLevelFile(const std::string& fileOrName, const std::string& name, const std::string& whenMissing,
+// Reads the level file `file` (a name among the current engine's assets, or
+// with `storage` a name in that data folder) and builds its template named
+// `name`; a missing file's error ends with `whenMissing`, the fix to suggest.
+GameObject* BuildLevelFile(const std::string& file, const std::string& name, const std::string& whenMissing,
                            std::string& error, Storage* storage = nullptr);
 
 // Shared, built once per engine: a label (child 0 an image disc, with a

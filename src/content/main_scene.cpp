@@ -18,6 +18,7 @@
 #include "motion/racer_camera.h"
 #include "picture/box.h"
 #include "platform/audio.h"
+#include "platform/asset_source.h"
 #include "platform/engine.h"
 #include "platform/joystick.h"
 #include "platform/log.h"
@@ -197,7 +198,7 @@ void BuildGround() {
 
 void BuildPictureArea(Built& b) {
   GameObject& zone = Make("PictureArea", nullptr, Layout::kPictureCentre);
-  zone.tag = "RingDrop";
+  zone.SetTag("RingDrop");
   BoxCollider& c = zone.AddComponent<BoxCollider>();
   c.isTrigger = true;
   c.size = Layout::kPictureZoneSize;
@@ -214,7 +215,7 @@ constexpr float kLabelHeight = 2.2f, kLabelDepth = 0.8f;
 Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zoneSize, const char* mesh, Color color,
                   bool labels) {
   GameObject& g = Make(name, nullptr, centre);
-  g.tag = tag;
+  g.SetTag(tag);
   BoxCollider& c = g.AddComponent<BoxCollider>();
   c.isTrigger = true;
   c.size = zoneSize;
@@ -266,7 +267,7 @@ void BuildBoxes(Built& b) {
 void BuildCharacter(Built& b) {
   GameObject& c = Make("Character", nullptr, Layout::kCharacterStart);
   c.layer = Layers::NameToLayer("Player");
-  c.tag = "Player";
+  c.SetTag("Player");
   Rigidbody& rb = c.AddComponent<Rigidbody>();
   rb.SetUseGravity(false);
   rb.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
@@ -320,7 +321,7 @@ void BuildCamera(Built& b) {
   GameObject& mount = Make("CameraMount", &rigObj.transform());
   b.mount = &mount.transform();
   GameObject& camObj = Make("Main Camera", &mount.transform(), play.position);
-  camObj.tag = "MainCamera";
+  camObj.SetTag("MainCamera");
   camObj.transform().SetLocalEulerAngles(play.rotation);
   Camera& cam = camObj.AddComponent<Camera>();
   cam.fieldOfView = play.fov;
@@ -627,7 +628,7 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
   };
   Holder& h = Engine::current().Asset<Holder>("content.catalogue", [] {
     auto* holder = new Holder();
-    if (!LoadCatalogue(Assets::Dir() + "/Levels/catalogue.json", holder->catalogue, holder->error))
+    if (!LoadCatalogue(Engine::current().assetSource(), holder->catalogue, holder->error))
       holder->catalogue = {};
     return holder;
   });

@@ -222,7 +222,7 @@ void Stage::Frame(float dt) {
     if (shown && w.top - w.bottom < 0.5f) {
       menuHint->gameObject().SetActive(false);
       menuHeader->sizeDelta.y -= hintHeight;
-    } else if (!shown && w.top - w.bottom + hintHeight * CanvasScaleOf(menuHint->gameObject()) / H >= 0.5f) {
+    } else if (!shown && w.top - w.bottom + hintHeight * CanvasScaleOf(menuHint->gameObject()) / float(H) >= 0.5f) {
       menuHint->gameObject().SetActive(true);
       menuHeader->sizeDelta.y += hintHeight;
     }

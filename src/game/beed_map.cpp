@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/asset_source.h"
 #include "platform/files.h"
 #include "platform/json.h"
 
@@ -22,6 +23,19 @@ bool LoadCatalogue(const std::string& path, BeedMapSortObject& out, std::string&
     error = r.error;
     return false;
   }
+  return ParseCatalogue(text, path, out, error);
+}
+
+bool LoadCatalogue(const AssetSource& assets, BeedMapSortObject& out, std::string& error) {
+  std::string text;
+  if (FileResult r = assets.Read(kCatalogueFile, text); !r) {
+    error = r.error;
+    return false;
+  }
+  return ParseCatalogue(text, assets.PathOf(kCatalogueFile), out, error);
+}
+
+bool ParseCatalogue(const std::string& text, const std::string& path, BeedMapSortObject& out, std::string& error) {
   Json j;
   try {
     j = Json::parse(text);

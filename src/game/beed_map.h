@@ -5,6 +5,8 @@
 
 namespace bq {
 
+class AssetSource;
+
 struct BeedMap {
   std::string name;
   int order = 0;
@@ -24,5 +26,10 @@ struct BeedMapSortObject {
 // Reads {"beedMaps": [{"name": ..., "order": ...}, ...]}. On failure returns
 // false with a message naming the file and the reason.
 bool LoadCatalogue(const std::string& path, BeedMapSortObject& out, std::string& error);
+// The same from the game's assets (Levels/catalogue.json there), or from text
+// read elsewhere (`path` names it in messages).
+inline constexpr const char* kCatalogueFile = "Levels/catalogue.json";
+bool LoadCatalogue(const AssetSource& assets, BeedMapSortObject& out, std::string& error);
+bool ParseCatalogue(const std::string& text, const std::string& path, BeedMapSortObject& out, std::string& error);
 
 }  // namespace bq

@@ -193,15 +193,11 @@ bool GameManager::LoadLevel(int levelId) {
     Log::Error(startupError());
     return false;
   };
-  if (noOfLevels <= 0) return fail("the rotation has no levels (noOfLevels is " + std::to_string(noOfLevels) + ")");
   if (n < 0) return fail("the level number is negative (the save file's \"level\" must be 0 or more)");
-  int index = n % noOfLevels;
-  const BeedMap* entry = levelSorter ? levelSorter->FindLevel(index) : nullptr;
-  if (!entry && picture.empty()) {
-    const size_t listed = levelSorter ? levelSorter->beedMaps.size() : 0;
-    return fail("the catalogue has no entry " + std::to_string(index) + " (Levels/catalogue.json lists " +
-                std::to_string(listed) + " levels; the rotation needs " + std::to_string(noOfLevels) + ")");
-  }
+  // The rotation is the catalogue, however long it is.
+  const int count = levelSorter ? static_cast<int>(levelSorter->beedMaps.size()) : 0;
+  const BeedMap* entry = count > 0 ? levelSorter->FindLevel(n % count) : nullptr;
+  if (!entry && picture.empty()) return fail("the catalogue has no entry 0 (Levels/catalogue.json lists 0 levels)");
   const std::string path = picture.empty() ? "Levels/" + entry->name : "Imported/" + picture;
   std::string why;
   GameObject* tpl = Resources::Load(path, why);

@@ -53,7 +53,6 @@ class GameManager : public Behaviour {
   std::vector<Ref<Box>> boxes;
   bool testMode = false;
   int testLevel = 0;
-  int noOfLevels = 13;
   const BeedMapSortObject* levelSorter = nullptr;  // a data asset
   // When set, the imported level "Imported/<picture>" is built instead of the
   // catalogue's; the level number counts on as in test mode.

@@ -13,7 +13,7 @@ void InfinityControl::Awake() {
 }
 
 void InfinityControl::StartControl() {
-  if (!controlCor_) controlCor_ = StartRoutine(Control());
+  if (!controlCor_.running()) controlCor_ = StartRoutine(Control());
 }
 
 Routine InfinityControl::Control() {
@@ -45,7 +45,7 @@ void InfinityControl::FixedUpdate() {
 }
 
 void InfinityControl::StopControl() {
-  if (controlCor_) StopRoutine(controlCor_);
+  if (controlCor_.running()) StopRoutine(controlCor_);
   controlCor_.reset();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/analytics_sdk.h"
+#include "platform/asset_source.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/social_sdk.h"
@@ -49,7 +50,7 @@ Engine::Engine()
       clock_(std::make_unique<NullClock>()),
       ownAnalytics_(std::make_unique<JsonLinesAnalytics>()),
       ownSocial_(std::make_unique<JsonLinesSocial>()),
-      routines_(std::make_unique<RoutineScheduler>()),
+      routines_(std::make_unique<RoutineScheduler>(*this)),
       tweens_(std::make_unique<TweenManager>()),
       audio_(std::make_unique<NullAudio>()) {
   Random::SeedState(randomState, 0);
@@ -67,14 +68,27 @@ Engine::Engine()
   registry_.engineTag = tag << detail::Registry::kEngineShift;
   registry_.owner = this;
   detail::registries[tag] = &registry_;
+  static uint64_t engines = 0;
+  serial_ = ++engines;
   older_ = g_newest;
   if (g_newest) g_newest->newer_ = this;
   g_newest = this;
   SetCurrent(this);
 }
 
-Engine::Scope::Scope(Engine& e) : previous_(g_current) { SetCurrent(&e); }
-Engine::Scope::~Scope() { SetCurrent(previous_); }
+Engine::Scope::Scope(Engine& e) : previous_(g_current), previousSerial_(g_current ? g_current->serial_ : 0) {
+  SetCurrent(&e);
+}
+Engine::Scope::~Scope() {
+  Engine* back = Alive(previous_, previousSerial_);
+  SetCurrent(back || !previous_ ? back : g_newest);
+}
+
+Engine* Engine::Alive(Engine* e, uint64_t serial) {
+  for (Engine* a = g_newest; a && e; a = a->older_)
+    if (a == e) return a->serial_ == serial ? a : nullptr;
+  return nullptr;
+}
 
 void Engine::SetStorage(std::unique_ptr<Storage> storage) {
   std::function<void()> hook = storage_ ? std::move(storage_->onChanged) : nullptr;
@@ -82,6 +96,13 @@ void Engine::SetStorage(std::unique_ptr<Storage> storage) {
   // A front end's sync hook stays with the engine's data folder when the folder changes.
   if (!storage_->onChanged) storage_->onChanged = std::move(hook);
 }
+
+AssetSource& Engine::assetSource() {
+  if (!assetSource_) assetSource_ = std::make_unique<DiskAssets>();
+  return *assetSource_;
+}
+
+void Engine::SetAssetSource(std::unique_ptr<AssetSource> source) { assetSource_ = std::move(source); }
 
 void Engine::SetClock(std::unique_ptr<WallClock> clock) {
   clock_ = clock ? std::move(clock) : std::make_unique<NullClock>();
@@ -106,7 +127,12 @@ Engine::~Engine() {
 }
 
 Engine& Engine::current() {
-  assert(g_current && "no engine: create a bq::Engine first");
+  // Code that needs a world and has none is a programmer's mistake: stop
+  // here, saying so, rather than reading through a null engine.
+  if (!g_current) {
+    Log::Error("no engine: this needs a world; create a bq::Engine first");
+    std::abort();
+  }
   return *g_current;
 }
 
@@ -119,7 +145,21 @@ void Engine::SetAudio(std::unique_ptr<Audio> audio) {
 
 void Engine::SetPhotoPicker(std::unique_ptr<PhotoPicker> picker) { photoPicker_ = std::move(picker); }
 
-void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void Engine::RemoveSystem(EngineSystem* s) {
+  if (systemWalks_) std::replace(systems_.begin(), systems_.end(), s, static_cast<EngineSystem*>(nullptr));
+  else systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
+
+// By index: a system met for the first time inside a system's call (a physics
+// callback's first raycast) joins the list while it is being walked.
+template <class F>
+void Engine::EachSystem(F&& call) {
+  ++systemWalks_;
+  for (size_t i = 0; i < systems_.size(); ++i)
+    if (EngineSystem* s = systems_[i]) call(*s);
+  if (--systemWalks_ == 0)
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), nullptr), systems_.end());
+}
 
 size_t Engine::activeTweenCount() const { return tweens_->activeCount(); }
 size_t Engine::runningRoutineCount() const { return routines_->runningCount(); }
@@ -164,7 +204,7 @@ void Engine::ComponentDeactivated(Component& c, bool objectDeactivated) {
   for (int id = 0; id < 4 && c.callSlot_ >= 0; ++id)
     if (ListIndex(c, static_cast<ListId>(id)) >= 0) ListRemove(static_cast<ListId>(id), c);
   Guarded("OnDisable", c, [&] { c.OnDisable(); });
-  for (EngineSystem* s : systems_) s->OnComponentDisabled(c);
+  EachSystem([&c](EngineSystem& s) { s.OnComponentDisabled(c); });
 }
 
 int32_t Engine::ListIndex(const Component& c, ListId id) const {
@@ -260,8 +300,7 @@ void Engine::Frame(double realDt) {
 }
 
 void Engine::FrameBegin(double realDt) {
-  Engine* prev = g_current;
-  SetCurrent(this);
+  Scope scope(*this);
   ++walking_;
   ++frameCount;
   unscaledDeltaTime = realDt;
@@ -271,7 +310,7 @@ void Engine::FrameBegin(double realDt) {
 
   PhysicsSteps();
 
-  for (EngineSystem* s : systems_) s->BeginFrameInput();
+  EachSystem([](EngineSystem& s) { s.BeginFrameInput(); });
 
   RunStarts();
   RunList(kUpdate, [](Component& c) { Guarded("Update", c, [&] { c.Update(); }); });
@@ -279,7 +318,6 @@ void Engine::FrameBegin(double realDt) {
   routines_->ResumeFrame();
   RunList(kLate, [](Component& c) { Guarded("LateUpdate", c, [&] { c.LateUpdate(); }); });
   --walking_;
-  SetCurrent(prev);
 }
 
 void Engine::PhysicsSteps() {
@@ -298,9 +336,9 @@ void Engine::PhysicsSteps() {
     // Tweens on the physics step advance by the real time the step stands for.
     double real = settings.timeScale > 0 ? step / settings.timeScale : 0;
     tweens_->Update(TweenUpdate::Fixed, step, real);
-    for (EngineSystem* s : systems_) s->BeforePhysicsStep();
-    for (EngineSystem* s : systems_) s->PhysicsStep(step);
-    for (EngineSystem* s : systems_) s->AfterPhysicsStep();
+    EachSystem([](EngineSystem& s) { s.BeforePhysicsStep(); });
+    EachSystem([step](EngineSystem& s) { s.PhysicsStep(step); });
+    EachSystem([](EngineSystem& s) { s.AfterPhysicsStep(); });
     routines_->ResumeFixedUpdate();
     inPhysicsStep = false;
     deltaTime = frameDt;
@@ -309,15 +347,13 @@ void Engine::PhysicsSteps() {
 }
 
 void Engine::FrameEnd() {
-  Engine* prev = g_current;
-  SetCurrent(this);
+  Scope scope(*this);
   ++walking_;
   routines_->ResumeEndOfFrame();
   ProcessDestroys();
   FreeRetired(kRetiredFreedPerFrame);
   --walking_;
   ProcessSceneLoad();
-  SetCurrent(prev);
 }
 
 // ---------------------------------------------------------------------------
@@ -330,6 +366,7 @@ detail::OwnedList<GameObject>& Engine::SiblingsOf(GameObject& g) {
 GameObject& Engine::StandIn() {
   if (!standIn_) {
     standIn_.reset(new GameObject());
+    standIn_->engine_ = static_cast<uint8_t>(tag());
     standIn_->name = "(no child)";
     standIn_->scene_ = 0;  // never live
   }
@@ -498,12 +535,10 @@ void Engine::RetireScene() {
 }
 
 void Engine::LoadNow(const std::string& name) {
-  Engine* prev = g_current;
-  SetCurrent(this);
+  Scope scope(*this);
   auto it = builders_.find(name);
   if (it == builders_.end()) {
     Log::Error("LoadScene: no scene named '" + name + "'");
-    SetCurrent(prev);
     return;
   }
   RetireScene();
@@ -511,7 +546,6 @@ void Engine::LoadNow(const std::string& name) {
   activeScene_ = name;
   std::function<void()> builder = it->second;
   BuildAndWake(builder);
-  SetCurrent(prev);
 }
 
 void Engine::BuildAndWake(const std::function<void()>& build) {

@@ -34,6 +34,7 @@ class RoutineScheduler;
 class Audio;
 class PhotoPicker;
 class Storage;
+class AssetSource;
 class WallClock;
 class AnalyticsSdk;
 class SocialSdk;
@@ -84,7 +85,11 @@ class Engine {
   // scene load is running, else the one a Scope names, else the newest alive.
   static Engine& current();
   static bool exists();
+  // This engine's tag among those alive (1-255), carried by its handles.
+  uint32_t tag() const { return registry_.engineTag >> detail::Registry::kEngineShift; }
   // Makes an engine current for a block (stepping several worlds in turn).
+  // At its end the engine current before it is current again, or, when that
+  // one was destroyed inside the block, the newest engine alive.
   class Scope {
    public:
     explicit Scope(Engine& e);
@@ -94,6 +99,7 @@ class Engine {
 
    private:
     Engine* previous_;
+    uint64_t previousSerial_;
   };
 
   // This engine's random stream (see random.h).
@@ -108,6 +114,10 @@ class Engine {
   // Null: a DiskStorage of the default folder. The old storage's onChanged
   // moves to the new one unless that has its own.
   void SetStorage(std::unique_ptr<Storage> storage);
+  // The game's read-only files (asset_source.h); a DiskAssets of the
+  // default folder until another is installed (null restores that).
+  AssetSource& assetSource();
+  void SetAssetSource(std::unique_ptr<AssetSource> source);
   WallClock& clock() { return *clock_; }
   // Null: the NullClock.
   void SetClock(std::unique_ptr<WallClock> clock);
@@ -154,7 +164,8 @@ class Engine {
   PhotoPicker* photoPicker() { return photoPicker_.get(); }
   void SetPhotoPicker(std::unique_ptr<PhotoPicker> picker);
 
-  // Systems are called in the order added; the engine does not own them.
+  // Systems are called in the order added, one added during a call of the
+  // systems included; the engine does not own them.
   void AddSystem(EngineSystem* s) { systems_.push_back(s); }
   void RemoveSystem(EngineSystem* s);
 
@@ -222,6 +233,7 @@ class Engine {
   void ListRemove(ListId id, Component& c);
   void Compact(ListId id);
   template <class F> void RunList(ListId id, F&& call);
+  template <class F> void EachSystem(F&& call);
   void RunStarts();
   void PhysicsSteps();
   void ProcessDestroys();
@@ -240,6 +252,7 @@ class Engine {
   detail::Registry registry_;
   detail::NameTables names_;
   std::unique_ptr<Storage> storage_;
+  std::unique_ptr<AssetSource> assetSource_;
   std::unique_ptr<WallClock> clock_;
   std::unique_ptr<AnalyticsSdk> ownAnalytics_;
   std::unique_ptr<SocialSdk> ownSocial_;
@@ -251,6 +264,7 @@ class Engine {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<PhotoPicker> photoPicker_;
   std::vector<EngineSystem*> systems_;
+  int systemWalks_ = 0;
   CallList lists_[4];
   std::vector<std::array<int32_t, 4>> callSlots_;
   std::vector<int32_t> freeCallSlots_;
@@ -266,6 +280,10 @@ class Engine {
   int building_ = 0;
   int walking_ = 0;  // inside a frame's passes, where a scene must not be freed
   double accumulator_ = 0;
+  // Never reused in a process (an address or a tag may be): tells whether
+  // the engine a Scope saw is still the one at that address.
+  uint64_t serial_ = 0;
+  static Engine* Alive(Engine* e, uint64_t serial);
   Engine* older_ = nullptr;  // engines alive, newest last
   Engine* newer_ = nullptr;
   uint64_t hierarchyEpoch_ = 0;  // bumped by every move of an object among siblings

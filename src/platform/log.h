@@ -15,6 +15,12 @@ void Warning(std::string_view message);  // writes "warning: message"
 void Error(std::string_view message);    // writes "error: message"
 void Debug(std::string_view message);    // writes "message", to standard error only when verbose
 void SetVerbose(bool on);                // off at start
+// Tests: while on, every error line that no live capture declared (see
+// LogCapture::ExpectError), and every declared error that a capture saw
+// none of, is kept for TakeUndeclared; the test's run fails on them. Off at
+// start: the game keeps nothing.
+void WatchUndeclaredErrors(bool on);
+std::vector<std::string> TakeUndeclared();
 }  // namespace Log
 
 namespace detail {
@@ -36,12 +42,20 @@ class LogCapture {
   const std::vector<std::string>& lines() const { return lines_; }
   // True when any recorded line contains text.
   bool Contains(std::string_view text) const;
+  // Declares that error lines containing text are expected while this capture
+  // lives (and that at least one comes); see Log::WatchUndeclaredErrors.
+  LogCapture& ExpectError(std::string_view text);
 
  private:
   friend void detail::WriteLogLine(std::string_view, std::string_view);
+  struct Expected {
+    std::string text;
+    bool seen = false;
+  };
   LogCapture* outer_;
   bool keep_ = true;
   std::vector<std::string> lines_;
+  std::vector<Expected> expected_;
 };
 
 }  // namespace bq

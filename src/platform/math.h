@@ -136,7 +136,7 @@ struct Color {
   constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
   // From 8-bit channels, each divided by 255.
   static constexpr Color FromBytes(int r, int g, int b, int a = 255) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    return {float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, float(a) / 255.0f};
   }
   bool operator==(const Color&) const = default;
   static constexpr Color white() { return {1, 1, 1, 1}; }

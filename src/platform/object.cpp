@@ -1,5 +1,7 @@
 #include "platform/object.h"
 
+#include "platform/engine.h"
+
 
 namespace bq {
 namespace detail {
@@ -64,9 +66,14 @@ void detail::Registry::ReleaseScene(int scene) {
   }
 }
 
+Engine& Object::engine() const {
+  if (handle_) return *detail::RegistryOf(handle_)->owner;
+  return detail::EngineOf(*this, handle_.serial == kComponentMark);
+}
+
 void Object::TakeSlot() const {
   const bool component = handle_.serial == kComponentMark;
-  detail::Registry& r = detail::registry();
+  detail::Registry& r = *detail::registries[detail::EngineOf(*this, component).tag()];
   handle_ = r.Reserve();
   r.Bind(handle_, const_cast<Object*>(this));
   r.slots[handle_.index].stamp = detail::Stamp(detail::SceneOf(*this, component), component);

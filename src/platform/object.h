@@ -43,6 +43,9 @@ inline int StampedScene(uint32_t stamp) { return static_cast<int>(stamp) >> 1; }
 // The scene an object or component is in now (kUnknownScene for a component
 // not yet on an object).
 int SceneOf(const Object& o, bool component);
+// The engine an object or component lives in (a component not yet on an
+// object: the current one).
+Engine& EngineOf(const Object& o, bool component);
 // The registry: one per engine. Lookups are one indexed load and a compare.
 struct Registry {
   // The top 8 bits of every serial are the engine's tag, so that a handle
@@ -101,14 +104,33 @@ struct RemapTable {
   }
 };
 Handle Remap(Handle h);
+// Points activeRemap at a clone's table while its components are copied, and
+// clears it (and the slot reserved for the next copy) however the copying
+// ends: a copy that throws leaves nothing pointing at the dead table.
+class RemapScope {
+ public:
+  explicit RemapScope(const RemapTable& table) : previous_(activeRemap) { activeRemap = &table; }
+  ~RemapScope() { End(); }
+  RemapScope(const RemapScope&) = delete;
+  RemapScope& operator=(const RemapScope&) = delete;
+  void End() {
+    if (ended_) return;
+    ended_ = true;
+    activeRemap = previous_;
+    pendingCopyHandle = {};
+  }
+
+ private:
+  const RemapTable* previous_;
+  bool ended_ = false;
+};
 }  // namespace detail
 
 // Base of GameObject and Component: identity and liveness. Not polymorphic
 // itself (a scene object needs no vtable); Component adds one.
 class Object : public detail::Pooled {
  public:
-  // Takes its slot lazily, in the current engine's registry, which must be the
-  // engine it lives and dies in.
+  // Takes its slot lazily, in the registry of the engine it lives in.
   Object() = default;
   // A copy is a new object; used by cloning, where the slot may be reserved.
   Object(const Object&);
@@ -120,9 +142,9 @@ class Object : public detail::Pooled {
   }
   // Whether anything has asked for the handle yet (cloning maps only those).
   bool hasHandle() const { return static_cast<bool>(handle_); }
-  // The engine the object lives in, whichever engine is current (the slot is
-  // taken in the current engine when the object has none yet).
-  Engine& engine() const { return *detail::RegistryOf(handle())->owner; }
+  // The engine the object lives in, whichever engine is current; asking
+  // takes no slot.
+  Engine& engine() const;
 
  protected:
   // A component says so before it has a slot (the serial of an empty handle

@@ -1,7 +1,6 @@
 #include "platform/random.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/engine.h"
 
@@ -29,15 +28,9 @@ constexpr Xoshiro128 Seeded(uint64_t seed) {
 
 constexpr uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
-// The stream is the current engine's. With no engine a draw is a programmer's
-// mistake: it gets the first number of seed 0 each time, and nothing is kept.
-uint32_t* State() {
-  assert(Engine::exists() && "Random: draw from an engine's stream; make the engine first");
-  if (Engine::exists()) return Engine::current().randomState;
-  static Xoshiro128 scratch;
-  scratch = Seeded(0);
-  return scratch.s;
-}
+// The stream is the current engine's; a draw with no engine stops the
+// program (Engine::current), never quietly repeating one number.
+uint32_t* State() { return Engine::current().randomState; }
 
 uint32_t Next() {
   uint32_t* s = State();

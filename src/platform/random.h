@@ -1,7 +1,7 @@
 #pragma once
 // The game's one random stream: xoshiro128** seeded through splitmix64, so a seed gives the same
 // sequence on every run, machine and standard library. Each engine owns its stream, seeded with 0
-// when the engine is made; a draw with no engine is a mistake (asserted; it keeps no state).
+// when the engine is made; a draw with no engine is a mistake that stops the program.
 // Single-threaded: draw from the main thread only.
 #include <cstdint>
 

@@ -31,15 +31,20 @@ Routine::~Routine() {
   if (h_) h_.destroy();
 }
 
-bool RoutineHandle::running() const { return Engine::exists() && Engine::current().routines().Running(*this); }
+bool RoutineHandle::running() const {
+  const detail::Registry* r = detail::registries[engine_ & 0xFFu];
+  return engine_ && r && r->owner->routines().Running(*this);
+}
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-  Engine::current().routines().SetWait(h.promise().slot, kind, seconds);
+  h.promise().scheduler->SetWait(h.promise().slot, kind, seconds);
 }
 
 void RoutineAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-  Engine::current().routines().AwaitRoutine(h.promise().slot, target, std::move(toStart));
+  h.promise().scheduler->AwaitRoutine(h.promise().slot, target, std::move(toStart));
 }
+
+uint32_t RoutineScheduler::EngineTag() const { return engine_.tag(); }
 
 // ---------------------------------------------------------------------------
 
@@ -75,6 +80,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine r) {
   s.waiters.clear();
   s.waiterSerials.clear();
   s.h.promise().slot = slot;
+  s.h.promise().scheduler = this;
   uint32_t serial = s.serial;
   if (owner.routineCount_ != UINT16_MAX) ++owner.routineCount_;
   if (owner.owner_) {
@@ -85,11 +91,11 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine r) {
   Resume(slot);
   // Ended in its first step: the caller gets an empty handle.
   if (!states_[slot].alive || states_[slot].serial != serial) return {};
-  return RoutineHandle(slot, serial);
+  return RoutineHandle(slot, serial, EngineTag());
 }
 
 bool RoutineScheduler::Running(RoutineHandle h) const {
-  if (!h.slot_ || h.slot_ >= states_.size()) return false;
+  if (!h.slot_ || h.slot_ >= states_.size() || h.engine_ != EngineTag()) return false;
   const RoutineState& s = states_[h.slot_];
   return s.alive && s.serial == h.serial_ && !s.stopped;
 }
@@ -165,13 +171,13 @@ void RoutineScheduler::StopAllOf(Component& owner) {
   if (owner.routineCount_ == 0) return;
   for (uint32_t i = 1; i < states_.size() && owner.routineCount_ > 0; ++i) {
     RoutineState& s = states_[i];
-    if (s.alive && s.owner == &owner && !s.stopped) Stop(RoutineHandle(i, s.serial));
+    if (s.alive && s.owner == &owner && !s.stopped) Stop(RoutineHandle(i, s.serial, EngineTag()));
   }
 }
 
 void RoutineScheduler::SetWait(uint32_t slot, WaitKind kind, double seconds) {
   RoutineState& s = states_[slot];
-  Engine& e = Engine::current();
+  Engine& e = engine_;
   if (kind == WaitKind::Seconds && seconds <= 0) kind = WaitKind::NextFrame;
   if (kind == WaitKind::Realtime && seconds <= 0) kind = WaitKind::NextFrame;
   s.wait = kind;
@@ -212,7 +218,7 @@ void RoutineScheduler::ResumeWhere(Ready ready) {
 }
 
 void RoutineScheduler::ResumeFrame() {
-  Engine& e = Engine::current();
+  Engine& e = engine_;
   ResumeWhere([&](const RoutineState& s) {
     if (s.waitFrame >= e.frameCount) return false;
     switch (s.wait) {
@@ -225,14 +231,14 @@ void RoutineScheduler::ResumeFrame() {
 }
 
 void RoutineScheduler::ResumeFixedUpdate() {
-  Engine& e = Engine::current();
+  Engine& e = engine_;
   ResumeWhere([&](const RoutineState& s) {
     return s.wait == WaitKind::FixedUpdate && s.waitStep < e.physicsStepCount;
   });
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-  Engine& e = Engine::current();
+  Engine& e = engine_;
   inEndOfFrame = true;
   ResumeWhere([&](const RoutineState& s) {
     return s.wait == WaitKind::EndOfFrame && (!s.waitInEndOfFrame || s.waitFrame < e.frameCount);

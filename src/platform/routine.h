@@ -30,6 +30,7 @@ class Routine {
  public:
   struct promise_type {
     uint32_t slot = 0;  // the scheduler's record, once started
+    RoutineScheduler* scheduler = nullptr;  // its engine's, once started
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -49,21 +50,23 @@ class Routine {
   std::coroutine_handle<promise_type> h_;
 };
 
-// Refers to a started routine. Empty when the routine ended within its first
-// step. A non-empty handle stays non-empty after the routine ends; running()
-// tells whether it still runs.
+// Refers to a started routine, in the engine whose behaviour started it
+// (whichever engine is current when it is asked). Empty when the routine
+// ended within its first step. started() says whether it was handed a
+// routine; running() whether that routine still runs.
 class RoutineHandle {
  public:
   RoutineHandle() = default;
-  explicit operator bool() const { return slot_ != 0; }
+  bool started() const { return slot_ != 0; }
   bool running() const;
-  void reset() { slot_ = 0; serial_ = 0; }
+  void reset() { *this = {}; }
   bool operator==(const RoutineHandle&) const = default;
 
  private:
   friend class RoutineScheduler;
-  RoutineHandle(uint32_t slot, uint32_t serial) : slot_(slot), serial_(serial) {}
+  RoutineHandle(uint32_t slot, uint32_t serial, uint32_t engineTag) : slot_(slot), serial_(serial), engine_(engineTag) {}
   uint32_t slot_ = 0, serial_ = 0;
+  uint32_t engine_ = 0;  // the engine's tag (see detail::Registry)
 };
 
 enum class WaitKind : uint8_t { None, NextFrame, Seconds, Realtime, EndOfFrame, FixedUpdate, Routine };

@@ -37,10 +37,10 @@ int Layers::Define(int index, std::string name) {
 // ---------------------------------------------------------------------------
 // Tags
 
-TagName::TagName(std::string_view name) {
-  assert(Engine::exists() && "a tag names an entry of an engine's table: make the engine first");
-  if (!Engine::exists()) return;
-  auto& names = Engine::current().names().tags;
+TagName::TagName(std::string_view name) : TagName(name, Engine::current()) {}
+
+TagName::TagName(std::string_view name, Engine& engine) {
+  auto& names = engine.names().tags;
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) {
       id_ = static_cast<uint16_t>(i);
@@ -54,8 +54,12 @@ TagName::TagName(std::string_view name) {
 
 const std::string& TagName::str() const {
   static const std::string untagged = "Untagged";
-  if (!Engine::exists()) return untagged;
-  auto& names = Engine::current().names().tags;
+  return Engine::exists() ? str(Engine::current()) : untagged;
+}
+
+const std::string& TagName::str(Engine& engine) const {
+  static const std::string untagged = "Untagged";
+  auto& names = engine.names().tags;
   return id_ < names.size() ? names[id_] : untagged;
 }
 
@@ -69,6 +73,12 @@ Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {
 }
 
 Component::~Component() = default;
+
+Engine& detail::EngineOf(const Object& o, bool component) {
+  if (!component) return *registries[static_cast<const GameObject&>(o).engine_]->owner;
+  const Component& c = static_cast<const Component&>(o);
+  return c.owner_ ? c.owner_->engine() : Engine::current();
+}
 
 int detail::SceneOf(const Object& o, bool component) {
   if (!component) return static_cast<const GameObject&>(o).sceneId();
@@ -84,7 +94,8 @@ void Component::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
   if (!owner_ || !owner_->activeInHierarchy()) return;
-  Engine& e = Engine::current();
+  Engine& e = owner_->engine();
+  Engine::Scope scope(e);  // its callbacks run in its own world
   if (on) e.ComponentActivated(*this);
   else e.ComponentDeactivated(*this, false);
 }
@@ -162,23 +173,24 @@ Transform& Transform::GetChild(int index) const {
   if (index >= 0 && index < static_cast<int>(ch.size())) return ch[static_cast<size_t>(index)]->transform();
   Log::Error("GetChild(" + std::to_string(index) + ") of '" + gameObject().name + "', which has " +
              std::to_string(ch.size()) + " children: given a detached stand-in");
-  return Engine::current().StandIn().transform();
+  return gameObject().engine().StandIn().transform();
 }
 
 int Transform::GetSiblingIndex() const {
-  auto& sib = Engine::current().SiblingsOf(gameObject());
+  auto& sib = gameObject().engine().SiblingsOf(gameObject());
   for (size_t i = 0; i < sib.size(); ++i)
     if (sib[i].get() == &gameObject()) return static_cast<int>(i);
   return -1;
 }
 
 void Transform::SetSiblingIndex(int index) {
-  auto& sib = Engine::current().SiblingsOf(gameObject());
+  Engine& e = gameObject().engine();
+  auto& sib = e.SiblingsOf(gameObject());
   int from = GetSiblingIndex();
   if (from < 0) return;
   int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
   if (from == to) return;
-  ++Engine::current().hierarchyEpoch_;
+  ++e.hierarchyEpoch_;
   auto moving = std::move(sib[static_cast<size_t>(from)]);
   sib.erase(sib.begin() + from);
   sib.insert(sib.begin() + to, std::move(moving));
@@ -204,14 +216,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     assert(!"SetParent: a transform cannot become a child of its own descendant");
     return;
   }
-  Engine& e = Engine::current();
-  // Only objects that have handles know their engine; asking would give every object a slot.
-  if (newParent && newParent->gameObject().hasHandle() && g.hasHandle() &&
-      &newParent->gameObject().engine() != &g.engine()) {
+  Engine& e = g.engine();
+  if (newParent && &newParent->gameObject().engine() != &e) {
     assert(!"SetParent: the parent lives in another engine");
     Log::Error("SetParent: '" + g.name + "' and its new parent live in different engines; left where it is");
     return;
   }
+  Engine::Scope scope(e);  // the move's callbacks run in its own world
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
@@ -254,8 +265,10 @@ int GameObject::sceneId() const {
 }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
-  Engine& e = Engine::current();
+  Engine& e = parent ? parent->gameObject().engine() : Engine::current();
+  Engine::Scope scope(e);
   std::unique_ptr<GameObject> g(new GameObject());
+  g->engine_ = static_cast<uint8_t>(e.tag());
   g->name = std::move(name);
   GameObject& ref = *g;
   if (parent) {
@@ -273,10 +286,14 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   componentCallbacks_ |= c->callbacks_;
   MarkSubtree(c->callbacks_);
-  if (c->hasHandle()) detail::registry().SetScene(c->handle(), sceneId());
+  Engine& e = engine();
+  if (c->hasHandle()) e.registry_.SetScene(c->handle(), sceneId());
   Component& ref = *c;
   components_.push_back(std::move(c));
-  if (activeInHierarchy_) Engine::current().ComponentActivated(ref);
+  if (activeInHierarchy_) {
+    Engine::Scope scope(e);  // Awake and OnEnable run in its own world
+    e.ComponentActivated(ref);
+  }
   return ref;
 }
 
@@ -285,7 +302,7 @@ void GameObject::MarkSubtree(uint8_t bits) {
 }
 
 void GameObject::StampTree() {
-  detail::Registry& r = detail::registry();
+  detail::Registry& r = engine().registry_;
   const int scene = sceneId();
   std::vector<GameObject*> stack{this};
   while (!stack.empty()) {
@@ -302,6 +319,7 @@ void GameObject::StampTree() {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  Engine::Scope scope(engine());  // its callbacks run in its own world
   RefreshActive();
 }
 
@@ -316,7 +334,7 @@ void GameObject::RefreshActive() {
   }
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  Engine& e = Engine::current();
+  Engine& e = engine();
   // Indexes, not iterators: callbacks may add components or children.
   const bool visit = now || (componentCallbacks_ & detail::kTracksEnabled);
   for (size_t i = 0; visit && i < components_.size(); ++i) {
@@ -348,6 +366,7 @@ void GameObject::RefreshActive() {
 GameObject& CreateTemplate(std::string name) {
   Engine& e = Engine::current();
   std::unique_ptr<GameObject> g(new GameObject());
+  g->engine_ = static_cast<uint8_t>(e.tag());
   g->name = std::move(name);
   g->scene_ = 0;
   GameObject& ref = *g;
@@ -364,6 +383,7 @@ struct CloneJob {
 // mapped to its counterpart, components' slots reserved ahead.
 std::unique_ptr<GameObject> CloneStructure(const GameObject& src, GameObject* parent, CloneJob& job) {
   std::unique_ptr<GameObject> g(new GameObject());
+  g->engine_ = static_cast<uint8_t>(Engine::current().tag());
   g->name = src.name;
   g->tag = src.tag;
   g->layer = src.layer;
@@ -384,12 +404,13 @@ std::unique_ptr<GameObject> CloneStructure(const GameObject& src, GameObject* pa
 }
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
-  Engine& e = Engine::current();
+  Engine& e = parent ? parent->gameObject().engine() : Engine::current();
+  Engine::Scope scope(e);  // the clone's slots are its engine's
   CloneJob job;
   std::unique_ptr<GameObject> root = CloneStructure(original, nullptr, job);
   job.table.Seal();
   // Pass 2: copy the components with references remapped into the clone.
-  detail::activeRemap = &job.table;
+  detail::RemapScope remapping(job.table);
   for (auto& [src, dst] : job.pairs) {
     for (auto& c : src->components_) {
       if (!c->clone_) {
@@ -408,7 +429,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
       dst->components_.push_back(std::move(copy));
     }
   }
-  detail::activeRemap = nullptr;
+  remapping.End();
   GameObject& ref = *root;
   if (parent) {
     root->parent_ = &parent->gameObject();
@@ -428,7 +449,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
 void Destroy(GameObject* object) {
   if (!object || object->destroyQueued_) return;
   object->destroyQueued_ = true;
-  Engine::current().destroyObjects_.push_back(object);
+  object->engine().destroyObjects_.push_back(object);
 }
 
 void Destroy(Component* component) {
@@ -438,8 +459,12 @@ void Destroy(Component* component) {
     return;
   }
   component->destroyQueued_ = true;
-  Engine::current().destroyComponents_.push_back(component);
+  component->engine().destroyComponents_.push_back(component);
 }
+
+bool GameObject::CompareTag(std::string_view t) const { return tag.str(engine()) == t; }
+
+void GameObject::SetTag(std::string_view tagName) { tag = TagName(tagName, engine()); }
 
 void DontDestroyOnLoad(GameObject& object) {
   if (object.parent_) {

@@ -52,7 +52,10 @@ class TagName {
   TagName(std::string_view name);
   TagName(const char* name) : TagName(std::string_view(name)) {}
   TagName(const std::string& name) : TagName(std::string_view(name)) {}
+  // The name in a given engine's table (an object's tag: its own engine's).
+  TagName(std::string_view name, Engine& engine);
   const std::string& str() const;
+  const std::string& str(Engine& engine) const;
   operator const std::string&() const { return str(); }
   bool operator==(std::string_view name) const { return str() == name; }
   bool operator==(const TagName& o) const { return id_ == o.id_; }
@@ -102,6 +105,7 @@ class Component : public Object {
   friend std::unique_ptr<GameObject> CloneStructure(const GameObject&, GameObject*, CloneJob&);
   friend void Destroy(Component*);
   friend int detail::SceneOf(const Object&, bool);
+  friend Engine& detail::EngineOf(const Object&, bool);
   // 40 bytes with the vtable and handle: a picture has tens of thousands.
   GameObject* owner_ = nullptr;
   std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
@@ -188,7 +192,9 @@ class GameObject final : public Object {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
-  bool CompareTag(std::string_view t) const { return tag.str() == t; }
+  // Tags are names in the object's own engine's table.
+  bool CompareTag(std::string_view t) const;
+  void SetTag(std::string_view tagName);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -213,6 +219,7 @@ class GameObject final : public Object {
   friend class Engine;
   friend class Component;
   friend class RoutineScheduler;
+  friend Engine& detail::EngineOf(const Object&, bool);
   friend GameObject& Instantiate(const GameObject&, Transform*);
   friend GameObject& CreateTemplate(std::string);
   friend void Destroy(GameObject*);
@@ -232,6 +239,7 @@ class GameObject final : public Object {
   detail::OwnedList<GameObject> children_;
   GameObject* parent_ = nullptr;
   int scene_ = 2;
+  uint8_t engine_ = 0;  // the tag of the engine it lives in (object.h: Registry)
   uint8_t componentCallbacks_ = 0;  // the union of its components' detail::Callback bits, ever
   // The union of componentCallbacks_ over this object and everything ever
   // under it: a teardown skips the branches that have nothing to call.

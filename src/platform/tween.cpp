@@ -348,25 +348,27 @@ struct LerpColor {
 };
 
 TweenManager& M() { return Engine::current().tweens(); }
+// A tween of an object runs in the object's own engine.
+TweenManager& M(const Object& target) { return target.engine().tweens(); }
 }  // namespace
 
 TweenDefaults& Tweens::defaults() { return M().defaults; }
 
-Tween& Tweens::Move(Transform& t, Vector3 to, float d) { return M().Make<MoveTween>(t, to, d, false); }
-Tween& Tweens::LocalMove(Transform& t, Vector3 to, float d) { return M().Make<MoveTween>(t, to, d, true); }
+Tween& Tweens::Move(Transform& t, Vector3 to, float d) { return M(t).Make<MoveTween>(t, to, d, false); }
+Tween& Tweens::LocalMove(Transform& t, Vector3 to, float d) { return M(t).Make<MoveTween>(t, to, d, true); }
 Tween& Tweens::Jump(Transform& t, Vector3 to, float power, int jumps, float d) {
-  return M().Make<JumpTween>(t, to, power, jumps, d, false);
+  return M(t).Make<JumpTween>(t, to, power, jumps, d, false);
 }
 Tween& Tweens::LocalJump(Transform& t, Vector3 to, float power, int jumps, float d) {
-  return M().Make<JumpTween>(t, to, power, jumps, d, true);
+  return M(t).Make<JumpTween>(t, to, power, jumps, d, true);
 }
-Tween& Tweens::Rotate(Transform& t, Vector3 e, float d, RotateMode m) { return M().Make<RotateTween>(t, e, d, m, false); }
+Tween& Tweens::Rotate(Transform& t, Vector3 e, float d, RotateMode m) { return M(t).Make<RotateTween>(t, e, d, m, false); }
 Tween& Tweens::LocalRotate(Transform& t, Vector3 e, float d, RotateMode m) {
-  return M().Make<RotateTween>(t, e, d, m, true);
+  return M(t).Make<RotateTween>(t, e, d, m, true);
 }
-Tween& Tweens::Scale(Transform& t, Vector3 to, float d) { return M().Make<ScaleTween>(t, to, d); }
-Tween& Tweens::Scale(Transform& t, float to, float d) { return M().Make<ScaleTween>(t, Vector3{to, to, to}, d); }
-Tween& Tweens::LookAt(Transform& t, Vector3 towards, float d, Vector3 up) { return M().Make<LookAtTween>(t, towards, d, up); }
+Tween& Tweens::Scale(Transform& t, Vector3 to, float d) { return M(t).Make<ScaleTween>(t, to, d); }
+Tween& Tweens::Scale(Transform& t, float to, float d) { return M(t).Make<ScaleTween>(t, Vector3{to, to, to}, d); }
+Tween& Tweens::LookAt(Transform& t, Vector3 towards, float d, Vector3 up) { return M(t).Make<LookAtTween>(t, towards, d, up); }
 Sequence& Tweens::MakeSequence() { return Tweens_MakeSequence(); }
 Sequence& Tweens_MakeSequence() { return M().Make<Sequence>(); }
 
@@ -380,6 +382,6 @@ Tween& Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Co
   return M().Make<ValueTween<Color, LerpColor>>(std::move(get), std::move(set), to, d);
 }
 
-int Tweens::Kill(const Object& target) { return M().Kill(target.handle()); }
+int Tweens::Kill(const Object& target) { return M(target).Kill(target.handle()); }
 
 }  // namespace bq

@@ -71,7 +71,11 @@ class Tween {
   // Shows a play at `localTime` seconds into it; tweens that are not a single
   // eased value (sequences) override this instead of Apply.
   virtual void Render(double localTime, int loop);
-  bool TargetAlive() const { return !hasTarget_ || detail::registry().Lookup(target_) != nullptr; }
+  // Asks the target's own engine, whichever engine is current.
+  bool TargetAlive() const {
+    const detail::Registry* r = detail::RegistryOf(target_);
+    return !hasTarget_ || (r && r->Lookup(target_) != nullptr);
+  }
   virtual int KillTarget(Handle target);
 
   double duration_ = 0;

@@ -334,8 +334,10 @@ namespace {
 template <class F>
 void ForEachGroup(const GameObject& g, F&& f) {
   for (const GameObject* o = &g; o; o = ParentObject(*o))
-    for (auto& c : o->components())
-      if (typeid(*c) == typeid(CanvasGroup) && c->enabled()) f(static_cast<CanvasGroup&>(*c));
+    for (auto& owned : o->components()) {
+      Component& c = *owned;
+      if (typeid(c) == typeid(CanvasGroup) && c.enabled()) f(static_cast<CanvasGroup&>(c));
+    }
 }
 }  // namespace
 

@@ -44,27 +44,28 @@ void SetFill(Image& i, float v) { i.SetFillAmount(v); }
 float GetSlider(const Slider& s) { return s.value(); }
 void SetSlider(Slider& s, float v) { s.SetValue(v); }
 
-TweenManager& M() { return Engine::current().tweens(); }
+// A tween of an object runs in the object's own engine.
+TweenManager& M(const Object& target) { return target.engine().tweens(); }
 
 }  // namespace
 
 Tween& Tweens::FieldOfView(Camera& c, float to, float d) {
-  return M().Make<ComponentTween<Camera, float, GetFov, SetFov, MixFloat>>(c, to, d);
+  return M(c).Make<ComponentTween<Camera, float, GetFov, SetFov, MixFloat>>(c, to, d);
 }
 Tween& Tweens::Fade(CanvasGroup& g, float to, float d) {
-  return M().Make<ComponentTween<CanvasGroup, float, GetGroupAlpha, SetGroupAlpha, MixFloat>>(g, to, d);
+  return M(g).Make<ComponentTween<CanvasGroup, float, GetGroupAlpha, SetGroupAlpha, MixFloat>>(g, to, d);
 }
 Tween& Tweens::Fade(Text& t, float to, float d) {
-  return M().Make<ComponentTween<Text, float, GetTextAlpha, SetTextAlpha, MixFloat>>(t, to, d);
+  return M(t).Make<ComponentTween<Text, float, GetTextAlpha, SetTextAlpha, MixFloat>>(t, to, d);
 }
 Tween& Tweens::TextColor(Text& t, Color to, float d) {
-  return M().Make<ComponentTween<Text, Color, GetTextColor, SetTextColor, MixColor>>(t, to, d);
+  return M(t).Make<ComponentTween<Text, Color, GetTextColor, SetTextColor, MixColor>>(t, to, d);
 }
 Tween& Tweens::FillAmount(Image& i, float to, float d) {
-  return M().Make<ComponentTween<Image, float, GetFill, SetFill, MixFloat>>(i, to, d);
+  return M(i).Make<ComponentTween<Image, float, GetFill, SetFill, MixFloat>>(i, to, d);
 }
 Tween& Tweens::SliderValue(Slider& s, float to, float d) {
-  return M().Make<ComponentTween<Slider, float, GetSlider, SetSlider, MixFloat>>(s, to, d);
+  return M(s).Make<ComponentTween<Slider, float, GetSlider, SetSlider, MixFloat>>(s, to, d);
 }
 
 }  // namespace bq

@@ -85,7 +85,7 @@ void Player::OnTriggerExit(Collider& other) {
 
 void Player::OnWalkStarted() {
   if (rb) rb->SetIsKinematic(false);
-  if (playerMode == PlayerMode::COLLECT && collectCor) {
+  if (playerMode == PlayerMode::COLLECT && collectCor.running()) {
     StopRoutine(collectCor);
     collectCor.reset();
   }
@@ -132,7 +132,7 @@ void Player::Update() {
   if (coinTarget) coinTarget->SetPosition(p - transform().forward() * 2 + Vector3{0, 1, 0});
   MarkStack();
   coinTimeElapsed += Time::deltaTime();
-  if (std::fmod(coinTimeElapsed, 60.0f) > 1 && !coinCollectionCor) {
+  if (std::fmod(coinTimeElapsed, 60.0f) > 1 && !coinCollectionCor.running()) {
     coinCollectionCor = StartRoutine(DisposeCoins());
     coinTimeElapsed = 0;
   }
@@ -227,7 +227,7 @@ Routine Player::Collect() {
 }
 
 void Player::CollectBeed(Ball& ball, Transform& parent, Vector3 target, const std::function<void(Ball&)>& callback) {
-  if ((rb && !rb->isKinematic()) || !collectCor) {
+  if ((rb && !rb->isKinematic()) || !collectCor.running()) {
     if (BallPoolObject* pool = GameManager::BallPoolObject()) pool->Return(ball.gameObject());
     return;
   }
@@ -366,7 +366,7 @@ Routine Player::DisposeCoins() {
     }
     while (!coins.empty() && !coins.front()) coins.pop_front();
     if (coins.empty()) {
-      if (coinCollectionCor) {
+      if (coinCollectionCor.started()) {  // started from Update, not ended in its first step
         StopRoutine(coinCollectionCor);
         coinCollectionCor.reset();
         GameManager::Save();

@@ -18,15 +18,15 @@ Routine TweeningTest::TweenAll() {
   }
 }
 
-Routine TweeningTest::Tween(Ref<Transform> moved, float duration, int direction) {
+Routine TweeningTest::Tween(Ref<Transform> moved, float seconds, int direction) {
   if (!moved || !t2) co_return;
   float time = 0;
   Vector3 from = moved->position();
   Vector3 to = t2->position();
-  while (time < duration) {
+  while (time < seconds) {
     time += Time::deltaTime();
-    float a = curve.Evaluate(time / duration);
-    float f = Mathf::Clamp01(time / duration);
+    float a = curve.Evaluate(time / seconds);
+    float f = Mathf::Clamp01(time / seconds);
     if (!moved) co_return;
     moved->SetPosition(from + (to - from) * f + Vector3{3 * a * static_cast<float>(direction), 2 * a, 0});
     co_await WaitForEndOfFrame();

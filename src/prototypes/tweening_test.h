@@ -20,7 +20,7 @@ class TweeningTest : public Behaviour {
 
  private:
   Routine TweenAll();
-  Routine Tween(Ref<Transform> moved, float duration, int direction);
+  Routine Tween(Ref<Transform> moved, float seconds, int direction);
 };
 
 }  // namespace bq

@@ -243,6 +243,7 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
   std::string why;
   ASSERT_TRUE(ParseLevel(ReadFile(ImportedLevelFile("Blob")), "Blob", def, why)) << why;
   LogCapture quiet;
+  quiet.ExpectError("template \"Imported/Missing\"");
   Startup().picture = "Blob";
   LoadMain();
   ASSERT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();

@@ -47,7 +47,7 @@ class StageTest : public PlaySceneTest {
     return p && p->gameObject().activeInHierarchy();
   }
   void TapToPlay() {
-    Vector2 at{Screen::width() * 0.5f, Screen::height() * 0.5f};
+    Vector2 at{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
     InputSystem::Get().Press(at);
     InputSystem::Get().Release(at);
     Step(2);

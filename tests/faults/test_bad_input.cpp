@@ -232,14 +232,14 @@ TEST(BadInput, TheLastLevelNumberIsPlayedAndKept) {
 TEST(BadInput, ASaveThatIsAPipeOrADeviceIsSetAsideWithoutWaiting) {
   const std::string binary = testing::GameBinary();
   if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
-  struct Case {
+  struct SpecialFile {
     const char* what;
     std::function<int(const std::string&)> make;
   } cases[] = {
       {"named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644); }},
       {"link to /dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
   };
-  for (const Case& c : cases) {
+  for (const SpecialFile& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDataFolder data;
     ASSERT_TRUE(Files::EnsureDirectory(data.dir));

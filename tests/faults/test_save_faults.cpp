@@ -192,6 +192,7 @@ TEST(SaveFaults, ADiskThatCannotTakeTheNewFileKeepsTheOldOneAndPlayGoesOn) {
     GameManager::PlayerData() = Record(3);  // 8 KB: more than any of the faults lets through
     ASSERT_TRUE(f.arrange(dir));
     LogCapture log;
+    log.ExpectError("progress not saved");
     const bool saved = GameManager::Save();
     f.undo();
     EXPECT_FALSE(saved);

@@ -65,17 +65,17 @@ TEST(Catalogue, ABrokenCatalogueNamesTheFileAndLeavesTheOldOne) {
   EXPECT_NE(why.find("none.json"), std::string::npos) << why;
 }
 
-// A rotation of 5 over a catalogue of 8: the index wraps at the rotation, never at the
-// catalogue's length, so entries 5 to 7 are never built.
+// A catalogue of 5 over a folder of 8 level files: the rotation is the catalogue, so the
+// index wraps at its length and the files it does not list are never built.
 class CatalogueInPlay : public testing::MainSceneTest {};
 
-TEST_F(CatalogueInPlay, ARotationShorterThanTheCatalogueWrapsAtTheRotation) {
+TEST_F(CatalogueInPlay, TheRotationWrapsAtTheCataloguesLength) {
   const std::vector<std::string> names{"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7"};
   std::map<std::string, std::string> files;
   for (const std::string& n : names) files[n] = "name " + n + "\ngroup A 10 20 30 a\ngrid\nA\n";
   testing::TempAssetsFolder assets(files, names);
   BeedMapSortObject catalogue;
-  for (int i = 0; i < 8; ++i) catalogue.beedMaps.push_back({names[static_cast<size_t>(i)], i});
+  for (int i = 0; i < 5; ++i) catalogue.beedMaps.push_back({names[static_cast<size_t>(i)], i});
 
   struct Case {
     int saved;
@@ -90,7 +90,6 @@ TEST_F(CatalogueInPlay, ARotationShorterThanTheCatalogueWrapsAtTheRotation) {
   engine.RegisterScene("Rotation", [&] {
     GameManager& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
     gm.levelSorter = &catalogue;
-    gm.noOfLevels = 5;
     gm.testMode = now->testMode;
     gm.testLevel = now->testLevel;
   });

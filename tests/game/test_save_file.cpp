@@ -314,6 +314,7 @@ TEST(SaveFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
     GameManager::PlayerData().level = 2;
     Files::testing::InjectFault(fault);
     LogCapture log;
+    log.ExpectError("progress not saved");
     EXPECT_FALSE(GameManager::Save());
     EXPECT_TRUE(log.Contains("error: progress not saved"));
     std::string text;

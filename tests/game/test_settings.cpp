@@ -94,6 +94,7 @@ TEST(SettingsFile, AFailedWriteIsOneLineAndKeepsTheOldFile) {
   Engine engine;
   data.Use();
   LogCapture log;
+  log.ExpectError("settings not saved");
   GameSettings::Current().muted = true;
   ASSERT_TRUE(GameSettings::Save());
   GameSettings::Current().muted = false;

@@ -223,6 +223,7 @@ TEST_F(StartupTest, AnExceptionDuringStartUpIsTheStartUpError) {
       return nullptr;
     });
     LogCapture log;
+    log.ExpectError("start-up failed: ");
     LoadMain();
     EXPECT_NE(GameManager::startupError().find(c.says), std::string::npos) << GameManager::startupError();
     std::vector<std::string> errors;
@@ -319,7 +320,7 @@ TEST_F(StartupTest, ALevelThatCannotBeBuiltIsOneClearErrorAndLeavesTheSaveAlone)
     std::vector<std::string> says;
   } cases[] = {
       {-1, {"level -1"}},
-      {5, {"level 5", "no entry 5"}},
+      {5, {"level 5", "\"Levels/Nowhere\""}},  // past the catalogue's end: wraps to entry 1
       {1, {"level 1", "\"Levels/Nowhere\""}},
       {2, {"level 2", "\"Levels/Broken\"", "Broken.txt:2:", "0..255"}},
       {3, {"level 3", "\"Levels/Bare\"", "no Level"}},
@@ -329,6 +330,7 @@ TEST_F(StartupTest, ALevelThatCannotBeBuiltIsOneClearErrorAndLeavesTheSaveAlone)
     WriteSave(SavedLevel(c.saved));
     const std::string before = SaveText();
     LogCapture log;
+    log.ExpectError("cannot build level " + std::to_string(c.saved));
     LoadMain();
     Step(3);
     std::vector<std::string> errors;

@@ -130,7 +130,7 @@ TEST_F(Steering, StopControlWhileHeldKeepsThePressAndTheDrive) {
   Drag(0, 400);
   Frames(2);
   ic->StopControl();
-  EXPECT_FALSE(ic->controlCor());
+  EXPECT_FALSE(ic->controlCor().started());
   Drag(400, 0);  // no longer read
   Release();
   Frames(5);

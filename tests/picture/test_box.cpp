@@ -50,7 +50,7 @@ TEST_F(BoxTest, ProgressOfA120BeadGroup) {
     EXPECT_EQ(box->percentTxt->text, c.text) << "the text changes at once";
     EXPECT_EQ(box->progress(), static_cast<float>(c.count));
     Step(30, 1.0 / 60);  // the 0.5 s fill tween, on the physics step
-    EXPECT_NEAR(box->border->fillAmount, c.count / 120.0f, 1e-5f);
+    EXPECT_NEAR(box->border->fillAmount, float(c.count) / 120.0f, 1e-5f);
   }
 }
 

@@ -362,8 +362,8 @@ std::vector<float> RunPile(std::vector<std::string>& log) {
     ground.AddComponent<BoxCollider>().size = {40, 1, 40};
     for (int i = 0; i < 6; ++i) {
       GameObject& b = GameObject::Create("Box" + std::to_string(i));
-      b.transform().SetPosition({0.05f * i, 0.5f + 1.02f * i, 0});
-      b.transform().SetRotation(Quaternion::Euler(0, 13.0f * i, 0));
+      b.transform().SetPosition({0.05f * float(i), 0.5f + 1.02f * float(i), 0});
+      b.transform().SetRotation(Quaternion::Euler(0, 13.0f * float(i), 0));
       b.AddComponent<BoxCollider>();
       b.AddComponent<Recorder>();
       bodies.push_back(&b.AddComponent<Rigidbody>());

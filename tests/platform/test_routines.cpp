@@ -35,10 +35,10 @@ Routine WaitThen(RoutineTest* t, WaitAwaiter w) {
 
 TEST_F(RoutineTest, FirstStepRunsInsideStartAndEmptyHandleWhenItEnded) {
   RoutineHandle h = host->StartRoutine(Immediate(this));
-  EXPECT_FALSE(h);
+  EXPECT_FALSE(h.started());
   EXPECT_EQ(marks, (std::vector<int64_t>{0}));
   RoutineHandle h2 = host->StartRoutine(WaitThen(this, NextFrame()));
-  EXPECT_TRUE(h2);
+  EXPECT_TRUE(h2.started());
   EXPECT_TRUE(h2.running());
 }
 
@@ -132,11 +132,11 @@ TEST_F(RoutineTest, StopFromOutsideAndInside) {
 
   marks.clear();
   RoutineHandle self;
-  auto selfStopper = [](RoutineTest* t, Host* host, RoutineHandle* self) -> Routine {
+  auto selfStopper = [](RoutineTest* t, Host* runner, RoutineHandle* handle) -> Routine {
     for (;;) {
       co_await NextFrame();
       t->Mark();
-      if (t->marks.size() == 2) host->StopRoutine(*self);
+      if (t->marks.size() == 2) runner->StopRoutine(*handle);
     }
   };
   self = host->StartRoutine(selfStopper(this, host, &self));
@@ -154,7 +154,7 @@ TEST_F(RoutineTest, DeactivatingTheOwnerStopsItsRoutines) {
   EXPECT_EQ(marks.size(), 2u);
   LogCapture capture;
   host->gameObject().SetActive(false);
-  EXPECT_FALSE(host->StartRoutine(Forever(this)));
+  EXPECT_FALSE(host->StartRoutine(Forever(this)).started());
   EXPECT_TRUE(capture.Contains("inactive"));
 }
 
@@ -166,6 +166,7 @@ Routine Throws(RoutineTest* t) {
 
 TEST_F(RoutineTest, AnExceptionEndsTheRoutineNotTheFrame) {
   LogCapture capture;
+  capture.ExpectError("routine ended by an exception: boom");
   RoutineHandle h = host->StartRoutine(Throws(this));
   host->StartRoutine(Forever(this));
   Step(3);

@@ -308,8 +308,8 @@ TEST(Ease, ContinuousAndNearTheirEnds) {
     if (e == Ease::Flash) continue;
     float prev = 0;
     for (int i = 1; i <= 1000; ++i) {
-      const float v = Evaluate(e, i / 1000.0f);
-      ASSERT_LT(std::fabs(v - prev), 0.05f) << EaseName(e) << " at " << i / 1000.0f;
+      const float v = Evaluate(e, float(i) / 1000.0f);
+      ASSERT_LT(std::fabs(v - prev), 0.05f) << EaseName(e) << " at " << float(i) / 1000.0f;
       prev = v;
     }
   }
@@ -362,12 +362,30 @@ TEST(Ease, NamesAreDistinct) {
 
 // ---- log ----
 
+// What the tests' main fails a test on: an error line no live capture declared,
+// and a declared error that never came.
+TEST(LogCapture, KeepsErrorsNoCaptureDeclaredAndDeclaredOnesThatNeverCame) {
+  Log::TakeUndeclared();
+  {
+    LogCapture outer;
+    outer.ExpectError("disk full");
+    LogCapture inner(false);
+    inner.ExpectError("never comes");
+    Log::Error("save failed: disk full");  // declared by the capture outside
+    Log::Error("something else broke");
+    Log::Warning("only a warning");
+  }
+  EXPECT_EQ(Log::TakeUndeclared(), (std::vector<std::string>{"error: something else broke",
+                                                             "an error declared expected was never logged: \"never comes\""}));
+}
+
 TEST(LogCapture, CapturesNestsAndRestores) {
   {
     LogCapture outer;
     Log::Info("one");
     {
       LogCapture inner;
+      inner.ExpectError("three");
       Log::Warning("two");
       Log::Error("three");
       EXPECT_EQ(inner.lines(), (std::vector<std::string>{"warning: two", "error: three"}));

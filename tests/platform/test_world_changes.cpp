@@ -62,7 +62,8 @@ TEST_F(WorldChanges, HierarchyEditsDuringActivationWalksReachEverySibling) {
     bool activate;  // the walk: activation (parent off, then on) or deactivation
     std::function<void(Hook&)> edit;
   };
-  auto toOther = [&](Hook& h) { h.transform().SetParent(&other->transform()); };
+  GameObject* fresher = nullptr;  // "other" of the case's own engine
+  auto toOther = [&](Hook& h) { h.transform().SetParent(&fresher->transform()); };
   auto toFront = [&](Hook& h) { h.transform().SetSiblingIndex(0); };
   auto toRoot = [&](Hook& h) { h.transform().SetParent(nullptr); };
   const Case cases[] = {
@@ -81,7 +82,7 @@ TEST_F(WorldChanges, HierarchyEditsDuringActivationWalksReachEverySibling) {
     for (int i = 0; i < 3; ++i) hooks[i] = &GameObject::Create("h", &p.transform()).AddComponent<Hook>();
     if (k.activate) p.SetActive(false);
     for (Hook* h : hooks) h->enables = h->disables = 0;
-    (void)o;
+    fresher = &o;
     hooks[0]->onEnable = hooks[0]->onDisable = k.edit;
     p.SetActive(k.activate);
     for (int i = 1; i < 3; ++i) {
@@ -142,6 +143,7 @@ TEST_F(WorldChanges, ABehaviourThrowingAnythingIsLoggedAndTheFrameGoesOn) {
   b->onUpdate = [](Hook&) { throw 42; };
   c->onUpdate = [&](Hook&) { ++later; };
   LogCapture log;
+  log.ExpectError("Update of 'a' threw").ExpectError("Update of 'b' threw").ExpectError("tween callback threw");
   Step(2);
   EXPECT_EQ(later, 2);
   EXPECT_TRUE(log.Contains("Update of 'a' threw")) << ::testing::PrintToString(log.lines());
@@ -176,6 +178,7 @@ TEST_F(WorldChanges, KillByTargetStopsItsTweensInsideSequences) {
 
 TEST_F(WorldChanges, GetChildOutOfRangeFailsSafe) {
   LogCapture log;
+  log.ExpectError("given a detached stand-in");
   for (int index : {-1, 3, 1000}) {
     SCOPED_TRACE(index);
     Transform& none = parent->transform().GetChild(index);

@@ -35,7 +35,7 @@ TEST_F(Coins, StackHeightsAndRestack) {
     EXPECT_NEAR(Vector3::Distance(c[i]->localPosition(), {0, 0.5f * static_cast<float>(i + 1), 0}), 0, 1e-5);
     EXPECT_NEAR(Quaternion::Angle(c[i]->localRotation(), Quaternion::Euler(90, 0, 0)), 0, 0.01);
   }
-  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(p.coinCollectionCor); }));
+  ASSERT_TRUE(StepUntil([&] { return p.coinCollectionCor.running(); }));
   EXPECT_EQ(c[0]->parent(), &Camera::main()->transform());
 
   // In slow motion the stack's 0.1 s tweens end long before the routine takes the next coin.
@@ -63,7 +63,7 @@ TEST_F(Coins, EachThrowRestartsTheCoinTimer) {
           p.ThrowCoin(NewCoin());
           second = engine->time;
         }
-        return static_cast<bool>(p.coinCollectionCor);
+        return p.coinCollectionCor.running();
       },
       200, frame));
   ASSERT_GE(second, 0) << "the coins went before the second throw";
@@ -99,7 +99,7 @@ TEST_F(Coins, TenCoinsAreCountedApartAndSavedOnce) {
   for (int frame = 0; frame < 5 * 60; ++frame) {
     Step(1, 1.0 / 60);
     double t = engine->time - t0;
-    if (started < 0 && p.coinCollectionCor) started = t;
+    if (started < 0 && p.coinCollectionCor.running()) started = t;
     if (gone < 0 && !thrown[0]) gone = t;
     const int total = static_cast<int>(GameManager::PlayerData().coins);
     ASSERT_LE(total - static_cast<int>(counts.size()), 1) << "two counts in one frame";
@@ -133,7 +133,7 @@ TEST_F(Coins, TenCoinsAreCountedApartAndSavedOnce) {
   EXPECT_NEAR(gone - started, 1.0, 0.02 + 1.0 / 60);
   for (auto& c : thrown) EXPECT_FALSE(c);
   EXPECT_TRUE(p.coins.empty());
-  EXPECT_FALSE(p.coinCollectionCor);
+  EXPECT_FALSE(p.coinCollectionCor.running());
 }
 
 }  // namespace

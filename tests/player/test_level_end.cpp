@@ -70,7 +70,7 @@ TEST_F(LevelEnd, TheLastDeliveryEndsTheLevelOnce) {
   ASSERT_TRUE(StepUntil([&] { return CompleteShown(); }, 200));
   // The whole end sequence runs in the frame that completes the level.
   EXPECT_FALSE(stick.activeSelf());
-  EXPECT_FALSE(ic.controlCor());
+  EXPECT_FALSE(ic.controlCor().running());
   EXPECT_FALSE(rig.follow);
   EXPECT_TRUE(rig.transition) << "a timed move, not a jump";
   EXPECT_GT(Vector3::Distance(cam.localPosition(), endView->position), 0.5f);

@@ -152,8 +152,8 @@ TEST_F(PlayerModes, OnTopSwitchesModesButRecordsOnlyThePicture) {
   Place(bin().transform().position());
   EXPECT_EQ(p.playerMode, Mode::DRAIN);
   p.OnWalkStopped();
-  EXPECT_FALSE(p.drainCor);
-  EXPECT_FALSE(p.dropCor);
+  EXPECT_FALSE(p.drainCor.running());
+  EXPECT_FALSE(p.dropCor.running());
   EXPECT_TRUE(p.rb->isKinematic());
 }
 
@@ -192,14 +192,14 @@ TEST_F(PlayerModes, WalkEvents) {
   p.OnWalkStopped();
   EXPECT_TRUE(p.rb->isKinematic());
   EXPECT_EQ(anim.GetFloat("Blend"), 0);
-  EXPECT_FALSE(p.collectCor || p.dropCor || p.drainCor);
+  EXPECT_FALSE(p.collectCor.running() || p.dropCor.running() || p.drainCor.running());
   EXPECT_EQ(LockedBoxes(), 0);
 
   // A full stack collects nothing and locks nothing.
   Place(box(1).transform().position());
   p.beedsHolding = p.capacity;
   p.OnWalkStopped();
-  EXPECT_FALSE(p.collectCor);
+  EXPECT_FALSE(p.collectCor.running());
   EXPECT_EQ(LockedBoxes(), 0);
 
   // A stop in an open box locks the others and collects; a walk start stops only the collection.
@@ -211,7 +211,7 @@ TEST_F(PlayerModes, WalkEvents) {
   RoutineHandle collect = p.collectCor;
   p.OnWalkStarted();
   EXPECT_FALSE(collect.running());
-  EXPECT_FALSE(p.collectCor);
+  EXPECT_FALSE(p.collectCor.running());
   EXPECT_EQ(LockedBoxes(),
             static_cast<int>(level().orderedGroup.size()) - 1);  // the lock stays until a drop or drain ends
 }
@@ -222,8 +222,8 @@ TEST_F(PlayerModes, AStopInDrainModeDrainsOnlyNearTheBin) {
   Place(Layout::kLane);
   ASSERT_EQ(p.playerMode, Mode::DRAIN);
   p.OnWalkStopped();
-  EXPECT_FALSE(p.drainCor);
-  EXPECT_FALSE(p.collectCor || p.dropCor);
+  EXPECT_FALSE(p.drainCor.running());
+  EXPECT_FALSE(p.collectCor.running() || p.dropCor.running());
 
   // Re-entering the bin does not enlarge it again; a stop inside drains.
   Place(Layout::kBinCentre);
@@ -303,7 +303,7 @@ TEST_F(PlayerModes, MoveStepsAlongTheWayThenHandsTheCameraBack) {
       EXPECT_NEAR(at.z, want.z, 1e-5);
       EXPECT_EQ(engine->activeTweenCount(), tweens + (steps[i].tweenStarted ? 1 : 0));
     }
-    EXPECT_EQ(static_cast<bool>(h), c.duration > 0);  // duration 0 ends within the first step
+    EXPECT_EQ(h.started(), c.duration > 0);  // duration 0 ends within the first step
     EXPECT_FALSE(h.running());
     if (c.frame != 0.02) {
       Step(40, c.frame);

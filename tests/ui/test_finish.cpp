@@ -150,7 +150,7 @@ TEST_F(Finish, ATapOrASaveEndsTheReplayAtOnce) {
     if (save) {
       InputSystem::Get().PressKey('p');
     } else {
-      Vector2 at{Screen::width() * 0.5f, Screen::height() * 0.5f};
+      Vector2 at{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
       InputSystem::Get().Press(at);
       InputSystem::Get().Release(at);
     }
@@ -187,7 +187,7 @@ TEST_F(Finish, ASavedPictureIsThePicturesPartOfTheFrame) {
   std::vector<uint8_t> frame(static_cast<size_t>(W) * static_cast<size_t>(H) * 3, 0);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
-      if (area.Contains({x + 0.5f, (H - 1 - y) + 0.5f}))
+      if (area.Contains({float(x) + 0.5f, float(H - 1 - y) + 0.5f}))
         std::fill_n(frame.begin() + (static_cast<long>(y) * W + x) * 3, 3, uint8_t{255});
   int reads = 0;
   auto read = [&] {
@@ -229,6 +229,7 @@ TEST_F(Finish, APictureThatCannotBeKeptGivesOneLineAndTheGameGoesOn) {
   const std::vector<uint8_t> frame(static_cast<size_t>(Screen::width()) * static_cast<size_t>(Screen::height()) * 3, 90);
   auto read = [&] { return frame; };
   const size_t before = log.lines().size();
+  log.ExpectError("picture not saved: ");
   saver().Save();
   EXPECT_EQ(ServeCaptures(read, Screen::width(), Screen::height()), 0);
   ASSERT_EQ(log.lines().size(), before + 1);

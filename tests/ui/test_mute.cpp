@@ -91,7 +91,7 @@ TEST_F(MuteSwitch, ASavedChoiceIsShownAtStartUpAndATapOnTheSwitchDoesNotStartThe
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
 
   // A tap elsewhere starts the level, with a tap sound.
-  Vector2 middle{Screen::width() * 0.5f, Screen::height() * 0.5f};
+  Vector2 middle{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
   in.Press(middle);
   in.Release(middle);
   Step(2);
@@ -105,8 +105,8 @@ TEST_F(MuteSwitch, ItAndTheShapesSwitchSitInACornerClearOfEveryOtherElement) {
     SCOPED_TRACE(name);
     GameObject& mineObj = Root("Canvas").transform().Find(name)->gameObject();
     Rect mine = mineObj.GetComponent<RectTransform>()->GetScreenRect().bounds;
-    EXPECT_LT(mine.xMax(), Screen::width() * 0.3f);
-    EXPECT_GT(mine.yMin(), Screen::height() * 0.85f);
+    EXPECT_LT(mine.xMax(), float(Screen::width()) * 0.3f);
+    EXPECT_GT(mine.yMin(), float(Screen::height()) * 0.85f);
     // Every drawn element of the HUD and the menu, but for full-width
     // backgrounds and the switch's own parts.
     std::vector<GameObject*> stack{&Root("Canvas")};
@@ -120,7 +120,7 @@ TEST_F(MuteSwitch, ItAndTheShapesSwitchSitInACornerClearOfEveryOtherElement) {
       auto* rt = g->GetComponent<RectTransform>();
       if (!rt) continue;
       Rect r = rt->GetScreenRect().bounds;
-      if (r.width >= Screen::width() * 0.9f) continue;
+      if (r.width >= float(Screen::width()) * 0.9f) continue;
       ++checked;
       bool overlap = r.xMin() < mine.xMax() && mine.xMin() < r.xMax() && r.yMin() < mine.yMax() && mine.yMin() < r.yMax();
       EXPECT_FALSE(overlap) << g->name;

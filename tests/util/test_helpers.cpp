@@ -16,7 +16,13 @@ namespace {
 
 using testing::EngineTest;
 
+TEST(RandomDeathTest, ADrawWithNoEngineStopsTheProgramSayingWhy) {
+  ASSERT_FALSE(Engine::exists());
+  EXPECT_DEATH(Random::value(), "no engine");
+}
+
 TEST(Shuffle, ShortListsDrawNothingAndLongOnesKeepTheirElements) {
+  Engine engine;  // the random stream is an engine's: without one a draw stops the program
   for (size_t n : {0u, 1u}) {
     Random::InitState(7);
     std::vector<int> v(n, 42);
@@ -63,7 +69,7 @@ TEST_F(DelayedTest, ZeroDelayRunsOnALaterFrame) {
   Host& h = GameObject::Create("h").AddComponent<Host>();
   int calls = 0;
   RoutineHandle r = BehaviourExtension::StartDelayed(h, [&] { ++calls; }, 0);
-  EXPECT_TRUE(r);
+  EXPECT_TRUE(r.started());
   EXPECT_EQ(calls, 0);
   Step();
   EXPECT_EQ(calls, 1);

@@ -64,16 +64,16 @@ int Check(const Image& img, const std::string& check) {
         for (int k = 0; k < 3; ++k) near = near && std::fabs(p[k] - n[static_cast<size_t>(k)]) <= n[3];
         count += near;
       }
-    std::printf("%s %s: %ld pixels\n", count >= n[4] ? "pass" : "FAIL", check.c_str(), count);
-    return count >= n[4];
+    std::printf("%s %s: %ld pixels\n", double(count) >= n[4] ? "pass" : "FAIL", check.c_str(), count);
+    return double(count) >= n[4];
   }
   if (kind == "bright") {
     if (n.size() < 2 || !RegionOf(img, n, 2, r)) return -1;
     long count = 0;
     for (int y = r.y0; y < r.y1; ++y)
       for (int x = r.x0; x < r.x1; ++x) count += Luma(img.at(x, y)) >= n[0];
-    std::printf("%s %s: %ld pixels\n", count >= n[1] ? "pass" : "FAIL", check.c_str(), count);
-    return count >= n[1];
+    std::printf("%s %s: %ld pixels\n", double(count) >= n[1] ? "pass" : "FAIL", check.c_str(), count);
+    return double(count) >= n[1];
   }
   if (kind == "varied") {
     if (n.empty() || !RegionOf(img, n, 1, r)) return -1;

@@ -350,7 +350,7 @@ void HeadlessSlice() {
 void EndInPage(int exitCode) { EM_ASM({ if (Module.bqExit) Module.bqExit($0); }, exitCode); }
 
 int RunInPage(const Options& options, bool touchBot) {
-  run = new PageRun{options, nullptr, nullptr};  // lives as long as the page
+  run = new PageRun{options, nullptr, nullptr, nullptr};  // lives as long as the page
   if (options.headless) {
     run->frontEnd = std::make_unique<FrontEnd>();
   } else {

@@ -10,6 +10,7 @@
 namespace bq {
 
 class Component;
+class Engine;
 
 struct RoutineState {
   std::coroutine_handle<Routine::promise_type> h;
@@ -29,6 +30,7 @@ struct RoutineState {
 
 class RoutineScheduler {
  public:
+  explicit RoutineScheduler(Engine& engine) : engine_(engine) {}
   ~RoutineScheduler();
   RoutineHandle Start(Component& owner, Routine r);
   void Stop(RoutineHandle h);
@@ -56,6 +58,10 @@ class RoutineScheduler {
   void Free(uint32_t slot);
   template <class Ready> void ResumeWhere(Ready ready);
 
+  // The tag a handle of this engine carries.
+  uint32_t EngineTag() const;
+
+  Engine& engine_;
   std::vector<RoutineState> states_{RoutineState{}};
   std::vector<uint32_t> free_;
   std::vector<uint32_t> order_;  // start order of live routines
