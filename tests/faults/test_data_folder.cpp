@@ -15,6 +15,7 @@
 #include "faults/fault_support.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/storage.h"
 #include "support/sdk_log.h"
 
@@ -127,6 +128,8 @@ TEST(DataFolder, NothingUnderLevelsOrPicturesIsWrittenOutsideThroughALink) {
   r = storage.Replace("pictures/Heart-1.png", "png");
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find("leads outside the data folder"), std::string::npos) << r.error;
+  LogCapture log;
+  log.ExpectError("picture not saved: ");
   PictureResult kept = KeepPicture("Heart", "png");
   EXPECT_FALSE(kept.saved);
   EXPECT_EQ(FolderEntries(outside), std::vector<std::string>{"victim.txt"});

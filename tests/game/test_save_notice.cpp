@@ -24,6 +24,7 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownUntilOneSucceedsAndItsProgressOutlivesT
   GameManager::PlayerData().level = 4;
   Files::testing::InjectFault(Files::testing::Fault::FailWrite);
   LogCapture log;
+  log.ExpectError("progress not saved: ");
   EXPECT_FALSE(GameManager::Save());
   Step();
   EXPECT_TRUE(notice->notice->activeSelf());
