@@ -12,6 +12,8 @@
 #       nodisplay without a display: one line pointing at --headless, exit code 2
 #       layout    every level at 9:16, 9:19.5 and 16:9 while playing: boxes, bin and
 #                 picture in frame and clear of the interface, no overlapping texts
+#       realtime  a level played at the clock's pace, where frames equal to the one shown
+#                 are not drawn: the headless run's digest, and the last frame in the picture
 # Exits 77 (skipped) when xvfb-run is missing.
 set -euo pipefail
 bin=$1 check=$2 case=$3
@@ -122,6 +124,24 @@ case $case in
     failed=0
     for p in "${pids[@]}"; do wait "$p" || failed=1; done
     [ "$failed" -eq 0 ] || fail "the layout hides something"
+    ;;
+  realtime)
+    two_levels 'RB\nBR'
+    # No --frames: the window keeps real time and skips frames that would show nothing new
+    # (the menu, the complete screen after its replay). The world must not notice, and the
+    # screenshot, taken after such frames, must still be the complete screen.
+    BQ_ASSETS_DIR="$tmp/assets" run --autoplay --levels 1 --digest --screenshot "$tmp/realtime.png" >"$tmp/out" ||
+      fail "the run failed"
+    BQ_ASSETS_DIR="$tmp/assets" "$bin" --headless --autoplay --levels 1 --digest --data-dir "$tmp/headless" \
+      >"$tmp/hout" || fail "headless run failed"
+    want=$(grep "^digest [0-9a-f]\{16\}$" "$tmp/hout") || fail "no digest headless: $(cat "$tmp/hout")"
+    grep -qx "$want" "$tmp/out" || fail "the window's digest is not the headless one ($want): $(cat "$tmp/out")"
+    # The level's two colours on the picture, and the green "next" button of the complete screen.
+    "$check" "$tmp/realtime.png" \
+      has:220,40,40,45,400 \
+      has:40,90,220,45,400 \
+      has:30,130,60,25,2000,0.53,0.85,0.95,0.97 \
+      varied:20
     ;;
   nodisplay)
     code=0

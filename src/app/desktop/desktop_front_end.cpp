@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/desktop/png_file.h"
@@ -20,6 +20,7 @@
 #include "app/render/frame_painter.h"
 #include "app/test_click.h"
 #include "content/stage.h"
+#include "platform/capture.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 
@@ -47,7 +48,9 @@ class DesktopFrontEnd final : public FrontEnd {
   bool failed() const { return failed_; }
 
  private:
-  void Draw();
+  // Draws the current state; false when it equals the frame on screen and
+  // `always` is not set (then nothing was drawn).
+  bool Draw(bool always);
   void Pace();
   void RunTestClick();
 
@@ -61,6 +64,10 @@ class DesktopFrontEnd final : public FrontEnd {
   int testX_ = 0, testY_ = 0;
   int drawWidth_ = 0, drawHeight_ = 0;
   bool failed_ = false;
+  // The last frame equalled the one on screen: wait for input or the next
+  // fixed frame instead of drawing (--frames runs draw every frame).
+  bool idle_ = false;
+  bool exposed_ = false;  // the window must be drawn again (uncovered, resized)
   Clock::time_point lastPoll_{};
 };
 
@@ -86,9 +93,10 @@ int DesktopFrontEnd::Open() {
 void DesktopFrontEnd::Pace() {
   Clock::time_point now = Clock::now();
   pacer_.Elapse(std::chrono::duration<double>(now - lastPoll_).count());
-  // Without vsync, sleep until a frame is due; with it the swap does the waiting.
-  if (!options_.frames && !window_.vsync() && pacer_.UntilDue() > 0) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(pacer_.UntilDue()));
+  // Without vsync, or when nothing changed on screen, wait until a frame is
+  // due or input comes; with vsync the swap does the waiting.
+  if (!options_.frames && (!window_.vsync() || idle_) && pacer_.UntilDue() > 0) {
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(pacer_.UntilDue() * 1000))));
     Clock::time_point woke = Clock::now();
     pacer_.Elapse(std::chrono::duration<double>(woke - now).count());
     now = woke;
@@ -105,7 +113,13 @@ bool DesktopFrontEnd::PollInput() {
   input_.SetSizes(drawWidth_, drawHeight_, w, h);
   if (testClick_.active()) RunTestClick();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) input_.Handle(e);
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+         e.window.event == SDL_WINDOWEVENT_RESTORED))
+      exposed_ = true;
+    input_.Handle(e);
+  }
   input_.EndPoll();
   return !input_.quit();
 }
@@ -140,10 +154,15 @@ void DesktopFrontEnd::RunTestClick() {
   push(SDL_MOUSEBUTTONDOWN);
 }
 
-void DesktopFrontEnd::Draw() { painter_->Draw(drawWidth_, drawHeight_, pacer_.TakeDrawnSeconds()); }
+bool DesktopFrontEnd::Draw(bool always) {
+  return painter_->Draw(drawWidth_, drawHeight_, pacer_.TakeDrawnSeconds(), always);
+}
 
 void DesktopFrontEnd::Render() {
-  Draw();
+  const bool always = options_.frames.has_value() || exposed_ || FrameCapture::Pending();
+  exposed_ = false;
+  idle_ = !Draw(always);
+  if (idle_) return;
   // Pictures asked for this frame: the back buffer holds it whole until the swap.
   const int w = std::max(drawWidth_, 1), h = std::max(drawHeight_, 1);
   ServeCaptures([&] { return painter_->ReadPixels(w, h); }, w, h);
@@ -156,7 +175,7 @@ bool DesktopFrontEnd::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
   // The back buffer is undefined after a swap: draw the last state again and
   // read it before presenting.
   width = std::max(drawWidth_, 1), height = std::max(drawHeight_, 1);
-  Draw();
+  Draw(true);
   rgb = painter_->ReadPixels(width, height);
   return !rgb.empty();
 }

@@ -18,7 +18,7 @@ bool FramePainter::Init(int samples, std::string& error) {
   return renderer_.Init(error) && painter_.Init(error);
 }
 
-void FramePainter::Draw(int width, int height, float drawnSeconds) {
+bool FramePainter::Draw(int width, int height, float drawnSeconds, bool always) {
   int w = std::max(width, 1), h = std::max(height, 1);
   bool msaa = samples_ > 1;
   if (msaa && !target_.Ensure(w, h, samples_)) {
@@ -29,11 +29,20 @@ void FramePainter::Draw(int width, int height, float drawnSeconds) {
   // World-space labels are laid out by the painter when they change.
   Canvas::ForceUpdateCanvases(false);
   snapshot_.Walk();
-  renderer_.Draw(snapshot_, msaa ? target_.framebuffer() : 0, w, h, drawnSeconds);
+  renderer_.Prepare(snapshot_, w, h, drawnSeconds);
   painter_.Build(snapshot_, renderer_.view(), drawnSeconds);
+  FrameFingerprint f;
+  f.AddValue(samples_);
+  renderer_.AddTo(f);
+  painter_.AddTo(f);
+  if (!always && drawnOnce_ && f.value == lastDrawn_) return false;
+  lastDrawn_ = f.value;
+  drawnOnce_ = true;
+  renderer_.Render(msaa ? target_.framebuffer() : 0);
   painter_.DrawWorld();
   if (msaa) target_.ResolveToWindow();
   painter_.DrawScreen();
+  return true;
 }
 
 }  // namespace bq::gfx

@@ -23,8 +23,10 @@ class FramePainter {
   // Warnings from Init (a missing font), for the log.
   const std::string& warning() const { return painter_.warning(); }
   // Draws the current state at width x height pixels; `drawnSeconds` is the
-  // game time since the last drawing (animation).
-  void Draw(int width, int height, float drawnSeconds);
+  // game time since the last drawing (animation). A frame equal to the last
+  // one drawn is not drawn again unless `always`: false then, and the window
+  // still shows it.
+  bool Draw(int width, int height, float drawnSeconds, bool always = false);
   // The default framebuffer's back buffer, rows top to bottom, RGB; read
   // before presenting.
   std::vector<uint8_t> ReadPixels(int width, int height) const { return ReadBackBuffer(width, height); }
@@ -38,6 +40,8 @@ class FramePainter {
   UiPainter painter_;
   SceneSnapshot snapshot_;
   int samples_ = 0;
+  uint64_t lastDrawn_ = 0;
+  bool drawnOnce_ = false;
 };
 
 }  // namespace bq::gfx

@@ -28,28 +28,6 @@ inline constexpr const char* kShaderVersion = "#version 330 core\n";
 inline constexpr bool kHasBaseVertex = true;
 #endif
 
-// The bound shadow map's edges. ES 3.0 has no border colour, so there it
-// clamps to its edge texels; the mesh shader treats anything outside the map
-// as lit on both.
-inline void ClampShadowMap() {
-#ifdef __EMSCRIPTEN__
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-#else
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float border[] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-#endif
-}
-
-// Framebuffers with no colour attachment (the shadow map).
-inline void DrawNoColour() {
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-}
-
 // Indexed triangles from `firstIndex` on; `baseVertex` is added to each index
 // where the API can (desktop), and must be 0 elsewhere.
 inline void DrawIndexed(GLsizei count, GLenum indexType, size_t firstIndexBytes, GLint baseVertex) {

@@ -14,19 +14,23 @@ namespace bq::gfx {
 
 namespace {
 
-constexpr int kShadowSize = 512;
+// Shadows are the casters flattened along the light onto this plane, just
+// above the mat's top (y = 0.03) and the ground (y = 0): from the camera it
+// looks as the shadow on either, and only the pixels in shadow are touched.
+constexpr float kShadowPlane = 0.035f;
+// The ground's grid: a line every two world units, 7 % darker, over the
+// ground's extent, just above it (the mat and all else hide it by depth).
+constexpr float kGridStep = 2, kGridHalf = 80, kGridCentreZ = 2, kGridLift = 0.01f;
+constexpr float kGridShade = 0.93f;
 // Beads narrower than this on screen (pixels, one bead's width) are drawn
 // with the small-bead mesh.
 constexpr float kSmallBeadPixels = 10;
 constexpr size_t kInstanceFloats = 25;  // 3 rows of the world matrix, 3 of the normal matrix, colour
-// The area the shadow map covers: the whole play field, boxes to picture.
-constexpr Vector3 kShadowMin{-12, 0, -16}, kShadowMax{12, 5, 20};
 
 // Lighting is per vertex (the meshes are low-poly and a software rasteriser
-// is bound by fragment work on a full screen of ground): the vertex passes
-// its colour lit and in shadow, the fragment picks between them by the
-// shadow map. The ground adds its grid per fragment, and fog fades its far
-// edge into the sky.
+// is bound by fragment work on a full screen of ground): the fragment only
+// writes the colour it is given. The ground's far edge fades into the sky
+// (fog per vertex).
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,16 +43,10 @@ layout(location = 7) in vec3 iN1;
 layout(location = 8) in vec3 iN2;
 layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec3 uFog;
 out vec3 vLit;
-out vec3 vDark;
-out vec3 vShadow;
-#ifdef GROUND
-out vec2 vGrid;
-#endif
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -58,15 +56,8 @@ void main() {
   vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.54, 0.58), n.y * 0.5 + 0.5);
   vec3 sun = vec3(1.0, 0.97, 0.92) * 0.5 * direct;
   vLit = base * (ambient + sun);
-  vDark = base * (ambient + sun * 0.25);
 #ifdef GROUND
-  float fog = smoothstep(70.0, 110.0, distance(w, uEye));
-  vLit = mix(vLit, uFog, fog);
-  vDark = mix(vDark, uFog, fog);
-#endif
-  vShadow = (uShadowMatrix * vec4(w, 1.0)).xyz;
-#ifdef GROUND
-  vGrid = w.xz * 0.5;
+  vLit = mix(vLit, uFog, smoothstep(70.0, 110.0, distance(w, uEye)));
 #endif
   gl_Position = uViewProj * vec4(w, 1.0);
 }
@@ -74,41 +65,34 @@ void main() {
 
 const char* kMeshFs = R"(
 in vec3 vLit;
-in vec3 vDark;
-in vec3 vShadow;
-#ifdef GROUND
-in vec2 vGrid;
-#endif
-uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
-void main() {
-  // One filtered compare: the hardware's 2x2 blend softens the edge. Outside
-  // the light's frustum (beyond the map or past its far plane) all is lit.
-  float lit = texture(uShadowMap, vShadow);
-  if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) lit = 1.0;
-  vec3 c = mix(vDark, vLit, lit);
-#ifdef GROUND
-  vec2 d = abs(fract(vGrid - 0.5) - 0.5) / max(fwidth(vGrid), vec2(1e-4));
-  c *= 1.0 - 0.07 * (1.0 - clamp(min(d.x, d.y), 0.0, 1.0));
-#endif
-  fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = vec4(vLit, 1.0); }
 )";
 
+// A caster flattened along the light onto the shadow plane; parts below it
+// stay where they are. Drawn with multiplying blend: the colour is what the
+// light's share leaves of an upward-facing surface's colour.
 const char* kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 iRow0;
 layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
-uniform mat4 uLightViewProj;
+uniform mat4 uViewProj;
+uniform vec3 uTravel;
+uniform float uPlane;
 void main() {
   vec4 p = vec4(aPos, 1.0);
-  gl_Position = uLightViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+  vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  float above = max(w.y - uPlane, 0.0);
+  vec3 g = vec3(w.x, uPlane, w.z) - vec3(uTravel.x, 0.0, uTravel.z) * (above / uTravel.y);
+  gl_Position = uViewProj * vec4(g, 1.0);
 }
 )";
 
 const char* kShadowFs = R"(
-void main() {}
+uniform vec3 uShade;
+out vec4 fragColor;
+void main() { fragColor = vec4(uShade, 1.0); }
 )";
 
 const char* kUnlitVs = R"(
@@ -151,15 +135,11 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  GLuint buffers[] = {instanceVbo_, shadowVbo_, unlitVbo_};
-  glDeleteBuffers(3, buffers);
-  glDeleteVertexArrays(1, &unlitVao_);
-  glDeleteFramebuffers(1, &shadowFbo_);
-  glDeleteTextures(1, &shadowMap_);
-  glDeleteProgram(meshProgram_);
-  glDeleteProgram(groundProgram_);
-  glDeleteProgram(shadowProgram_);
-  glDeleteProgram(unlitProgram_);
+  GLuint buffers[] = {instanceVbo_, shadowVbo_, unlitVbo_, gridVbo_};
+  glDeleteBuffers(4, buffers);
+  GLuint arrays[] = {unlitVao_, gridVao_};
+  glDeleteVertexArrays(2, arrays);
+  for (GLuint program : {meshProgram_, groundProgram_, shadowProgram_, unlitProgram_}) glDeleteProgram(program);
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -172,60 +152,45 @@ bool SceneRenderer::Init(std::string& error) {
   unlitProgram_ = BuildProgram(kUnlitVs, kUnlitFs, error);
   if (!unlitProgram_) return false;
 
-  glGenTextures(1, &shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  ClampShadowMap();
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-  DrawNoColour();
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) {
-    error = "the shadow map framebuffer is incomplete";
-    return false;
-  }
-
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &shadowVbo_);
-  glGenVertexArrays(1, &unlitVao_);
-  glGenBuffers(1, &unlitVbo_);
-  glBindVertexArray(unlitVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  auto colouredVertices = [](GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  };
+  colouredVertices(unlitVao_, unlitVbo_);
+  colouredVertices(gridVao_, gridVbo_);
+  std::vector<float> grid;
+  for (float t = -kGridHalf; t <= kGridHalf; t += kGridStep) {
+    const float ends[2][2][2] = {{{t, kGridCentreZ - kGridHalf}, {t, kGridCentreZ + kGridHalf}},
+                                 {{-kGridHalf, kGridCentreZ + t}, {kGridHalf, kGridCentreZ + t}}};
+    for (const auto& line : ends)
+      for (const auto& end : line)
+        grid.insert(grid.end(), {end[0], kGridLift, end[1], kGridShade, kGridShade, kGridShade, 1});
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+  gridVertices_ = static_cast<GLsizei>(grid.size() / 7);
   glBindVertexArray(0);
 
   // The light comes from above, behind the camera and a little from the
   // left, so shadows fall away from the viewer.
-  Vector3 travel = Vector3{0.35f, -1.0f, 0.5f}.normalized();
-  toLight_ = -travel;
-  Vector3 centre = (kShadowMin + kShadowMax) * 0.5f;
-  Quaternion turn = Quaternion::LookRotation(travel, Vector3::forward());
-  Mat4 view = Mat4::View(centre, turn);
-  float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-  for (int i = 0; i < 8; ++i) {
-    Vector3 corner{i & 1 ? kShadowMax.x : kShadowMin.x, i & 2 ? kShadowMax.y : kShadowMin.y,
-                   i & 4 ? kShadowMax.z : kShadowMin.z};
-    float c[4];
-    view.Transform(corner, c);
-    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+  travel_ = Vector3{0.35f, -1.0f, 0.5f}.normalized();
+  // What shadow leaves of an upward-facing surface's light, as the mesh
+  // shader lights it: ambient and a quarter of the sun against all of it.
+  const float direct = Mathf::Clamp01(-travel_.y * 0.8f + 0.2f);
+  const float ambient[3] = {0.52f, 0.54f, 0.58f}, sun[3] = {1.0f, 0.97f, 0.92f};
+  float shade[3];
+  for (int i = 0; i < 3; ++i) {
+    const float s = sun[i] * 0.5f * direct;
+    shade[i] = (ambient[i] + s * 0.25f) / (ambient[i] + s);
   }
-  lightViewProjection_ = Mat4::Ortho(lo[0], hi[0], lo[1], hi[1], lo[2] - 10, hi[2] + 1) * view;
-  // Clip space to shadow-map coordinates, with the depth bias folded in (the
-  // light's projection is orthographic, so no divide is needed).
-  Mat4 toTexture;
-  for (int i = 0; i < 3; ++i) toTexture.at(i, i) = 0.5f, toTexture.at(i, 3) = 0.5f;
-  toTexture.at(2, 3) -= 0.0015f;
-  shadowMatrix_ = toTexture * lightViewProjection_;
+  shade_ = {shade[0], shade[1], shade[2]};
   return true;
 }
 
@@ -295,11 +260,13 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
   instanceData_.clear();
   shadowData_.clear();
   batches_.clear();
+  groundDrawn_ = false;
   auto add = [&](const std::string& name, const std::vector<MeshInstance>& list) {
     if (list.empty()) return;
     Batch b;
     b.mesh = &MeshFor(name == "bead" && beadLod_ ? std::string(kSmallBead) : name);
     b.grid = name == "ground";
+    groundDrawn_ = groundDrawn_ || b.grid;
     b.first = instanceData_.size() / kInstanceFloats;
     b.shadowFirst = shadowData_.size() / kInstanceFloats;
     for (const MeshInstance& i : list) {
@@ -347,41 +314,57 @@ void SceneRenderer::BindInstances(GLuint buffer, size_t first) {
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(21));
 }
 
-void SceneRenderer::DrawShadows() {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  if (shadowData_.empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(),
-               GL_STREAM_DRAW);
-  glUseProgram(shadowProgram_);
-  glUniformMatrix4fv(Uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, lightViewProjection_.m);
+void SceneRenderer::DrawGroundMarks() {
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
-  for (const Batch& b : batches_) {
-    if (!b.shadowCount) continue;
-    glBindVertexArray(b.mesh->vao);
-    BindInstances(shadowVbo_, b.shadowFirst);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(b.shadowCount));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  if (!shadowData_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(Uniform(shadowProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
+    glUniform3f(Uniform(shadowProgram_, "uTravel"), travel_.x, travel_.y, travel_.z);
+    glUniform1f(Uniform(shadowProgram_, "uPlane"), kShadowPlane);
+    glUniform3f(Uniform(shadowProgram_, "uShade"), shade_.x, shade_.y, shade_.z);
+    // Each pixel is darkened once, however many flattened triangles cover it.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    for (const Batch& b : batches_) {
+      if (!b.shadowCount) continue;
+      glBindVertexArray(b.mesh->vao);
+      BindInstances(shadowVbo_, b.shadowFirst);
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(b.shadowCount));
+      ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_STENCIL_TEST);
+  }
+  if (groundDrawn_) {
+    glUseProgram(unlitProgram_);
+    glUniformMatrix4fv(Uniform(unlitProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
+    glBindVertexArray(gridVao_);
+    glDrawArrays(GL_LINES, 0, gridVertices_);
     ++drawCalls_;
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, int height, float realDt) {
-  drawCalls_ = 0;
+void SceneRenderer::Prepare(const SceneSnapshot& scene, int width, int height, float realDt) {
   view_ = {};
   view_.width = width;
   view_.height = height;
   Camera* cam = Camera::main();
-  Color sky = cam ? cam->backgroundColor : Color::FromBytes(164, 214, 236);
-  Vector3 eye;
+  sky_ = cam ? cam->backgroundColor : Color::FromBytes(164, 214, 236);
   if (cam && width > 0 && height > 0) {
     const Transform& ct = cam->transform();
-    eye = ct.position();
+    const Vector3 eye = ct.position();
     Quaternion rot = ct.rotation();
     view_.focal = 1.0f / std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
     view_.viewProjection = Mat4::Perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
@@ -393,17 +376,36 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
   }
 
   BuildInstances(scene, realDt);
+  BuildUnlit(scene);
+}
+
+void SceneRenderer::AddTo(FrameFingerprint& f) const {
+  f.AddValue(view_.valid);
+  f.AddValue(view_.viewProjection.m);
+  f.AddValue(view_.width), f.AddValue(view_.height);
+  f.AddValue(sky_);
+  for (const Batch& b : batches_) f.AddValue(b.mesh), f.AddValue(b.count), f.AddValue(b.shadowCount);
+  f.AddVector(instanceData_);
+  f.AddVector(shadowData_);
+  f.AddVector(unlitData_);
+}
+
+void SceneRenderer::Render(GLuint target) {
+  drawCalls_ = 0;
+  const int width = view_.width, height = view_.height;
+  const Color sky = sky_;
+  const Vector3 eye = view_.eye;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  DrawShadows();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glClearColor(sky.r, sky.g, sky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!view_.valid) return;
 
   glEnable(GL_CULL_FACE);
@@ -413,16 +415,13 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
                  GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    const Vector3 toLight = -travel_;
     for (GLuint program : {meshProgram_, groundProgram_}) {
       glUseProgram(program);
       glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
-      glUniformMatrix4fv(Uniform(program, "uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
-      glUniform3f(Uniform(program, "uToLight"), toLight_.x, toLight_.y, toLight_.z);
+      glUniform3f(Uniform(program, "uToLight"), toLight.x, toLight.y, toLight.z);
       glUniform3f(Uniform(program, "uEye"), eye.x, eye.y, eye.z);
       glUniform3f(Uniform(program, "uFog"), sky.r, sky.g, sky.b);
-      glUniform1i(Uniform(program, "uShadowMap"), 0);
     }
     // Batches are ordered near things first and the ground last, so hidden
     // ground is rejected by the depth test before it is shaded.
@@ -437,12 +436,15 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, GLuint target, int width, i
       ++drawCalls_;
     }
   }
-  DrawUnlit(scene, view_.viewProjection, eye);
+  DrawGroundMarks();
+  DrawUnlit();
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye) {
+void SceneRenderer::BuildUnlit(const SceneSnapshot& scene) {
   unlitData_.clear();
+  if (!view_.valid) return;
+  const Vector3 eye = view_.eye;
   auto vertex = [&](Vector3 p, Color c) { unlitData_.insert(unlitData_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
   auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color col) {
     vertex(a, col), vertex(b, col), vertex(c, col);
@@ -475,10 +477,13 @@ void SceneRenderer::DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjec
       quad(p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay, c);
     }
   }
+}
+
+void SceneRenderer::DrawUnlit() {
   if (unlitData_.empty()) return;
   glDisable(GL_CULL_FACE);
   glUseProgram(unlitProgram_);
-  glUniformMatrix4fv(Uniform(unlitProgram_, "uViewProj"), 1, GL_FALSE, viewProjection.m);
+  glUniformMatrix4fv(Uniform(unlitProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
   glBindVertexArray(unlitVao_);
   glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitData_.size() * sizeof(float)), unlitData_.data(),

@@ -1,7 +1,9 @@
 #pragma once
 // Draws a scene snapshot with OpenGL 3.3 core or WebGL2 (gl.h): one instanced draw per mesh,
-// a directional light with a shadow map, ambient from sky and ground, a
-// ground grid, line renderers and particles. The camera is Camera::main() of
+// a directional light whose shadows fall on the ground and the mat (the
+// casters flattened onto them, blended only where they fall; the target
+// needs a stencil buffer), ambient from sky and ground, a ground grid of
+// lines, line renderers and particles. The camera is Camera::main() of
 // the current engine; without one only the background is cleared.
 #include "app/render/gl.h"
 
@@ -9,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/render/frame_fingerprint.h"
 #include "app/render/gl_math.h"
 #include "app/render/scene_walk.h"
 
@@ -31,11 +34,15 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   ~SceneRenderer();
 
-  // Builds shaders and the shadow map; false and a message on failure.
+  // Builds the shaders and the grid; false and a message on failure.
   bool Init(std::string& error);
-  // Draws into `target` (a framebuffer name) of the given size. `realDt`
+  // Builds what a frame of the given size draws, without GL work. `realDt`
   // (seconds) drives the character's walk cycle.
-  void Draw(const SceneSnapshot& scene, GLuint target, int width, int height, float realDt);
+  void Prepare(const SceneSnapshot& scene, int width, int height, float realDt);
+  // What Prepare built, for telling a frame equal to the last one.
+  void AddTo(FrameFingerprint& f) const;
+  // Draws what Prepare built into `target` (a framebuffer name).
+  void Render(GLuint target);
   const ViewInfo& view() const { return view_; }
   int drawCalls() const { return drawCalls_; }
 
@@ -60,24 +67,28 @@ class SceneRenderer {
   void AddInstance(std::vector<float>& out, const Affine& world, Color color);
   void AddCharacter(const MeshInstance& inst, float realDt);
   void BindInstances(GLuint buffer, size_t first);
-  void DrawShadows();
-  void DrawUnlit(const SceneSnapshot& scene, const Mat4& viewProjection, Vector3 eye);
+  // The casters' shadows and the ground's grid, over the drawn scene.
+  void DrawGroundMarks();
+  void BuildUnlit(const SceneSnapshot& scene);
+  void DrawUnlit();
 
   GLuint meshProgram_ = 0, groundProgram_ = 0, shadowProgram_ = 0, unlitProgram_ = 0;
-  GLuint shadowFbo_ = 0, shadowMap_ = 0;
   GLuint instanceVbo_ = 0, shadowVbo_ = 0;
-  GLuint unlitVao_ = 0, unlitVbo_ = 0;
+  GLuint unlitVao_ = 0, unlitVbo_ = 0, gridVao_ = 0, gridVbo_ = 0;
+  GLsizei gridVertices_ = 0;
   std::unordered_map<std::string, GpuMesh> meshes_;
   std::unordered_map<const Animator*, WalkState> walks_;
   // Per frame, the instances grouped by mesh (the character split into parts).
   std::unordered_map<std::string, std::vector<MeshInstance>> extra_;
   std::vector<Batch> batches_;
   std::vector<float> instanceData_, shadowData_, unlitData_;
-  Mat4 lightViewProjection_, shadowMatrix_;
-  Vector3 toLight_;
+  Color sky_;
+  Vector3 travel_;  // the light's direction of travel
+  Vector3 shade_;   // what shadow leaves of an upward-facing surface's light
   ViewInfo view_;
   int drawCalls_ = 0;
   bool beadLod_ = false;
+  bool groundDrawn_ = false;
 };
 
 }  // namespace bq::gfx

@@ -72,6 +72,15 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
+// Plates, bars and circles take the atlas's white texel: drawn without the
+// fetch, which a software rasteriser pays for on every pixel they cover.
+const char* kSolidFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 ImU32 ToU32(Color c, float alpha) {
   auto b = [](float v) { return static_cast<int>(std::lround(Mathf::Clamp01(v) * 255)); };
   return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha));
@@ -176,6 +185,7 @@ void Speaker(ImDrawList& l, ImVec2 mn, ImVec2 mx, ImU32 col, bool muted) {
 
 UiPainter::~UiPainter() {
   if (program_) glDeleteProgram(program_);
+  if (solidProgram_) glDeleteProgram(solidProgram_);
   GLuint buffers[] = {vbo_, ibo_};
   glDeleteBuffers(2, buffers);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -298,6 +308,8 @@ bool UiPainter::Init(std::string& error) {
 
   program_ = BuildProgram(kVs, kFs, error);
   if (!program_) return false;
+  solidProgram_ = BuildProgram(kVs, kSolidFs, error);
+  if (!solidProgram_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -528,9 +540,12 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
 
 void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
-  glUseProgram(program_);
-  glUniform2f(Uniform(program_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(Uniform(program_, "uTexture"), 0);
+  for (GLuint program : {solidProgram_, program_}) {
+    glUseProgram(program);
+    glUniform2f(Uniform(program, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(Uniform(program, "uTexture"), 0);
+  }
+  GLuint current = program_;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -547,6 +562,7 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
     if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
     float x1 = std::max(0.0f, cmd.ClipRect.x), y1 = std::max(0.0f, cmd.ClipRect.y);
@@ -555,13 +571,51 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
     glScissor(static_cast<GLint>(x1), static_cast<GLint>(static_cast<float>(height) - y2), static_cast<GLsizei>(x2 - x1),
               static_cast<GLsizei>(y2 - y1));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
-    DrawIndexed(static_cast<GLsizei>(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                cmd.IdxOffset * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
+    // Runs of triangles in draw order, each with the program it needs.
+    const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+    const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
+    auto solid = [&](unsigned t) {
+      for (unsigned k = 0; k < 3; ++k) {
+        const ImVec2 uv = vtx[idx[t * 3 + k]].uv;
+        if (uv.x != white.x || uv.y != white.y) return false;
+      }
+      return true;
+    };
+    const unsigned triangles = cmd.ElemCount / 3;
+    for (unsigned start = 0; start < triangles;) {
+      const bool flat = solid(start);
+      unsigned end = start + 1;
+      while (end < triangles && solid(end) == flat) ++end;
+      GLuint wanted = flat ? solidProgram_ : program_;
+      if (wanted != current) glUseProgram(current = wanted);
+      DrawIndexed(static_cast<GLsizei>((end - start) * 3), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                  (cmd.IdxOffset + start * 3) * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
+      start = end;
+    }
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+}
+
+}  // namespace bq::gfx
+
+namespace bq::gfx {
+
+void UiPainter::AddTo(FrameFingerprint& f) const {
+  f.AddValue(frameOpen_);
+  if (!frameOpen_) return;
+  const ImDrawList& list = *ImGui::GetForegroundDrawList();
+  f.AddValue(list.VtxBuffer.Size);
+  f.Add(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+  f.AddValue(list.IdxBuffer.Size);
+  f.Add(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    f.AddValue(cmd.ClipRect), f.AddValue(cmd.TextureId);
+    f.AddValue(cmd.ElemCount), f.AddValue(cmd.IdxOffset), f.AddValue(cmd.VtxOffset);
+  }
+  labels_.AddTo(f);
 }
 
 }  // namespace bq::gfx

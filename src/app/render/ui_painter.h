@@ -49,6 +49,8 @@ class UiPainter {
   const std::string& warning() const { return warning_; }
   // The world-space labels (how many were laid out again in the last frame).
   const WorldLabels& worldLabels() const { return labels_; }
+  // What Build made, for telling a frame equal to the last one.
+  void AddTo(FrameFingerprint& f) const;
 
  private:
   // One element to paint, in window pixels (y down).
@@ -78,7 +80,7 @@ class UiPainter {
   std::vector<DiscSprite> discs_;  // ascending sizes
   std::vector<ImFont*> fonts_;  // ascending sizes
   std::vector<float> fontSizes_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, fontTexture_ = 0;
+  GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, fontTexture_ = 0;
   std::string warning_;
   WorldLabels labels_;
   LabelAtlas atlas_;

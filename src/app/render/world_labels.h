@@ -55,6 +55,11 @@ class WorldLabels {
   // Labels laid out again by the last Update, and quads drawn.
   int relaidLast() const { return relaid_; }
   int quadCount() const { return static_cast<int>(quads_.size()); }
+  // What Update left to draw, for telling a frame equal to the last one.
+  void AddTo(FrameFingerprint& f) const {
+    f.AddVector(quads_);
+    f.AddValue(highlight_);
+  }
 
  private:
   struct Quad {

@@ -23,6 +23,7 @@
 #include "app/scene_find.h"
 #include "game/game_manager.h"
 #include "picture/level.h"
+#include "platform/capture.h"
 #include "platform/json.h"
 #include "platform/ui.h"
 #include "ui/picture_chooser.h"
@@ -123,7 +124,11 @@ class WebFrontEnd final : public FrontEnd, public BotPointer {
   int width_ = 1, height_ = 1;
   double lastPoll_ = 0;
   bool paused_ = false, resumed_ = false;
+  // The last frame equalled the one shown: the loop runs on a timer at the
+  // simulation's rate and asks for no animation frames until one differs.
+  bool idle_ = false;
   void Draw();
+  void SetIdle(bool idle);
 
   float lastWishX_ = 0, lastWishY_ = 0;
   bool marked_ = false;
@@ -137,7 +142,7 @@ int WebFrontEnd::Open() {
   a.minorVersion = 0;
   a.alpha = EM_FALSE;
   a.depth = EM_TRUE;
-  a.stencil = EM_FALSE;
+  a.stencil = EM_TRUE;  // the shadows darken each pixel once
   a.antialias = EM_TRUE;
   context_ = emscripten_webgl_create_context(kCanvas, &a);
   if (context_ > 0) {
@@ -292,17 +297,28 @@ void WebFrontEnd::Render() {
 void WebFrontEnd::Draw() {
   float dt = touchBot_ ? static_cast<float>(botFrames_ * kFrameSeconds) : pacer_.TakeDrawnSeconds();
   botFrames_ = 0;
-  painter_->Draw(width_, height_, dt);
+  // Figure runs (--frames) and the touch-bot's tests draw every frame.
+  const bool always = touchBot_ || options_.frames.has_value() || FrameCapture::Pending();
+  const bool drawn = painter_->Draw(width_, height_, dt, always);
+  SetIdle(!drawn);
+  if (!drawn) return;
   // A picture asked for: read before the browser takes the frame, offered as a share or download.
   ServeCaptures([&] { return painter_->ReadPixels(width_, height_); }, width_, height_, OfferPicture);
   timer_.Shown();
   if (timer_.shown() == 1) EM_ASM({ if (Module.bqFirstFrame) Module.bqFirstFrame(); });
 }
 
+void WebFrontEnd::SetIdle(bool idle) {
+  if (idle == idle_) return;
+  idle_ = idle;
+  if (idle) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(kFrameSeconds * 1000));
+  else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
 bool WebFrontEnd::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb) {
   if (timer_.shown() == 0) return false;
   width = width_, height = height_;
-  painter_->Draw(width_, height_, 0);
+  painter_->Draw(width_, height_, 0, true);
   rgb = painter_->ReadPixels(width_, height_);
   return !rgb.empty();
 }
