@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "app/bot.h"
+#include "app/picture_capture.h"
 #include "app/system_clock.h"
 #include "content/assets.h"
+#include "content/imported_levels.h"
 #include "content/main_scene.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
@@ -48,6 +50,11 @@ bool LevelCompleteShown() {
   return panel && panel->gameObject().activeInHierarchy();
 }
 }  // namespace
+
+void TidyDataFolder(Storage& storage) {
+  // What writes cut short by a kill left: the folder's own files' and those of its sub-folders.
+  for (const char* folder : {"", kImportedLevelsFolder, kPicturesFolder}) storage.TidyFolder(folder);
+}
 
 struct GameSession::State {
   State(const Options& options, FrontEnd& f, LevelListener* l) : o(options), frontEnd(f), listener(l) {}
@@ -115,7 +122,17 @@ bool GameSession::Start() {
   // Find out now, not at the first save, whether progress can be kept here.
   Storage& storage = engine.storage();
   FileResult usable = storage.Prepare();
-  if (usable) usable = storage.Replace(".write-test", "ok");
+  if (!usable) {
+    result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
+    return false;
+  }
+  // One game per folder: two would each write their own progress over the other's.
+  if (FileResult mine = storage.Claim(); !mine) {
+    result.exitCode = Fail("cannot use the data folder: " + mine.error + " (or choose another with --data-dir)");
+    return false;
+  }
+  TidyDataFolder(storage);
+  usable = storage.Replace(".write-test", "ok");
   if (!usable) {
     result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
     return false;

@@ -14,6 +14,11 @@ namespace bq {
 
 class Engine;
 class BotPointer;
+class Storage;
+
+// Removes the temporary files that writes cut short left in the data folder and its levels/ and
+// pictures/; run once the folder is claimed (Storage::Claim).
+void TidyDataFolder(Storage& storage);
 
 // Told of each level the run completes, right after its report line: once the
 // level's coins are all counted, while its complete screen shows; or, when

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
 
 #include "app/game_runner.h"
 #ifndef __EMSCRIPTEN__
@@ -12,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 #ifdef BQ_HAVE_WINDOW
 #include "app/desktop/desktop_front_end.h"
@@ -23,6 +25,20 @@
 static int Finish(const bq::Options& o, const bq::RunResult& r) {
   if (o.digest && r.exitCode == 0) std::printf("digest %016llx\n", static_cast<unsigned long long>(r.digest));
   return r.exitCode;
+}
+
+// A bad flag: one line and exit code 2. In the browser the flags are the page's parameters
+// (web/pre.js): the line speaks of those, and the page is told the code for its tests to read.
+static int BadFlag(std::string message) {
+#ifdef BQ_WEB_PAGE
+  for (size_t at = message.find("--"); at != std::string::npos; at = message.find("--", at)) message.erase(at, 2);
+  if (const size_t help = message.find(" (see bramblequay help)"); help != std::string::npos) message.erase(help);
+  std::fprintf(stderr, "bramblequay: bad page parameter: %s\n", message.c_str());
+  bq::EndInPage(2);
+#else
+  std::fprintf(stderr, "bramblequay: %s\n", message.c_str());
+#endif
+  return 2;
 }
 
 int main(int argc, char** argv) {
@@ -71,25 +87,25 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    std::fprintf(stderr, "bramblequay: %s (see bramblequay --help)\n", e.what());
-    return 2;
+    return BadFlag(std::string(e.what()) + " (see bramblequay --help)");
+  }
+  // An empty value leaves the count unset, which would mean "no limit".
+  if (app.count("--levels") && !o.levels) {
+    return BadFlag("--levels needs a number of levels, at least 1");
   }
   if (app.count("--data-dir") && o.dataDir.empty()) {
-    std::fprintf(stderr, "bramblequay: --data-dir must name a folder (leave the flag out for the default)\n");
-    return 2;
+    return BadFlag("--data-dir must name a folder (leave the flag out for the default)");
   }
   if (!size.empty()) {
     int w = 0, h = 0, used = 0;
     if (std::sscanf(size.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(size.size())) {
-      std::fprintf(stderr, "bramblequay: --size must look like 540x960\n");
-      return 2;
+      return BadFlag("--size must look like 540x960");
     }
     o.width = w;
     o.height = h;
   }
   if (std::string err = bq::ValidateOptions(o); !err.empty()) {
-    std::fprintf(stderr, "bramblequay: %s\n", err.c_str());
-    return 2;
+    return BadFlag(err);
   }
   bq::Log::SetVerbose(o.verbose);
 #ifndef __EMSCRIPTEN__
@@ -99,6 +115,16 @@ int main(int argc, char** argv) {
       bq::Engine importer;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
       imported.dataDir = o.dataDir;
+      // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
+      bq::Storage& storage = importer.storage();
+      if (bq::Files::Exists(storage.location())) {
+        if (bq::FileResult mine = storage.Claim(); !mine) {
+          std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
+                       mine.error.c_str());
+          return 1;
+        }
+        bq::TidyDataFolder(storage);
+      }
       if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
     }
     o.picture = name;

@@ -38,6 +38,7 @@
 #include "ui/finish_replay.h"
 #include "ui/mute_toggle.h"
 #include "ui/picture_chooser.h"
+#include "ui/save_notice.h"
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
@@ -571,6 +572,14 @@ void BuildUI(Built& b) {
   ShapesToggle& shapes =
       BarSwitch<ShapesToggle>(ct, "ShapesButton", {225, -82}, {96, 96}, "disc", Color::FromBytes(36, 42, 60, 150));
   shapes.icon = &Label(shapes.transform(), "Shapes", {0.5f, 0.5f}, {0, 0}, {96, 96}, "\u25B2\u25CF", 40);
+
+  // Under the top bar, drawn over every screen, while progress cannot be kept.
+  SaveNotice& unkept = hud->AddComponent<SaveNotice>();
+  Image& noticePlate = Picture(ct, "SaveNotice", {0.5f, 1}, {0, -221}, {1000, 42}, Color::FromBytes(150, 40, 40, 230), "rounded");
+  noticePlate.raycastTarget = false;
+  unkept.notice = &noticePlate.gameObject();
+  unkept.label = &Label(noticePlate.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {980, 40}, "", 28);
+  noticePlate.gameObject().SetActive(false);
 
   // Reward labels.
   GameObject* poolObj;

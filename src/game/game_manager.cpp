@@ -37,6 +37,9 @@ struct GameWorld {
   std::function<void(const std::string&, double)> pictureFinished;
   double startedAt = 0;
   PlayerData playerData;
+  // The last save failed: the record in memory is newer than the file and outlives the scene.
+  bool unsaved = false;
+  std::string saveError;  // of the last save, when it failed
 };
 GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
 }  // namespace
@@ -186,16 +189,20 @@ bool GameManager::Save() {
   // The level's progress first, so the save never counts a coin whose bead it has not kept.
   if (LevelProgress* progress = LevelProgress::Current()) progress->KeepBeforeSave();
   Storage& storage = Engine::current().storage();
-  if (FileResult r = storage.Prepare(); !r) {
-    Log::Error("progress not saved: " + r.error);
-    return false;
-  }
   bq::PlayerData settled = PlayerData();
   settled.coins += static_cast<float>(coinsInFlight());
-  if (FileResult r = storage.Replace(kFileName, ToJson(settled)); !r) {
-    Log::Error("progress not saved: " + r.error);
+  FileResult r = storage.Prepare();
+  if (r) r = storage.Replace(kFileName, ToJson(settled));
+  World().unsaved = !r.ok;
+  if (!r) {
+    // Once per reason: every counted coin saves, and the notice on screen stays meanwhile.
+    if (r.error != World().saveError) Log::Error("progress not saved: " + r.error);
+    World().saveError = r.error;
+    storage.SetUnkept("progress", "progress not saved: " + Files::Reason(r));
     return false;
   }
+  storage.SetUnkept("progress", "");
+  World().saveError.clear();
   return true;
 }
 
@@ -256,7 +263,10 @@ void GameManager::StartUp() {
   if (clearAll && engine().storage().Exists(kFileName)) {
     if (FileResult r = engine().storage().Remove(kFileName); !r) Log::Warning(r.error);
   }
-  Load();
+  // After a save that failed the file is older than the record held: play on from the record
+  // (the next save tries the file again).
+  if (clearAll || !World().unsaved) Load();
+  World().unsaved = World().unsaved && !clearAll;
   if (!chosenPicture().empty()) {
     picture = std::exchange(chosenPicture(), std::string());
     keepLevel = true;

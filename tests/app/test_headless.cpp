@@ -134,7 +134,7 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 // themselves are made only once they show; the finish's save button beside
 // NEXT, and the last level's replay of its picture under way when the run
 // ends; the menu's chooser of pictures in a taller bottom band; the menu's
-// PICTURES gallery, picture of the day and photo preview) or the run
+// PICTURES gallery, picture of the day and photo preview; the notice of a save not kept) or the run
 // ends at another frame (a level's line now waits for its coins, not for the
 // bot: the same save file and events, the run ends a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {

@@ -14,7 +14,10 @@ import { launch, openGame, phone, serve, tablet } from './harness.mjs';
 
 const [site, nativeLines, docs] = process.argv.slice(2);
 let failed = 0;
+// BQ_WEB_TESTS=regex runs only the tests whose names match (while working on one).
+const only = process.env.BQ_WEB_TESTS ? new RegExp(process.env.BQ_WEB_TESTS) : null;
 async function test(name, body) {
+  if (only && !only.test(name)) return;
   try {
     await body();
     console.log(`ok - ${name}`);
@@ -297,6 +300,128 @@ await test('the gallery opens, scrolls by a swipe and plays the picture tapped',
   at = await button('ram');
   await p.touchscreen.tap(at.x, at.y);
   await p.waitForFunction(() => Module.bqState().level === 'Ram' && Module.bqState().started, null, { timeout: 20000 });
+  await ctx.close();
+});
+
+// The records the page keeps in IndexedDB (web/pre.js): path -> text.
+const records = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const req = indexedDB.open('/data', 21);
+  req.onerror = () => reject(req.error);
+  req.onsuccess = () => {
+    const out = {}, tx = req.result.transaction(['FILE_DATA'], 'readonly');
+    tx.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+      const c = e.target.result;
+      if (!c) return;
+      out[c.key] = c.value.contents ? new TextDecoder().decode(c.value.contents) : '(folder)';
+      c.continue();
+    };
+    tx.oncomplete = () => { req.result.close(); resolve(out); };
+  };
+}));
+const origin = () => new URL(server.url).origin;
+const idle = (page, after = 0) => page.waitForFunction((n) => Module.bqPersisted > n && Module.bqPersistIdle(), after, { timeout: 10000 });
+const mute = async (page) => { await page.keyboard.press('m'); };
+
+await test('a second tab waits; the game moves there, the first stops writing, and no file is deleted that a tab did not delete', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  const a = await openGame(ctx, server.url);
+  await a.waitForTimeout(1500);
+  await mute(a);
+  await idle(a);
+  const b = await ctx.newPage();
+  await b.goto(server.url);
+  await b.waitForSelector('#tab-button', { timeout: 15000 });
+  const waiting = await b.textContent('#tab-text');
+  check(waiting === 'Bramblequay is open in another tab', `the second tab says "${waiting}"`);
+  check(await b.evaluate(() => window.bqFirstFrame === undefined), 'the second tab started a game beside the first');
+
+  await b.click('#tab-button');
+  await b.waitForFunction(() => window.bqFirstFrame !== undefined, null, { timeout: 30000 });
+  await a.waitForFunction(() => /playing in another tab/.test((document.getElementById('tab-text') || {}).textContent || ''), null, { timeout: 10000 });
+  check(await a.evaluate(() => Module.bqStore.stopped()), 'the first tab still writes');
+  const settings = await b.evaluate(() => FS.readFile('/data/settings.json', { encoding: 'utf8' }));
+  check(/"muted":true/.test(settings), `the game moved without the first tab's settings: ${settings}`);
+
+  // A file kept meanwhile by someone else (a picture imported elsewhere) stays through this tab's writes.
+  await b.evaluate(() => new Promise((resolve) => {
+    const req = indexedDB.open('/data', 21);
+    req.onsuccess = () => {
+      const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode('a level') }, '/data/levels/cat.txt');
+      tx.oncomplete = () => { req.result.close(); resolve(); };
+    };
+  }));
+  const before = await b.evaluate(() => Module.bqPersisted);
+  await mute(b);
+  await idle(b, before);
+  const kept = await records(b);
+  check(kept['/data/levels/cat.txt'] === 'a level', `the other picture went: ${Object.keys(kept).join(', ')}`);
+  check(/"muted":false/.test(kept['/data/settings.json']), `the second tab's change was not kept: ${kept['/data/settings.json']}`);
+
+  // The first tab writes nothing more.
+  const first = await a.evaluate(() => Module.bqPersisted);
+  await mute(a);
+  await a.waitForTimeout(500);
+  check(await a.evaluate(() => Module.bqPersisted) === first, 'the first tab wrote after giving the game away');
+  check(/"muted":false/.test((await records(b))['/data/settings.json']), 'the first tab overwrote the settings');
+  await ctx.close();
+});
+
+await test('a tiny quota: the notice shows, play goes on, and what was not kept is kept once there is room', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  const log = [];
+  const p = await ctx.newPage();
+  p.on('console', (m) => log.push({ type: m.type(), text: m.text() }));
+  const cdp = await ctx.newCDPSession(p);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: origin(), quotaSize: 2000 });
+  await p.goto(server.url);
+  await p.waitForFunction(() => window.bqFirstFrame !== undefined, null, { timeout: 30000 });
+  await p.waitForFunction(() => /storage for the game is full/.test(Module.bqState().notice), null, { timeout: 15000 });
+  check(log.some((m) => m.type === 'error' && /cannot keep the game/.test(m.text)), 'nothing was said on the console');
+  await shot(p, 'screenshot-web-not-saved.png');
+  await mute(p);
+  await p.waitForTimeout(500);
+  check(await p.evaluate(() => Module.bqState().notice !== ''), 'the notice went while nothing is kept');
+
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: origin() });
+  await mute(p);  // the next change tries again what was not kept
+  await p.waitForFunction(() => Module.bqState().notice === '' && Module.bqPersistIdle(), null, { timeout: 15000 });
+  const kept = await records(p);
+  check(/"muted":false/.test(kept['/data/settings.json'] || ''), `settings not kept: ${kept['/data/settings.json']}`);
+  check((kept['/data/analytics.jsonl'] || '').length > 0, 'what the start-up wrote was never tried again');
+  await ctx.close();
+});
+
+await test('site data cleared mid-game: the next write keeps the game again', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  const log = [];
+  const p = await openGame(ctx, server.url, log);
+  await p.waitForTimeout(1000);
+  await idle(p);
+  const cdp = await ctx.newCDPSession(p);
+  await cdp.send('Storage.clearDataForOrigin', { origin: origin(), storageTypes: 'indexeddb' });
+  await p.waitForTimeout(300);
+  const before = await p.evaluate(() => Module.bqPersisted);
+  await mute(p);
+  await idle(p, before);
+  check(await p.evaluate(() => Module.bqState().notice) === '', 'a notice shows though the write went through');
+  check(!log.some((m) => /closing/.test(m.text)), 'a write went to the closed storage');
+  await p.close();
+  const again = await openGame(ctx, server.url);
+  const settings = await again.evaluate(() => { try { return FS.readFile('/data/settings.json', { encoding: 'utf8' }); } catch { return ''; } });
+  check(/"muted":true/.test(settings), `after a reload the settings are "${settings}"`);
+  await ctx.close();
+});
+
+await test('a bad page parameter says so on the page and gives exit code 2', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  for (const query of ['?bogus', '?levels', '?levels=0', '?frames=abc']) {
+    const p = await openGame(ctx, server.url + query);
+    const [code, text] = await p.evaluate(() => [window.bqExitCode, document.getElementById('message').textContent]);
+    check(code === 2, `${query} gave exit code ${code}`);
+    check(/page parameter/.test(text) && !/--/.test(text), `${query} says "${text}"`);
+    await p.close();
+  }
   await ctx.close();
 });
 

@@ -112,11 +112,13 @@ case $case in
     if grep -v "test click on MuteButton" "$tmp/err" | grep -q .; then fail "unexpected messages: $(cat "$tmp/err")"; fi
     ;;
   layout)
-    # Frame 200: playing, the camera settled after the menu. One shape per job.
+    # Frame 200: playing, the camera settled after the menu. One shape per job,
+    # each in a data folder of its own (one game plays in a folder at a time).
     shape() {
       local size=$1 failed=0
       for level in $(seq 0 12); do
-        if ! BQ_LAYOUT_CHECK=1 run --size "$size" --autoplay --test-level "$level" --frames 200 \
+        if ! BQ_LAYOUT_CHECK=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$tmp/data-$size" \
+            --size "$size" --autoplay --test-level "$level" --frames 200 \
             >"$tmp/out-$size-$level" 2>&1; then
           echo "level $level at $size: the run failed"; failed=1
         elif ! grep -q "^layout: ok$" "$tmp/out-$size-$level"; then
