@@ -221,10 +221,6 @@ void BuildPictureArea(Built& b) {
   b.pictureZone = &zone.transform();
 }
 
-// A box label floats over the far half of its box, high enough that the
-// character standing in the box (on its near side) shows below it.
-constexpr float kLabelHeight = 2.2f, kLabelDepth = 0.8f;
-
 Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zoneSize, const char* mesh, Color color,
                   bool labels) {
   GameObject& g = Make(name, nullptr, centre);
@@ -247,7 +243,7 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
   if (labels) {
     // The number and fill on a light plate inside the group's ring, so they
     // read whatever the group's colour; the lock stands beside them.
-    GameObject& canvas = WorldCanvas("Labels", boundary.transform(), {0, kLabelHeight, kLabelDepth});
+    GameObject& canvas = WorldCanvas("Labels", boundary.transform(), UiLayout::BoxLabel::kCanvas);
     GameObject* el;
     Element(el, "Border", canvas.transform(), UiLayout::BoxLabel::kBorder);
     Image& border = el->AddComponent<Image>();
@@ -368,7 +364,7 @@ void BuildConfetti(Built& b) {
 GameObject& BallShapeTemplate() {
   GameObject& root = CreateTemplate("BallShape");
   root.layer = Layers::UI;
-  root.transform().SetLocalPosition({0, 1.2f, 0});  // in the ball's own units
+  root.transform().SetLocalPosition(UiLayout::BallShape::kCanvas);
   Canvas& canvas = root.AddComponent<Canvas>();
   canvas.renderMode = RenderMode::WorldSpace;
   canvas.receivesRaycasts = false;
@@ -646,7 +642,7 @@ Tutorial& BuildTutorial(Built& b) {
   // of the picture, is the point it shows.
   GameObject& hand = b.ui->handIcon->gameObject();
   hand.transform().SetParent(&b.ui->transform(), true);
-  if (auto* rt = hand.GetComponent<RectTransform>()) rt->pivot = {0.4f, 1};
+  if (auto* rt = hand.GetComponent<RectTransform>()) rt->pivot = UiLayout::Hud::kHandTip;
   b.ui->handIcon->raycastTarget = false;
   b.ui->tutorialTxt->raycastTarget = false;
   return guide;
