@@ -11,6 +11,7 @@
 #include "content/legibility.h"
 #include "content/library.h"
 #include "content/picture_import.h"
+#include "content/ui_layout.h"
 #include "game/gallery_record.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
@@ -187,6 +188,14 @@ GameObject& Element(const char* name, Transform& parent, Vector2 anchorMin, Vect
   return g;
 }
 
+GameObject& Element(const char* name, Transform& parent, const UiLayout::Frame& frame) {
+  return Element(name, parent, frame.anchorMin, frame.anchorMax, frame.pivot, frame.pos, frame.size);
+}
+
+GameObject& Element(const char* name, Transform& parent, const UiLayout::Place& place) {
+  return Element(name, parent, place.anchor, place.anchor, UiLayout::kCentre, place.pos, place.size);
+}
+
 Text& Label(Transform& parent, const char* name, Vector2 pos, Vector2 size, const std::string& text, float fontSize,
             Vector2 anchor = {0.5f, 0.5f}) {
   Text& t = Element(name, parent, anchor, anchor, {0.5f, 0.5f}, pos, size).AddComponent<Text>();
@@ -207,6 +216,14 @@ Button& Pill(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, V
   b.onClick.AddListener([] { GameSound::Tap(); });
   if (!text.empty()) Label(g.transform(), "Text", {0, 0}, size, text, fontSize);
   return b;
+}
+
+Text& Label(Transform& parent, const char* name, const UiLayout::TextPlace& place, const std::string& text) {
+  return Label(parent, name, place.pos, place.size, text, place.fontSize, place.anchor);
+}
+
+Button& Pill(Transform& parent, const char* name, const UiLayout::TextPlace& place, Color color, const std::string& text) {
+  return Pill(parent, name, place.anchor, place.pos, place.size, color, text, place.fontSize);
 }
 
 // The menu's picture of the day: its thumbnail, its name and the streak; a tap plays it.
@@ -251,31 +268,30 @@ class DailyCard : public Behaviour {
 
 void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y) {
   const Color button = Color::FromBytes(70, 96, 160);
+  namespace At = UiLayout::Gallery;
   // The panel: over everything of the menu, last among its children.
-  // Under the HUD's top bar (200 reference pixels), which stays in view with the coins and switches.
-  GameObject& panel = Element("Gallery", menuPanel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -100}, {0, -200});
+  GameObject& panel = Element("Gallery", menuPanel, UiLayout::kOverlay);
   Image& back = panel.AddComponent<Image>();
   back.color = Color::FromBytes(34, 40, 60);  // opaque: the level behind does not show
   Gallery& gallery = menuPanel.gameObject().AddComponent<Gallery>();
   gallery.panel = &panel;
   gallery.atlasSprite = ImageAtlas::Sprite(kGalleryAtlas);
   gallery.listCategories = GalleryCategories;
-  // The grid between the header (under the HUD's top bar) and the footer.
-  GameObject& view = Element("Grid", panel.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-20, -640});
+  GameObject& view = Element("Grid", panel.transform(), At::kGrid);
   gallery.viewport = view.GetComponent<RectTransform>();
-  GameObject& header = Element("Header", panel.transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 380});
+  GameObject& header = Element("Header", panel.transform(), At::kHeader);
   header.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
-  Label(header.transform(), "Title", {0, -60}, {1000, 100}, "PICTURES", 80, {0.5f, 1});
-  GameObject& tabs = Element("Tabs", header.transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -130}, {1040, 230});
+  Label(header.transform(), "Title", At::kTitle, "PICTURES");
+  GameObject& tabs = Element("Tabs", header.transform(), At::kTabs);
   gallery.tabRow = tabs.GetComponent<RectTransform>();
-  GameObject& foot = Element("Footer", panel.transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 260});
+  GameObject& foot = Element("Footer", panel.transform(), At::kFooter);
   foot.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
-  gallery.statusTxt = &Label(foot.transform(), "Status", {0, 212}, {1040, 56}, "", 36, {0.5f, 0});
+  gallery.statusTxt = &Label(foot.transform(), "Status", At::kStatus, "");
   // The library's licence, where its pictures are shown (assets/Library/NOTICE has it whole).
-  Text& credit = Label(foot.transform(), "Credit", {0, 20}, {1040, 34}, kLibraryCredit, 24, {0.5f, 0});
+  Text& credit = Label(foot.transform(), "Credit", At::kCredit, kLibraryCredit);
   credit.color = Color::FromBytes(170, 178, 196);
   Ref<Gallery> g = &gallery;
-  Pill(foot.transform(), "CloseGallery", {0.5f, 0}, {0, 110}, {420, 116}, Color::FromBytes(96, 110, 128), "BACK", 60)
+  Pill(foot.transform(), "CloseGallery", At::kBack, Color::FromBytes(96, 110, 128), "BACK")
       .onClick.AddListener([g] {
         if (g) g->Close();
       });
@@ -283,18 +299,20 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   menu.overlays.emplace_back(&panel);
 
   // The footer's row: PICTURES, and the picture of the day beside it.
-  Pill(footer, "GalleryButton", {0.5f, 0.5f}, {-330, y}, {380, 112}, button, "PICTURES", 52).onClick.AddListener([g] {
-    if (g) g->Open();
-  });
-  Button& card = Pill(footer, "DailyButton", {0.5f, 0.5f}, {200, y}, {620, 116}, Color::FromBytes(120, 80, 150), "", 0);
+  Pill(footer, "GalleryButton", UiLayout::kCentre, {At::kButtonX, y}, At::kButtonSize, button, "PICTURES",
+       At::kButtonFont)
+      .onClick.AddListener([g] {
+        if (g) g->Open();
+      });
+  Button& card = Pill(footer, "DailyButton", UiLayout::kCentre, {UiLayout::Daily::kCardX, y}, UiLayout::Daily::kCardSize,
+                      Color::FromBytes(120, 80, 150), "", 0);
   DailyCard& daily = card.gameObject().AddComponent<DailyCard>();
-  Image& thumb = Element("Thumb", card.transform(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {64, 0}, {104, 104})
-                     .AddComponent<Image>();
+  Image& thumb = Element("Thumb", card.transform(), UiLayout::Daily::kThumb).AddComponent<Image>();
   thumb.sprite = ImageAtlas::Sprite(kDailyAtlas);
   thumb.raycastTarget = false;
   daily.thumb = &thumb;
-  daily.nameTxt = &Label(card.transform(), "Name", {60, 24}, {480, 54}, "", 34);
-  daily.streakTxt = &Label(card.transform(), "Streak", {60, -28}, {480, 46}, "", 30);
+  daily.nameTxt = &Label(card.transform(), "Name", UiLayout::Daily::kName, "");
+  daily.streakTxt = &Label(card.transform(), "Streak", UiLayout::Daily::kStreak, "");
   Ref<DailyCard> d = &daily;
   card.onClick.AddListener([d] {
     if (d) d->Play();
@@ -306,44 +324,43 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
 namespace bq {
 
 void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& chooser) {
+  namespace At = UiLayout::Preview;
   const Color button = Color::FromBytes(70, 96, 160);
-  GameObject& panel = Element("ImportPreview", menuPanel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -100}, {0, -200});
+  GameObject& panel = Element("ImportPreview", menuPanel, UiLayout::kOverlay);
   panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
   ImportPreview& preview = menuPanel.gameObject().AddComponent<ImportPreview>();
   preview.panel = &panel;
   menu.overlays.emplace_back(&panel);
-  Label(panel.transform(), "Title", {0, -60}, {1000, 100}, "NEW PICTURE", 72, {0.5f, 1});
-  // The picture in the middle, the choices under it, MAKE and CANCEL at the bottom.
-  Image& picture = Element("Preview", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260}, {620, 620})
-                       .AddComponent<Image>();
+  Label(panel.transform(), "Title", At::kTitle, "NEW PICTURE");
+  Image& picture = Element("Preview", panel.transform(), At::kPicture).AddComponent<Image>();
   picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);
   picture.raycastTarget = false;
   preview.picture = &picture;
-  preview.infoTxt = &Label(panel.transform(), "Info", {0, -90}, {1040, 60}, "", 38);
+  preview.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
   Ref<ImportPreview> self = &preview;
   const char* sizes[] = {"SMALL", "MEDIUM", "LARGE"};
   const char* names[] = {"SmallPicture", "MediumPicture", "LargePicture"};
   for (int i = 0; i < 3; ++i) {
-    Button& b = Pill(panel.transform(), names[i], {0.5f, 0.5f}, {static_cast<float>(i - 1) * 330, -210}, {300, 110},
-                     button, sizes[i], 48);
+    Button& b = Pill(panel.transform(), names[i], UiLayout::kCentre, {static_cast<float>(i - 1) * At::kSizePitch, At::kSizeY},
+                     At::kSizeButton, button, sizes[i], At::kSizeFont);
     b.onClick.AddListener([self, i] {
       if (self) self->ChooseSize(i);
     });
     preview.sizeButtons.emplace_back(b.GetComponent<Image>());
   }
-  Label(panel.transform(), "ColoursLabel", {-230, -350}, {420, 80}, "MAX COLOURS", 48);
-  Pill(panel.transform(), "FewerColours", {0.5f, 0.5f}, {60, -350}, {120, 110}, button, "-", 64).onClick.AddListener([self] {
+  Label(panel.transform(), "ColoursLabel", At::kColoursLabel, "MAX COLOURS");
+  Pill(panel.transform(), "FewerColours", At::kFewer, button, "-").onClick.AddListener([self] {
     if (self) self->ChangeColours(-1);
   });
-  preview.coloursTxt = &Label(panel.transform(), "Colours", {190, -350}, {120, 100}, "6", 60);
-  Pill(panel.transform(), "MoreColours", {0.5f, 0.5f}, {320, -350}, {120, 110}, button, "+", 64).onClick.AddListener([self] {
+  preview.coloursTxt = &Label(panel.transform(), "Colours", At::kColours, "6");
+  Pill(panel.transform(), "MoreColours", At::kMore, button, "+").onClick.AddListener([self] {
     if (self) self->ChangeColours(1);
   });
-  Pill(panel.transform(), "MakePicture", {0.5f, 0}, {-230, 110}, {420, 130}, Legibility::kNextButton, "MAKE", 64)
+  Pill(panel.transform(), "MakePicture", At::kMake, Legibility::kNextButton, "MAKE")
       .onClick.AddListener([self] {
         if (self) self->Make();
       });
-  Pill(panel.transform(), "CancelPicture", {0.5f, 0}, {230, 110}, {420, 130}, Color::FromBytes(96, 110, 128), "CANCEL", 60)
+  Pill(panel.transform(), "CancelPicture", At::kCancel, Color::FromBytes(96, 110, 128), "CANCEL")
       .onClick.AddListener([self] {
         if (self) self->Close();
       });

@@ -13,6 +13,7 @@
 #include "content/level_template.h"
 #include "content/sounds.h"
 #include "content/stage.h"
+#include "content/ui_layout.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
@@ -88,21 +89,30 @@ RectTransform& Element(GameObject*& out, const char* name, Transform& parent, Ve
   return rt;
 }
 
-Text& Label(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& text,
-            float fontSize, Color color = kUiText) {
+// A UI element at `place`, anchored at one point of `parent`.
+RectTransform& Element(GameObject*& out, const char* name, Transform& parent, const UiLayout::Place& place) {
+  return Element(out, name, parent, place.anchor, place.anchor, place.pos, place.size);
+}
+
+// A UI element that covers the whole of `parent`.
+RectTransform& Filling(GameObject*& out, const char* name, Transform& parent) {
+  return Element(out, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+Text& Label(Transform& parent, const char* name, const UiLayout::TextPlace& place, const std::string& text,
+            Color color = kUiText) {
   GameObject* g;
-  Element(g, name, parent, anchor, anchor, pos, size);
+  Element(g, name, parent, place.anchor, place.anchor, place.pos, place.size);
   Text& t = g->AddComponent<Text>();
   t.text = text;
-  t.fontSize = fontSize;
+  t.fontSize = place.fontSize;
   t.color = color;
   return t;
 }
 
-Image& Picture(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Color color,
-               const char* sprite = "") {
+Image& Picture(Transform& parent, const char* name, const UiLayout::Place& place, Color color, const char* sprite = "") {
   GameObject* g;
-  Element(g, name, parent, anchor, anchor, pos, size);
+  Element(g, name, parent, place);
   Image& img = g->AddComponent<Image>();
   img.color = color;
   img.sprite = sprite;
@@ -120,7 +130,7 @@ GameObject& WorldCanvas(const char* name, Transform& parent, Vector3 localPos) {
 template <class T>
 GameObject& Screen(Transform& canvas, const char* name, UIScreen which, T** out) {
   GameObject* g;
-  Element(g, name, canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Filling(g, name, canvas);
   g->AddComponent<CanvasGroup>();
   T& s = g->AddComponent<T>();
   s.screen = which;
@@ -128,16 +138,16 @@ GameObject& Screen(Transform& canvas, const char* name, UIScreen which, T** out)
   return *g;
 }
 
-Button& ButtonWithLabel(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, const char* text, Color color,
-                        Vector2 size = {520, 150}, float fontSize = 72) {
+Button& ButtonWithLabel(Transform& parent, const char* name, const UiLayout::TextPlace& place, const char* text,
+                        Color color) {
   GameObject* g;
-  Element(g, name, parent, anchor, anchor, pos, size);
+  Element(g, name, parent, place.anchor, place.anchor, place.pos, place.size);
   Image& bg = g->AddComponent<Image>();
   bg.color = color;
   bg.sprite = "rounded";
   Button& b = g->AddComponent<Button>();
   b.onClick.AddListener([] { GameSound::Tap(); });
-  Label(g->transform(), "Text", {0.5f, 0.5f}, {0, 0}, size, text, fontSize);
+  Label(g->transform(), "Text", {UiLayout::kCentre, {0, 0}, place.size, place.fontSize}, text);
   return b;
 }
 
@@ -155,9 +165,9 @@ Button& OnClick(Button& b, T& target, Act act) {
 // A round switch in the top bar, over every screen: its backing image, the
 // behaviour `T` that keeps the setting, and a button that toggles it.
 template <class T>
-T& BarSwitch(Transform& parent, const char* name, Vector2 pos, Vector2 size, const char* sprite, Color color) {
+T& BarSwitch(Transform& parent, const char* name, const UiLayout::Place& place, const char* sprite, Color color) {
   GameObject* g;
-  Element(g, name, parent, {0, 1}, {0, 1}, pos, size);
+  Element(g, name, parent, place);
   Image& back = g->AddComponent<Image>();
   back.sprite = sprite;
   back.color = color;
@@ -211,10 +221,6 @@ void BuildPictureArea(Built& b) {
   b.pictureZone = &zone.transform();
 }
 
-// A box label floats over the far half of its box, high enough that the
-// character standing in the box (on its near side) shows below it.
-constexpr float kLabelHeight = 2.2f, kLabelDepth = 0.8f;
-
 Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zoneSize, const char* mesh, Color color,
                   bool labels) {
   GameObject& g = Make(name, nullptr, centre);
@@ -237,19 +243,19 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
   if (labels) {
     // The number and fill on a light plate inside the group's ring, so they
     // read whatever the group's colour; the lock stands beside them.
-    GameObject& canvas = WorldCanvas("Labels", boundary.transform(), {0, kLabelHeight, kLabelDepth});
+    GameObject& canvas = WorldCanvas("Labels", boundary.transform(), UiLayout::BoxLabel::kCanvas);
     GameObject* el;
-    Element(el, "Border", canvas.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1.7f, 1.7f});
+    Element(el, "Border", canvas.transform(), UiLayout::BoxLabel::kBorder);
     Image& border = el->AddComponent<Image>();
     border.sprite = "ring";
     border.fillMethod = FillMethod::Radial360;
     border.SetFillAmount(0);
     box.border = &border;
-    Picture(canvas.transform(), "Plate", {0.5f, 0.5f}, {0, 0}, {1.45f, 1.45f}, Legibility::kBoxPlate, "disc");
-    box.numberTxt = &Label(canvas.transform(), "Number", {0.5f, 0.5f}, {0, 0.17f}, {1.2f, 0.7f}, "0", 0.7f, kUiDark);
-    box.percentTxt = &Label(canvas.transform(), "Percent", {0.5f, 0.5f}, {0, -0.4f}, {1.2f, 0.44f}, "00%", 0.4f, kUiDark);
-    Image& lock = Picture(canvas.transform(), "Lock", {0.5f, 0.5f}, {1.2f, 0.55f}, {0.6f, 0.6f},
-                          Color::FromBytes(40, 40, 52, 235), "lock");
+    Picture(canvas.transform(), "Plate", UiLayout::BoxLabel::kPlate, Legibility::kBoxPlate, "disc");
+    box.numberTxt = &Label(canvas.transform(), "Number", UiLayout::BoxLabel::kNumber, "0", kUiDark);
+    box.percentTxt = &Label(canvas.transform(), "Percent", UiLayout::BoxLabel::kPercent, "00%", kUiDark);
+    Image& lock =
+        Picture(canvas.transform(), "Lock", UiLayout::BoxLabel::kLock, Color::FromBytes(40, 40, 52, 235), "lock");
     box.lockImg = &lock;
     lock.gameObject().SetActive(false);
   }
@@ -358,16 +364,17 @@ void BuildConfetti(Built& b) {
 GameObject& BallShapeTemplate() {
   GameObject& root = CreateTemplate("BallShape");
   root.layer = Layers::UI;
-  root.transform().SetLocalPosition({0, 1.2f, 0});  // in the ball's own units
+  root.transform().SetLocalPosition(UiLayout::BallShape::kCanvas);
   Canvas& canvas = root.AddComponent<Canvas>();
   canvas.renderMode = RenderMode::WorldSpace;
   canvas.receivesRaycasts = false;
   GameObject* plate;
-  Element(plate, "Plate", root.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0.9f, 0.9f});
+  constexpr UiLayout::TextPlace kPlace = UiLayout::BallShape::kPlate;
+  Element(plate, "Plate", root.transform(), kPlace.anchor, kPlace.anchor, kPlace.pos, kPlace.size);
   plate->AddComponent<Image>().color = Legibility::kBoxPlate;
   plate->GetComponent<Image>()->sprite = "disc";
   Text& t = plate->AddComponent<Text>();
-  t.fontSize = 0.62f;
+  t.fontSize = kPlace.fontSize;
   t.color = kUiDark;
   return root;
 }
@@ -381,14 +388,14 @@ GameObject& PlusOneTemplate() {
   if (shared.t) return *shared.t;
   GameObject& plusTpl = CreateTemplate("PlusOne");
   plusTpl.layer = Layers::UI;
-  plusTpl.AddComponent<RectTransform>().sizeDelta = {200, 90};
+  plusTpl.AddComponent<RectTransform>().sizeDelta = UiLayout::Hud::kReward;
   plusTpl.AddComponent<CanvasGroup>();
   PlusOne& plus = plusTpl.AddComponent<PlusOne>();
   const char* rewards[] = {"+1", "-1", "+20", "+30"};
   for (const char* r : rewards) {
     GameObject& img = GameObject::Create(r, &plusTpl.transform());
     img.layer = Layers::UI;
-    img.AddComponent<RectTransform>().sizeDelta = {200, 90};
+    img.AddComponent<RectTransform>().sizeDelta = UiLayout::Hud::kReward;
     Image& picture = img.AddComponent<Image>();
     picture.color = Color::FromBytes(255, 214, 60);
     picture.sprite = r;
@@ -403,36 +410,35 @@ GameObject& PlusOneTemplate() {
 // the picture's name between arrows over PLAY, NEW (where there is a photo
 // picker) and BACK.
 void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
+  namespace At = UiLayout::Chooser;
   const Color button = Color::FromBytes(70, 96, 160);
-  constexpr float kTop = 105, kBottom = -115;
   // The rows the open chooser replaces: the prompt, and PICTURES with the picture of the day above it.
   GameObject* prompts;
-  Element(prompts, "MenuRows", footer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  Label(prompts->transform(), "Tap", {0.5f, 0.5f}, {0, 0}, {900, 110}, "TAP TO PLAY", 64);
-  Button& open = ButtonWithLabel(footer, "PicturesButton", {0.5f, 0.5f}, {0, kBottom}, "YOUR PICTURES", button,
-                                 {620, 112}, 52);
+  Filling(prompts, "MenuRows", footer);
+  Label(prompts->transform(), "Tap", At::kTapPrompt, "TAP TO PLAY");
+  Button& open = ButtonWithLabel(footer, "PicturesButton", At::kOpen, "YOUR PICTURES", button);
   GameObject* rowObj;
-  Element(rowObj, "Chooser", footer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Filling(rowObj, "Chooser", footer);
   Transform& row = rowObj->transform();
   // On the footer, awake whenever the menu is: a photo may come in while the row is closed.
   PictureChooser& chooser = footer.gameObject().AddComponent<PictureChooser>();
   chooser.row = rowObj;
   chooser.openButton = &open.gameObject();
   chooser.tapPrompt = prompts;
-  chooser.nameTxt = &Label(row, "PictureName", {0.5f, 0.5f}, {0, kTop}, {700, 150}, "", 52);
+  chooser.nameTxt = &Label(row, "PictureName", At::kName, "");
   auto wire = [&chooser](Button& b, void (*act)(PictureChooser&)) -> GameObject* {
     return &OnClick(b, chooser, act).gameObject();
   };
-  chooser.previousButton = wire(ButtonWithLabel(row, "PreviousPicture", {0.5f, 0.5f}, {-445, kTop}, "<", button,
-                                                {150, 130}, 72), [](PictureChooser& c) { c.Turn(-1); });
-  chooser.nextButton = wire(ButtonWithLabel(row, "NextPicture", {0.5f, 0.5f}, {445, kTop}, ">", button, {150, 130}, 72),
-                            [](PictureChooser& c) { c.Turn(1); });
-  chooser.playButton = wire(ButtonWithLabel(row, "PlayPicture", {0.5f, 0.5f}, {-345, kBottom}, "PLAY",
-                                            Legibility::kNextButton, {320, 130}, 60), [](PictureChooser& c) { c.Play(); });
-  chooser.newButton = wire(ButtonWithLabel(row, "NewPicture", {0.5f, 0.5f}, {0, kBottom}, "NEW", button, {300, 130}, 60),
-                           [](PictureChooser& c) { c.New(); });
-  wire(ButtonWithLabel(row, "ClosePictures", {0.5f, 0.5f}, {345, kBottom}, "BACK", Color::FromBytes(96, 110, 128),
-                       {320, 130}, 60), [](PictureChooser& c) { c.Close(); });
+  chooser.previousButton = wire(ButtonWithLabel(row, "PreviousPicture", At::kPrevious, "<", button),
+                                [](PictureChooser& c) { c.Turn(-1); });
+  chooser.nextButton =
+      wire(ButtonWithLabel(row, "NextPicture", At::kNext, ">", button), [](PictureChooser& c) { c.Turn(1); });
+  chooser.playButton = wire(ButtonWithLabel(row, "PlayPicture", At::kPlay, "PLAY", Legibility::kNextButton),
+                            [](PictureChooser& c) { c.Play(); });
+  chooser.newButton =
+      wire(ButtonWithLabel(row, "NewPicture", At::kNew, "NEW", button), [](PictureChooser& c) { c.New(); });
+  wire(ButtonWithLabel(row, "ClosePictures", At::kBack, "BACK", Color::FromBytes(96, 110, 128)),
+       [](PictureChooser& c) { c.Close(); });
   wire(open, [](PictureChooser& c) { c.Open(); });
   chooser.listPictures = [] {
     std::vector<std::string> names;
@@ -447,7 +453,21 @@ void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
   menu.chooser = &chooser;
 }
 
-void BuildUI(Built& b) {
+// A band across the top or the bottom of `parent`.
+RectTransform& BandAt(GameObject*& out, const char* name, Transform& parent, bool top, const UiLayout::Band& band) {
+  return Element(out, name, parent, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f},
+                 {0, top ? -band.offset : band.offset}, {0, band.height}, {0.5f, top ? 1.0f : 0.0f});
+}
+
+// The plate behind a band's texts; it lets taps through to the play area.
+void PlateOf(GameObject& g) {
+  Image& img = g.AddComponent<Image>();
+  img.color = Legibility::kPlate;
+  img.raycastTarget = false;
+}
+
+// The screen-space canvas that holds the whole interface, and its UI manager.
+UIManager& BuildCanvas() {
   GameObject& canvasObj = Make("Canvas", nullptr);
   canvasObj.layer = Layers::UI;
   Canvas& canvas = canvasObj.AddComponent<Canvas>();
@@ -456,130 +476,146 @@ void BuildUI(Built& b) {
   root.anchorMin = {0, 0};
   root.anchorMax = {1, 1};
   UIManager& ui = canvasObj.AddComponent<UIManager>();
-  Transform& ct = canvasObj.transform();
-
-  // Layout in reference pixels of a 1080 x 1920 portrait screen, which the
-  // canvas fits whole into any screen: texts sit in bands at the top and the
-  // bottom, on plates, and the camera frames the play area between them.
+  // The reference screen fits whole into any screen (see ui_layout.h).
   canvas.expand = true;
-  const Color plate = Legibility::kPlate;
-  auto band = [](GameObject*& out, const char* name, Transform& parent, bool top, float offset, float height) -> RectTransform& {
-    RectTransform& rt = Element(out, name, parent, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f},
-                                {0, top ? -offset : offset}, {0, height}, {0.5f, top ? 1.0f : 0.0f});
-    return rt;
-  };
-  auto plateOf = [&](GameObject& g) {
-    Image& img = g.AddComponent<Image>();
-    img.color = plate;
-    img.raycastTarget = false;
-  };
+  return ui;
+}
 
-  // HUD, always visible over the screens.
+// The game-play HUD, always visible over the screens: the top bar with the
+// level, the coins and the progress, and the prompts (hidden until game logic
+// asks for them) in the bands.
+GameObject& BuildHud(Built& b, UIManager& ui, Transform& ct) {
+  namespace At = UiLayout::Hud;
   GameObject* hud;
-  Element(hud, "HUD", ct, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Filling(hud, "HUD", ct);
   Transform& h = hud->transform();
   GameObject* bar;
-  b.hudBar = &band(bar, "TopBar", h, true, 0, 200);
-  plateOf(*bar);
-  ui.levelTxt = &Label(h, "Level", {0.5f, 1}, {0, -62}, {420, 90}, "LEVEL 1", 60);
-  Picture(h, "CoinIcon", {1, 1}, {-282, -62}, {64, 64}, Color::FromBytes(255, 196, 38), "disc");
-  ui.coinsTxt = &Label(h, "Coins", {1, 1}, {-140, -62}, {210, 84}, "0000", 56);
-  ui.cashTarget = Picture(h, "CashTarget", {1, 1}, {-282, -62}, {10, 10}, Color::clear()).gameObject().GetComponent<RectTransform>();
-  Picture(h, "ProgressBack", {0.5f, 1}, {-50, -152}, {600, 34}, Color::FromBytes(255, 255, 255, 90), "rounded");
-  Image& fill = Picture(h, "ProgressFill", {0.5f, 1}, {-50, -152}, {600, 34}, Color::FromBytes(120, 220, 110), "rounded");
+  b.hudBar = &BandAt(bar, "TopBar", h, true, At::kTopBar);
+  PlateOf(*bar);
+  ui.levelTxt = &Label(h, "Level", At::kLevel, "LEVEL 1");
+  Picture(h, "CoinIcon", At::kCoinIcon, Color::FromBytes(255, 196, 38), "disc");
+  ui.coinsTxt = &Label(h, "Coins", At::kCoins, "0000");
+  ui.cashTarget = Picture(h, "CashTarget", At::kCashTarget, Color::clear()).gameObject().GetComponent<RectTransform>();
+  Picture(h, "ProgressBack", At::kProgressBar, Color::FromBytes(255, 255, 255, 90), "rounded");
+  Image& fill = Picture(h, "ProgressFill", At::kProgressBar, Color::FromBytes(120, 220, 110), "rounded");
   fill.fillMethod = FillMethod::Horizontal;
   fill.SetFillAmount(0);
   b.progressImg = &fill;
-  b.progressTxt = &Label(h, "ProgressText", {0.5f, 1}, {345, -152}, {130, 56}, "00%", 40);
+  b.progressTxt = &Label(h, "ProgressText", At::kProgressText, "00%");
 
-  // Prompts (hidden until game logic asks for them), in the bands.
-  ui.swipeToTxt = &Label(h, "TapPrompt", {0.5f, 0}, {0, 130}, {900, 100}, "", 56);
-  ui.tapTapTxt = &Label(h, "TapTapPrompt", {0.5f, 0}, {0, 250}, {900, 100}, "", 56);
-  ui.tutorialTxt = &Label(h, "Tutorial", {0.5f, 1}, {0, -260}, {900, 100}, "", 52);
-  ui.ruleTxt = &Label(h, "Rule", {0.5f, 1}, {0, -360}, {900, 100}, "", 44);
-  ui.complimentTxt = &Label(h, "Compliment", {0.5f, 1}, {0, -260}, {900, 110}, "", 72);
+  ui.swipeToTxt = &Label(h, "TapPrompt", At::kTapPrompt, "");
+  ui.tapTapTxt = &Label(h, "TapTapPrompt", At::kTapTapPrompt, "");
+  ui.tutorialTxt = &Label(h, "Tutorial", At::kTutorial, "");
+  ui.ruleTxt = &Label(h, "Rule", At::kRule, "");
+  ui.complimentTxt = &Label(h, "Compliment", At::kCompliment, "");
   ui.complimentTxt->color.a = 0;
   for (Text* t : {ui.swipeToTxt.get(), ui.tapTapTxt.get(), ui.tutorialTxt.get(), ui.ruleTxt.get()})
     t->gameObject().SetActive(false);
-  ui.handIcon = &Picture(h, "Hand", {0.5f, 0}, {0, 300}, {120, 120}, Color::white(), "hand");
+  ui.handIcon = &Picture(h, "Hand", At::kHand, Color::white(), "hand");
   ui.handIcon->gameObject().SetActive(false);
-  ui.handStart = &Make("HandStart", &h, {340, 300, 0}).transform();
-  ui.handEnd = &Make("HandEnd", &h, {740, 300, 0}).transform();
+  ui.handStart = &Make("HandStart", &h, At::kHandStart).transform();
+  ui.handEnd = &Make("HandEnd", &h, At::kHandEnd).transform();
+  return *hud;
+}
 
-  // Screens, descendants of the UI manager and active at Init.
+// The menu: the title in its band, the footer with the chooser's rows, the
+// gallery and the picture of the day, and the imported photo's preview.
+void BuildMenu(Built& b, Transform& ct) {
+  namespace At = UiLayout::Menu;
   MenuPanel* menu;
   GameObject& m = Screen(ct, "MenuPanel", UIScreen::MENU_PANEL, &menu);
   b.menuPanel = &m;
   GameObject* header;
-  b.menuHeader = &band(header, "Header", m.transform(), true, 200, 240);
-  plateOf(*header);
-  Label(header->transform(), "Title", {0.5f, 1}, {0, -80}, {1000, 130}, "BRAMBLEQUAY", 96);
-  b.menuHint = &Label(header->transform(), "Hint", {0.5f, 1}, {0, -190}, {1000, 80}, "fill the picture with beads", 46);
+  b.menuHeader = &BandAt(header, "Header", m.transform(), true, At::kHeader);
+  PlateOf(*header);
+  Label(header->transform(), "Title", At::kTitle, "BRAMBLEQUAY");
+  b.menuHint = &Label(header->transform(), "Hint", At::kHint, "fill the picture with beads");
   GameObject* footer;
-  b.menuFooter = &band(footer, "Footer", m.transform(), false, 0, 380);
-  plateOf(*footer);
+  b.menuFooter = &BandAt(footer, "Footer", m.transform(), false, At::kFooter);
+  PlateOf(*footer);
   BuildPictureChooser(*menu, footer->transform());
-  BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), 122);
+  BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), At::kGalleryRowY);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
-  GamePanel* game;
-  Screen(ct, "GamePanel", UIScreen::GAME_PLAY_PANEL, &game);
+}
 
-  // Level complete: the finished picture stays bright between the bands.
+// Level complete: the title, the coins earned and a compliment in the header;
+// saving the picture and the next level in the footer.
+void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
+  namespace At = UiLayout::Complete;
   LevelCompletePanel* complete;
   GameObject& lc = Screen(ct, "LevelCompletePanel", UIScreen::LEVEL_COMPLETE_PANEL, &complete);
   b.finishPanel = &lc;
   GameObject* fh;
-  b.finishHeader = &band(fh, "Header", lc.transform(), true, 200, 330);
-  plateOf(*fh);
-  ui.levelCompleteTxt = &Label(fh->transform(), "Title", {0.5f, 1}, {0, -70}, {1000, 110}, "LEVEL COMPLETE!", 84);
-  Picture(fh->transform(), "CoinIcon", {0.5f, 1}, {-110, -180}, {64, 64}, Color::FromBytes(255, 196, 38), "disc");
-  b.earnedTxt = &Label(fh->transform(), "Earned", {0.5f, 1}, {60, -180}, {240, 90}, "+0", 64);
+  b.finishHeader = &BandAt(fh, "Header", lc.transform(), true, At::kHeader);
+  PlateOf(*fh);
+  ui.levelCompleteTxt = &Label(fh->transform(), "Title", At::kTitle, "LEVEL COMPLETE!");
+  Picture(fh->transform(), "CoinIcon", At::kCoinIcon, Color::FromBytes(255, 196, 38), "disc");
+  b.earnedTxt = &Label(fh->transform(), "Earned", At::kEarned, "+0");
   b.earnedTxt->alignment = TextAnchor::MiddleLeft;
-  b.complimentTxt = &Label(fh->transform(), "Compliment", {0.5f, 1}, {0, -278}, {1000, 70}, "", 48);
+  b.complimentTxt = &Label(fh->transform(), "Compliment", At::kCompliment, "");
   GameObject* ff;
-  b.finishFooter = &band(ff, "Footer", lc.transform(), false, 0, 250);
+  b.finishFooter = &BandAt(ff, "Footer", lc.transform(), false, At::kFooter);
   // The buttons are the screen's own children (the bot and the test hook find them there), side
-  // by side in the footer band: keeping the picture, then going on.
-  Button& next =
-      ButtonWithLabel(lc.transform(), "NextButton", {0.5f, 0}, {255, 125}, "NEXT", Legibility::kNextButton, {440, 150});
+  // by side in the footer band.
+  Button& next = ButtonWithLabel(lc.transform(), "NextButton", At::kNext, "NEXT", Legibility::kNextButton);
   OnClick(next, *complete, [](LevelCompletePanel& p) { p.OnClickNextBtn(); });
   FinishReplay& replay = lc.AddComponent<FinishReplay>();
-  Button& keep = ButtonWithLabel(lc.transform(), "SavePictureButton", {0.5f, 0}, {-255, 125}, "SAVE PICTURE",
-                                 Legibility::kSaveButton, {440, 150}, 48);
+  Button& keep = ButtonWithLabel(lc.transform(), "SavePictureButton", At::kSave, "SAVE PICTURE", Legibility::kSaveButton);
   SavePicture& save = keep.gameObject().AddComponent<SavePicture>();
   save.replay = &replay;
   save.label = keep.transform().Find("Text")->gameObject().GetComponent<Text>();
   save.above = b.finishHeader;
   save.below = b.finishFooter;
   OnClick(keep, save, [](SavePicture& s) { s.Save(); });
+}
+
+void BuildFailedScreen(Transform& ct) {
+  namespace At = UiLayout::Failed;
   LevelFailedPanel* failed;
   GameObject& lf = Screen(ct, "LevelFailedPanel", UIScreen::LEVEL_FAILED_PANEL, &failed);
   GameObject* lh;
-  band(lh, "Header", lf.transform(), true, 200, 200);
-  plateOf(*lh);
-  Label(lh->transform(), "Title", {0.5f, 1}, {0, -100}, {1000, 130}, "TRY AGAIN", 96);
+  BandAt(lh, "Header", lf.transform(), true, At::kHeader);
+  PlateOf(*lh);
+  Label(lh->transform(), "Title", At::kTitle, "TRY AGAIN");
   GameObject* lff;
-  band(lff, "Footer", lf.transform(), false, 0, 250);
-  OnClick(ButtonWithLabel(lf.transform(), "RetryButton", {0.5f, 0}, {0, 125}, "RETRY", Legibility::kRetryButton),
-          *failed, [](LevelFailedPanel& p) { p.OnClickRetry(); });
+  BandAt(lff, "Footer", lf.transform(), false, At::kFooter);
+  OnClick(ButtonWithLabel(lf.transform(), "RetryButton", At::kRetry, "RETRY", Legibility::kRetryButton), *failed,
+          [](LevelFailedPanel& p) { p.OnClickRetry(); });
+}
 
-  // The sound switch, top left in the bar, over every screen so that it works on each.
-  MuteToggle& mute = BarSwitch<MuteToggle>(ct, "MuteButton", {95, -95}, {120, 120}, "speaker", Color::white());
+// The sound switch and the colour-vision aid's, top left in the bar, over
+// every screen so that they work on each.
+void BuildBarSwitches(Transform& ct) {
+  namespace At = UiLayout::Bar;
+  MuteToggle& mute = BarSwitch<MuteToggle>(ct, "MuteButton", At::kMute, "speaker", Color::white());
   mute.icon = mute.gameObject().GetComponent<Image>();
+  ShapesToggle& shapes = BarSwitch<ShapesToggle>(ct, "ShapesButton", At::kShapes, "disc", Color::FromBytes(36, 42, 60, 150));
+  shapes.icon = &Label(shapes.transform(), "Shapes", At::kShapesMark, "\u25B2\u25CF");
+}
 
-  // The colour-vision aid's switch, beside the sound switch and clear of the
-  // level label and the progress bar.
-  ShapesToggle& shapes =
-      BarSwitch<ShapesToggle>(ct, "ShapesButton", {225, -82}, {96, 96}, "disc", Color::FromBytes(36, 42, 60, 150));
-  shapes.icon = &Label(shapes.transform(), "Shapes", {0.5f, 0.5f}, {0, 0}, {96, 96}, "\u25B2\u25CF", 40);
-
-  // Under the top bar, drawn over every screen, while progress cannot be kept.
-  SaveNotice& unkept = hud->AddComponent<SaveNotice>();
-  Image& noticePlate = Picture(ct, "SaveNotice", {0.5f, 1}, {0, -221}, {1000, 42}, Color::FromBytes(150, 40, 40, 230), "rounded");
+// Under the top bar, drawn over every screen, while progress cannot be kept.
+void BuildSaveNotice(GameObject& hud, Transform& ct) {
+  namespace At = UiLayout::Notice;
+  SaveNotice& unkept = hud.AddComponent<SaveNotice>();
+  Image& noticePlate = Picture(ct, "SaveNotice", At::kPlate, Color::FromBytes(150, 40, 40, 230), "rounded");
   noticePlate.raycastTarget = false;
   unkept.notice = &noticePlate.gameObject();
-  unkept.label = &Label(noticePlate.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {980, 40}, "", 28);
+  unkept.label = &Label(noticePlate.transform(), "Text", At::kText, "");
   noticePlate.gameObject().SetActive(false);
+}
+
+void BuildUI(Built& b) {
+  UIManager& ui = BuildCanvas();
+  Transform& ct = ui.transform();
+  GameObject& hud = BuildHud(b, ui, ct);
+  // Screens, descendants of the UI manager and active at Init.
+  BuildMenu(b, ct);
+  GamePanel* game;
+  Screen(ct, "GamePanel", UIScreen::GAME_PLAY_PANEL, &game);
+  BuildCompleteScreen(b, ui, ct);
+  BuildFailedScreen(ct);
+  BuildBarSwitches(ct);
+  BuildSaveNotice(hud, ct);
 
   // Reward labels.
   GameObject* poolObj;
@@ -592,7 +628,7 @@ void BuildUI(Built& b) {
 
   // The joystick, over everything.
   GameObject* stick;
-  Element(stick, "Joystick", ct, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Filling(stick, "Joystick", ct);
   b.joystick = &stick->AddComponent<Joystick>();
   b.ui = &ui;
 }
@@ -606,7 +642,7 @@ Tutorial& BuildTutorial(Built& b) {
   // of the picture, is the point it shows.
   GameObject& hand = b.ui->handIcon->gameObject();
   hand.transform().SetParent(&b.ui->transform(), true);
-  if (auto* rt = hand.GetComponent<RectTransform>()) rt->pivot = {0.4f, 1};
+  if (auto* rt = hand.GetComponent<RectTransform>()) rt->pivot = UiLayout::Hud::kHandTip;
   b.ui->handIcon->raycastTarget = false;
   b.ui->tutorialTxt->raycastTarget = false;
   return guide;
