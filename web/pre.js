@@ -1,6 +1,6 @@
 // The page's side of the web front end (src/app/web/web_front_end.h): the
 // page's parameters as the program's flags, the data folder in IndexedDB,
-// and the hooks the page and its tests use.
+// one tab playing at a time, and the hooks the page and its tests use.
 (function () {
   // Parameter name -> whether it takes a value. Paths (--data-dir,
   // --screenshot) are not offered: a link must not choose where files go.
@@ -8,61 +8,282 @@
     'autoplay': false, 'levels': true, 'seed': true, 'test-level': true, 'clear-save': false,
     'digest': false, 'headless': false, 'frames': true, 'frame-digests': false, 'touch-bot': false
   };
-  var args = ['--data-dir', '/data'];
+  var args = [], bad = null;
   new URLSearchParams(location.search).forEach(function (value, name) {
     if (!Object.prototype.hasOwnProperty.call(flags, name)) {
-      console.error('bramblequay: unknown page parameter "' + name + '" (known: ' + Object.keys(flags).join(', ') + ')');
+      bad = bad || 'unknown page parameter "' + name + '" (known: ' + Object.keys(flags).join(', ') + ')';
       return;
     }
     args.push('--' + name);
     if (flags[name]) args.push(value);
   });
   Module['arguments'] = args;
+  if (bad) {
+    // As a bad flag on the desktop: one line, exit code 2, and the game does not start.
+    Module['noInitialRun'] = true;
+    Module['preRun'] = (Module['preRun'] || []).concat([function () {
+      Module['printErr']('bramblequay: bad page parameter: ' + bad);
+      if (Module['bqExit']) Module['bqExit'](2);
+    }]);
+  }
+})();
+
+// The data folder's records in IndexedDB: one per file or folder under /data,
+// keyed by its path, as the file system's IndexedDB mount keeps them, so saves
+// of earlier versions read as they are. The game's storage (web_storage.h)
+// says which files it changed; each change stores or deletes just those
+// records, at the next turn of the event loop so that the changes of one
+// frame go together, one transaction at a time. A write the browser refuses
+// (its quota, its storage closed) is kept and tried again with the next
+// change; the game is told why until one goes through.
+(function () {
+  var kName = '/data', kVersion = 21, kRecords = 'FILE_DATA';
+  var db = null, pending = new Map(), busy = false, scheduled = false, stopped = false, trouble = '', closing = null;
+  Module['bqPersisted'] = 0;
+  function open(done) {
+    if (db) return done(null, db);
+    var req;
+    try { req = indexedDB.open(kName, kVersion); } catch (e) { return done(e); }
+    req.onupgradeneeded = function () {
+      var records = req.result.objectStoreNames.contains(kRecords) ? req.transaction.objectStore(kRecords)
+                                                                   : req.result.createObjectStore(kRecords);
+      if (!records.indexNames.contains('timestamp')) records.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    req.onsuccess = function () {
+      db = req.result;
+      // Site data cleared, or another page upgrading: the next write opens it again.
+      db.onclose = function () { db = null; };
+      db.onversionchange = function () { if (db) db.close(); db = null; };
+      done(null, db);
+    };
+    req.onerror = function (e) { e.preventDefault(); done(req.error); };
+  }
+  function record(path) {
+    var st;
+    try { st = FS.stat(path); } catch (e) { return null; }  // gone since: its record goes too
+    if (FS.isDir(st.mode)) return { timestamp: st.mtime, mode: st.mode };
+    return { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path) };
+  }
+  function words(err) {
+    var name = err && err.name;
+    if (name === 'QuotaExceededError') return 'progress not saved: the browser\'s storage for the game is full';
+    if (name === 'InvalidStateError' || name === 'UnknownError' || name === 'AbortError')
+      return 'progress not saved: the browser\'s storage was closed';
+    return 'progress not saved: ' + ((err && err.message) || String(err));
+  }
+  function tell(err) {
+    var why = err ? words(err) : '';
+    if (err) console.error('bramblequay: cannot keep the game in this browser\'s storage (' + (err.name || '') + ': ' + (err.message || err) + ')');
+    if (why === trouble) return;
+    trouble = why;
+    var bytes = new TextEncoder().encode(why + '\0'), p = Module['_malloc'](bytes.length);
+    HEAPU8.set(bytes, p);
+    Module['_bq_web_store_trouble'](p);
+    Module['_free'](p);
+  }
+  // The tab gives the game away once what it has written so far is kept (or refused).
+  function settle(failed) {
+    if (!closing || busy || (pending.size && !failed)) return;
+    stopped = true;
+    pending.clear();
+    var done = closing;
+    closing = null;
+    done();
+  }
+  function finished(err, batch) {
+    busy = false;
+    if (err) {
+      if (db) try { db.close(); } catch (e) {}
+      db = null;
+      var fresh = pending.size > 0;
+      // A file changed again meanwhile is already queued with its newer state.
+      batch.forEach(function (what, path) { if (!pending.has(path)) pending.set(path, what); });
+      tell(err);
+      if (closing) return settle(true);
+      if (fresh) soon();
+    } else {
+      Module['bqPersisted'] += 1;
+      tell(null);
+      if (pending.size) soon();
+      settle(false);
+    }
+  }
+  function write() {
+    scheduled = false;
+    if (busy || stopped || !pending.size) return;
+    busy = true;
+    var batch = pending;
+    pending = new Map();
+    open(function (err, d) {
+      if (err) return finished(err, batch);
+      var tx;
+      try {
+        tx = d.transaction([kRecords], 'readwrite');
+        var records = tx.objectStore(kRecords);
+        batch.forEach(function (what, path) {
+          var r = what === 'put' ? record(path) : null;
+          if (r) records.put(r, path); else records.delete(path);
+        });
+      } catch (e) {
+        return finished(e, batch);
+      }
+      tx.oncomplete = function () { finished(null, batch); };
+      tx.onabort = function () { finished(tx.error || new Error('the write was cut short'), batch); };
+    });
+  }
+  function soon() {
+    if (!scheduled) { scheduled = true; setTimeout(write, 0); }
+  }
+  function queue(path, what) {
+    if (stopped) return;
+    // The folders above a file first, so that a fresh store can be read back.
+    for (var at = path.indexOf('/', kName.length + 1); at > 0; at = path.indexOf('/', at + 1))
+      if (!pending.has(path.slice(0, at))) pending.set(path.slice(0, at), 'put');
+    pending.delete(path);
+    pending.set(path, what);
+    soon();
+  }
+  Module['bqStore'] = {
+    put: function (path) { queue(path, 'put'); },
+    remove: function (path) { queue(path, 'remove'); },
+    // No more writes from this tab once those waiting have gone out; then `done` runs.
+    stop: function (done) {
+      if (stopped) return done();
+      closing = done;
+      if (!busy && pending.size) write(); else settle(false);
+    },
+    stopped: function () { return stopped; }
+  };
+  // Writes what is waiting now (the page is being hidden, or the run ended).
+  Module['bqPersist'] = function () { write(); };
+  Module['bqPersistIdle'] = function () { return !busy && !scheduled && pending.size === 0; };
+})();
+
+// One tab plays: the one holding the Web Lock "bramblequay-data". Another tab
+// says "Bramblequay is open in another tab" and offers to move the game to
+// itself: it asks the holder (a BroadcastChannel message) to stop writing and
+// let the lock go, and takes the lock, by force when the holder does not
+// answer (a frozen background tab). Only then does it read the saves and
+// start, so it starts from what the other tab kept. The tab that gave the
+// game away stops writing, pauses and says so.
+(function () {
+  var kLock = 'bramblequay-data', kTake = 'bramblequay-take', kAnswerMs = 3000;
+  var channel = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel('bramblequay') : null;
+  var release = null, started = false;
+  function panel(text, button, act) {
+    var p = document.getElementById('tab');
+    if (!p) {
+      p = document.createElement('div');
+      p.id = 'tab';
+      p.style.cssText = 'position:fixed;inset:0;display:flex;flex-direction:column;align-items:center;justify-content:center;' +
+        'gap:24px;background:#34466b;color:#fff;font:bold 20px sans-serif;text-align:center;padding:24px;z-index:10';
+      document.body.appendChild(p);
+    }
+    p.textContent = '';
+    var t = document.createElement('div');
+    t.id = 'tab-text';
+    t.textContent = text;
+    p.appendChild(t);
+    if (button) {
+      var b = document.createElement('button');
+      b.id = 'tab-button';
+      b.textContent = button;
+      b.style.cssText = 'font:bold 20px sans-serif;padding:14px 28px;border:0;border-radius:12px;background:#5fbf4a;color:#fff';
+      b.addEventListener('click', act);
+      p.appendChild(b);
+    }
+    p.style.display = 'flex';
+  }
+  function hide() { var p = document.getElementById('tab'); if (p) p.style.display = 'none'; }
+  function gaveAway() {
+    Module['bqStore'].stop(function () {
+      var r = release;
+      release = null;
+      if (r) r();
+    });
+    if (Module['pauseMainLoop']) Module['pauseMainLoop']();
+    panel('Bramblequay is playing in another tab now; this tab keeps nothing.', 'PLAY HERE', function () {
+      sessionStorage.setItem(kTake, '1');
+      location.reload();
+    });
+  }
+  function holding(start) {
+    return function (lock) {
+      if (!lock || started) return null;
+      started = true;
+      hide();
+      start();
+      return new Promise(function (r) { release = r; });
+    };
+  }
+  function takeOver(start) {
+    panel('Moving the game to this tab...', null, null);
+    if (channel) channel.postMessage('hand-over');
+    navigator.locks.request(kLock, holding(start)).catch(gaveAway);
+    setTimeout(function () {
+      if (!started) navigator.locks.request(kLock, { steal: true }, holding(start)).catch(gaveAway);
+    }, kAnswerMs);
+  }
+  if (channel) channel.onmessage = function (e) { if (e.data === 'hand-over' && release) gaveAway(); };
+  // Runs start once this tab may play.
+  Module['bqOneTab'] = function (start) {
+    if (!navigator.locks) return start();
+    if (sessionStorage.getItem(kTake)) {
+      sessionStorage.removeItem(kTake);
+      return takeOver(start);
+    }
+    navigator.locks.request(kLock, { ifAvailable: true }, function (lock) {
+      if (lock) return holding(start)(lock);
+      panel('Bramblequay is open in another tab', 'PLAY HERE', function () { takeOver(start); });
+      return null;
+    }).catch(gaveAway);  // a steal by another tab rejects the request this tab holds
+  };
 })();
 
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
-  // The saves live in this browser's IndexedDB; main starts once they are read.
+  // Emscripten 3.1.6's FS.rename over a file leaves the replaced file in its
+  // name cache, behind the new one: once the new file is removed, its name
+  // finds the replaced one again (a record removed comes back as it was a
+  // few writes before). Every atomic replace renames over a file, so drop the
+  // replaced one from the cache once the rename has been done.
+  var rename = FS.rename;
+  FS.rename = function (from, to) {
+    var replaced = null;
+    try { replaced = FS.lookupPath(to).node; } catch (e) { /* nothing there yet */ }
+    rename(from, to);
+    if (replaced && replaced !== FS.lookupPath(to).node) FS.hashRemoveNode(replaced);
+  };
+  if (Module['noInitialRun']) return;
+  // The saves live in this browser's IndexedDB; main starts once this tab
+  // holds the folder and they are read.
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('saved-game');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('bramblequay: cannot read the saved game from this browser\'s storage (' + err + ')');
-    removeRunDependency('saved-game');
+  Module['bqOneTab'](function () {
+    FS.syncfs(true, function (err) {
+      if (err) console.error('bramblequay: cannot read the saved game from this browser\'s storage (' + err + ')');
+      // Asked once the game is read: a browser may keep the storage of an installed or much-used site for good.
+      if (navigator.storage && navigator.storage.persist)
+        navigator.storage.persist().then(function (kept) { Module['bqStorageKept'] = kept; }, function () {});
+      removeRunDependency('saved-game');
+    });
   });
 }]);
 
-// Writes the data folder back to IndexedDB after every file change: at the
-// next turn of the event loop, so that the changes of one frame go together
-// and a file removed in the same frame (a probe) is not looked for. One write
-// at a time: a change during a write is written right after it; a failed
-// write is tried once more before it is reported.
-(function () {
-  var busy = false, again = false, scheduled = false, retried = false;
-  Module['bqPersisted'] = 0;
-  function write() {
-    scheduled = false;
-    if (busy) { again = true; return; }
-    busy = true;
-    FS.syncfs(false, function (err) {
-      busy = false;
-      if (err && !retried) { retried = true; again = true; }
-      else if (err) console.error('bramblequay: cannot keep the game in this browser\'s storage (' + err + ')');
-      else { retried = false; Module['bqPersisted'] += 1; }
-      if (again) { again = false; Module['bqPersist'](); }
-    });
-  }
-  Module['bqPersist'] = function () {
-    if (!scheduled) { scheduled = true; setTimeout(write, 0); }
-  };
-  Module['bqPersistIdle'] = function () { return !busy && !again && !scheduled; };
-})();
+// Where the canvas starts on the page, in CSS pixels: the test hooks give page
+// positions (what a touch or a tap is sent at), the game knows canvas ones.
+function bqCanvasOrigin() {
+  var c = Module['canvas'], r = c && c.getBoundingClientRect ? c.getBoundingClientRect() : null;
+  return r ? { x: r.left, y: r.top } : { x: 0, y: 0 };
+}
 
-// The touch-bot test hook: the bot's gestures so far, in CSS pixels, taken
+// The touch-bot test hook: the bot's gestures so far, at page positions, taken
 // for the test to send as touches; and the test's word that they arrived.
 Module['bqBotTake'] = function () {
-  var n = Module['_bq_web_bot_take'](), p = Module['_bq_web_bot_sent']() >> 2, out = [];
+  var n = Module['_bq_web_bot_take'](), p = Module['_bq_web_bot_sent']() >> 2, out = [], o = bqCanvasOrigin();
   for (var i = 0; i < n; ++i)
-    out.push({ kind: ['press', 'move', 'release'][HEAPF32[p + 3 * i]], x: HEAPF32[p + 3 * i + 1], y: HEAPF32[p + 3 * i + 2] });
+    out.push({ kind: ['press', 'move', 'release'][HEAPF32[p + 3 * i]],
+               x: o.x + HEAPF32[p + 3 * i + 1], y: o.y + HEAPF32[p + 3 * i + 2] });
   return out;
 };
 Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
@@ -122,12 +343,12 @@ Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
   };
 })();
 
-// Test hooks: where a button of the game is (CSS pixels), and what is played.
+// Test hooks: where a button of the game is (its page position), and what is played.
 Module['bqButton'] = function (name) {
   var utf8 = new TextEncoder().encode(name + '\0'), s = Module['_malloc'](utf8.length);
   HEAPU8.set(utf8, s);
-  var p = Module['_bq_web_button'](s) >> 2;
+  var p = Module['_bq_web_button'](s) >> 2, o = bqCanvasOrigin();
   Module['_free'](s);
-  return p ? { x: HEAPF32[p], y: HEAPF32[p + 1] } : null;
+  return p ? { x: o.x + HEAPF32[p], y: o.y + HEAPF32[p + 1] } : null;
 };
 Module['bqState'] = function () { return JSON.parse(UTF8ToString(Module['_bq_web_state']())); };

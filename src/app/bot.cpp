@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/layout.h"
+#include "content/stage.h"
 #include "game/game_manager.h"
 #include "picture/box.h"
 #include "picture/group.h"
@@ -15,6 +16,23 @@
 #include "ui/ui_manager.h"
 
 namespace bq {
+
+namespace {
+// Where the scene put things: the boxes and the bin stand beside the picture on a wide screen.
+Vector3 Lane() {
+  const Stage* s = Stage::Find();
+  return s ? s->LanePoint() : Layout::kLane;
+}
+Vector3 DeliveryPoint() {
+  const Stage* s = Stage::Find();
+  if (s && s->pictureZone && s->pictureZone->childCount() > 0) return s->pictureZone->GetChild(0).position();
+  return Layout::kDeliveryPoint;
+}
+Vector3 BinCentre() {
+  const Stage* s = Stage::Find();
+  return s && s->bin ? s->bin->position() : Layout::kBinCentre;
+}
+}  // namespace
 
 namespace {
 // How far from a zone's point the character must be before the bot lets go.
@@ -158,7 +176,7 @@ void Bot::Tick() {
     // open lane between the boxes and the picture, then choose again.
     expectRoutine_ = false;
     goal_ = Goal::None;
-    Walk(Layout::kLane);
+    Walk(Lane());
     return;
   }
   Level* level = GameManager::Level();
@@ -168,10 +186,10 @@ void Bot::Tick() {
     Group* g = GameManager::GetGroup(p->groupIndex);
     if (g && !g->IsCompleted()) {
       goal_ = Goal::Deliver;
-      Walk(Layout::kDeliveryPoint);
+      Walk(DeliveryPoint());
     } else {
       goal_ = Goal::Recycle;
-      Walk(Layout::kBinCentre);
+      Walk(BinCentre());
     }
     return;
   }
@@ -182,7 +200,7 @@ void Bot::Tick() {
   }
   // Nothing to collect from: every open box is locked, so recycle.
   goal_ = Goal::Recycle;
-  Walk(Layout::kBinCentre);
+  Walk(BinCentre());
 }
 
 }  // namespace bq

@@ -6,15 +6,19 @@
 #include <memory>
 
 #include "app/bot.h"
+#include "app/picture_capture.h"
 #include "app/system_clock.h"
 #include "content/assets.h"
+#include "content/imported_levels.h"
 #include "content/main_scene.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
+#include "game/level_progress.h"
 #include "picture/level.h"
 #include "platform/digest.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/storage.h"
 #include "platform/random.h"
 #include "player/player.h"
@@ -46,6 +50,11 @@ bool LevelCompleteShown() {
   return panel && panel->gameObject().activeInHierarchy();
 }
 }  // namespace
+
+void TidyDataFolder(Storage& storage) {
+  // What writes cut short by a kill left: the folder's own files' and those of its sub-folders.
+  for (const char* folder : {"", kImportedLevelsFolder, kPicturesFolder}) storage.TidyFolder(folder);
+}
 
 struct GameSession::State {
   State(const Options& options, FrontEnd& f, LevelListener* l) : o(options), frontEnd(f), listener(l) {}
@@ -93,6 +102,11 @@ void GameSession::State::StartWatch() {
     watch.name = l->gameObject().name;
     watch.beads = static_cast<int>(l->totalBeeds());
   }
+  // A level resumed half-way: its line counts the whole level.
+  if (LevelProgress* progress = LevelProgress::Current()) {
+    watch.startCoins -= static_cast<float>(progress->resumedCoins());
+    watch.startTime -= progress->resumedSeconds();
+  }
 }
 
 bool GameSession::Start() {
@@ -108,7 +122,17 @@ bool GameSession::Start() {
   // Find out now, not at the first save, whether progress can be kept here.
   Storage& storage = engine.storage();
   FileResult usable = storage.Prepare();
-  if (usable) usable = storage.Replace(".write-test", "ok");
+  if (!usable) {
+    result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
+    return false;
+  }
+  // One game per folder: two would each write their own progress over the other's.
+  if (FileResult mine = storage.Claim(); !mine) {
+    result.exitCode = Fail("cannot use the data folder: " + mine.error + " (or choose another with --data-dir)");
+    return false;
+  }
+  TidyDataFolder(storage);
+  usable = storage.Replace(".write-test", "ok");
   if (!usable) {
     result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
     return false;
@@ -131,6 +155,7 @@ bool GameSession::Start() {
   Startup().testMode = o.testLevel.has_value();
   Startup().testLevel = o.testLevel.value_or(0);
   Startup().picture = o.picture;
+  Startup().playAtOnce = o.playAtOnce;
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
   RegisterContent();
@@ -153,7 +178,9 @@ bool GameSession::State::Report() {
   ++result.levelsCompleted;
   const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
   if (o.report) {
-    int coins = static_cast<int>(GameManager::PlayerData().coins - watch.startCoins + 0.5f);
+    // With the coins still flying counted in, as the save counts them: a run that ends first says so too.
+    const float settled = GameManager::PlayerData().coins + static_cast<float>(GameManager::coinsInFlight());
+    int coins = static_cast<int>(settled - watch.startCoins + 0.5f);
     std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", shownLevel,
                  watch.name.c_str(), watch.beads, watch.trips, coins, engine.time - watch.startTime);
     std::fflush(o.report);
@@ -231,6 +258,11 @@ RunResult GameSession::Finish() {
   result.digest = d.value;
   s_->frontEnd.Finish();
   return result;
+}
+
+bool HeadlessFrontEnd::PollInput() {
+  Screen::SetSize(width_, height_);
+  return true;
 }
 
 RunResult RunGame(const Options& o, FrontEnd& frontEnd, LevelListener* listener) {

@@ -14,6 +14,11 @@ namespace bq {
 
 class Engine;
 class BotPointer;
+class Storage;
+
+// Removes the temporary files that writes cut short left in the data folder and its levels/ and
+// pictures/; run once the folder is claimed (Storage::Claim).
+void TidyDataFolder(Storage& storage);
 
 // Told of each level the run completes, right after its report line: once the
 // level's coins are all counted, while its complete screen shows; or, when
@@ -38,6 +43,18 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 // Prepares the data folder and the content, builds "Main"; a failure prints
 // one line to standard error and gives exit code 1.
 RunResult RunGame(const Options& options, FrontEnd& frontEnd, LevelListener* listener = nullptr);
+
+// No window, yet a screen of the size asked for: framing follows the screen's shape, so a run
+// without a window plays as a window or a page of that size does (which take their size at
+// their first poll, after the scene was built, as this one does).
+class HeadlessFrontEnd : public FrontEnd {
+ public:
+  HeadlessFrontEnd(int width, int height) : width_(width), height_(height) {}
+  bool PollInput() override;
+
+ private:
+  int width_, height_;
+};
 
 // The same run one loop iteration at a time, for hosts that own the loop (a
 // browser calls back once per animation frame and must not be blocked).

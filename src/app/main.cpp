@@ -2,15 +2,18 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
 
 #include "app/game_runner.h"
 #ifndef __EMSCRIPTEN__
 #include "app/import_command.h"  // the web build has no image decoder
 #endif
 #include "app/options.h"
+#include "content/library.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 #ifdef BQ_HAVE_WINDOW
 #include "app/desktop/desktop_front_end.h"
@@ -24,10 +27,24 @@ static int Finish(const bq::Options& o, const bq::RunResult& r) {
   return r.exitCode;
 }
 
+// A bad flag: one line and exit code 2. In the browser the flags are the page's parameters
+// (web/pre.js): the line speaks of those, and the page is told the code for its tests to read.
+static int BadFlag(std::string message) {
+#ifdef BQ_WEB_PAGE
+  for (size_t at = message.find("--"); at != std::string::npos; at = message.find("--", at)) message.erase(at, 2);
+  if (const size_t help = message.find(" (see bramblequay help)"); help != std::string::npos) message.erase(help);
+  std::fprintf(stderr, "bramblequay: bad page parameter: %s\n", message.c_str());
+  bq::EndInPage(2);
+#else
+  std::fprintf(stderr, "bramblequay: %s\n", message.c_str());
+#endif
+  return 2;
+}
+
 int main(int argc, char** argv) {
   bq::Options o;
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
-  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION);
+  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);
   std::string size;
   app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
   app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");
@@ -38,11 +55,11 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "(window only) write the last frame as PNG before exiting");
   app.add_option("--size", size, "window size in pixels, WxH (default: 540x960)");
   app.add_option("--seed", o.seed, "seed of the random generator (default: 0)");
-  app.add_flag("--clear-save", o.clearSave, "delete the save file at every start-up");
+  app.add_flag("--clear-save", o.clearSave, "delete the save file and a level's progress at every start-up");
   app.add_option("--test-level", o.testLevel,
                  "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
-  app.add_option("--picture", o.picture, "play the imported picture NAME (see import)");
+  app.add_option("--picture", o.picture, "play the imported picture NAME (see import), or Library/<category>/<name>");
 #ifndef __EMSCRIPTEN__
   bq::ImportOptions imported;
   bool playImported = false;
@@ -53,7 +70,7 @@ int main(int argc, char** argv) {
   import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
   import->add_option("--name", imported.name, "the level's name (default: the file's name, with -2, -3, ... when taken)");
   import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
-  import->add_flag("--play", playImported, "play it at once");
+  import->add_flag("--play", playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
 #endif
   app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
@@ -70,25 +87,25 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    std::fprintf(stderr, "bramblequay: %s (see bramblequay --help)\n", e.what());
-    return 2;
+    return BadFlag(std::string(e.what()) + " (see bramblequay --help)");
+  }
+  // An empty value leaves the count unset, which would mean "no limit".
+  if (app.count("--levels") && !o.levels) {
+    return BadFlag("--levels needs a number of levels, at least 1");
   }
   if (app.count("--data-dir") && o.dataDir.empty()) {
-    std::fprintf(stderr, "bramblequay: --data-dir must name a folder (leave the flag out for the default)\n");
-    return 2;
+    return BadFlag("--data-dir must name a folder (leave the flag out for the default)");
   }
   if (!size.empty()) {
     int w = 0, h = 0, used = 0;
     if (std::sscanf(size.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(size.size())) {
-      std::fprintf(stderr, "bramblequay: --size must look like 540x960\n");
-      return 2;
+      return BadFlag("--size must look like 540x960");
     }
     o.width = w;
     o.height = h;
   }
   if (std::string err = bq::ValidateOptions(o); !err.empty()) {
-    std::fprintf(stderr, "bramblequay: %s\n", err.c_str());
-    return 2;
+    return BadFlag(err);
   }
   bq::Log::SetVerbose(o.verbose);
 #ifndef __EMSCRIPTEN__
@@ -98,9 +115,20 @@ int main(int argc, char** argv) {
       bq::Engine importer;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
       imported.dataDir = o.dataDir;
+      // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
+      bq::Storage& storage = importer.storage();
+      if (bq::Files::Exists(storage.location())) {
+        if (bq::FileResult mine = storage.Claim(); !mine) {
+          std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
+                       mine.error.c_str());
+          return 1;
+        }
+        bq::TidyDataFolder(storage);
+      }
       if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
     }
     o.picture = name;
+    o.playAtOnce = true;
   }
 #endif
 #ifdef BQ_WEB_PAGE
@@ -108,14 +136,14 @@ int main(int argc, char** argv) {
   return bq::RunInPage(o, touchBot);
 #endif
   if (o.headless) {
-    bq::FrontEnd headless;
+    bq::HeadlessFrontEnd headless(o.width, o.height);
     return Finish(o, bq::RunGame(o, headless));
   }
 #ifdef BQ_HAVE_WINDOW
   return Finish(o, bq::RunWindowed(o));
 #else
   std::fprintf(stderr, "bramblequay: this build has no window; running headless (use --headless to say so)\n");
-  bq::FrontEnd headless;
+  bq::HeadlessFrontEnd headless(o.width, o.height);
   return Finish(o, bq::RunGame(o, headless));
 #endif
 }

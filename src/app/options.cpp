@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include "content/library.h"
 #include "content/picture_import.h"
 
 namespace bq {
@@ -10,8 +11,9 @@ std::string ValidateOptions(const Options& o) {
   if (o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384)
     return "--size must be WxH with each side between 64 and 16384";
   if (o.testLevel && *o.testLevel < 0) return "--test-level must not be negative";
-  if (!o.picture.empty() && LevelFileName(o.picture) != o.picture)
-    return "--picture takes the name of an imported picture (letters, digits, - and _)";
+  if (!o.picture.empty() && LevelFileName(o.picture) != o.picture && !IsLibraryPath(o.picture))
+    return "--picture takes the name of an imported picture (letters, digits, - and _) or a library "
+           "picture (Library/<category>/<name>)";
   if (!o.picture.empty() && o.testLevel) return "--picture and --test-level each choose the level: give one";
   // Without a window nobody but the bot can play: such a run would never end.
   if (o.headless && !o.autoplay && (o.levels || !o.frames))

@@ -6,8 +6,9 @@
 #include <cmath>
 
 #include "platform/capture.h"
-#include "platform/files.h"
+#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 namespace bq {
 
@@ -44,19 +45,21 @@ std::string EncodePng(const std::vector<uint8_t>& rgb, int width, int height) {
 }
 
 PictureResult KeepPicture(const std::string& name, std::string_view png) {
-  const std::string folder = Files::persistentDataPath() + "/pictures";
+  // Through the engine's storage: pictures/ is written only inside the data folder.
+  Storage& storage = Engine::current().storage();
+  const std::string folder = storage.PathOf(kPicturesFolder);
   auto fail = [](const std::string& why) {
     Log::Error("picture not saved: " + why);
     return PictureResult{false, why};
   };
   if (png.empty()) return fail("it could not be encoded as PNG");
-  if (FileResult r = Files::EnsureDirectory(folder); !r) return fail(r.error);
+  if (FileResult r = storage.Prepare(kPicturesFolder); !r) return fail(r.error);
   for (int n = 1; n <= kMaxNumber; ++n) {
-    std::string path = folder + "/" + name + "-" + std::to_string(n) + ".png";
-    if (Files::Exists(path)) continue;
-    if (FileResult r = Files::WriteTextAtomic(path, png); !r) return fail(r.error);
-    Log::Info("picture saved: " + path);
-    return {true, path};
+    const std::string file = std::string(kPicturesFolder) + "/" + name + "-" + std::to_string(n) + ".png";
+    if (storage.Exists(file)) continue;
+    if (FileResult r = storage.Replace(file, png); !r) return fail(r.error);
+    Log::Info("picture saved: " + storage.PathOf(file));
+    return {true, storage.PathOf(file)};
   }
   return fail(folder + " already holds " + std::to_string(kMaxNumber) + " pictures called " + name);
 }

@@ -14,6 +14,9 @@
 namespace bq {
 
 // Where a picture went ("saved" true), or why it could not be kept.
+// The data folder's sub-folder of kept pictures.
+inline constexpr const char* kPicturesFolder = "pictures";
+
 struct PictureResult {
   bool saved = false;
   std::string where;

@@ -66,6 +66,10 @@ std::string FreeImportedName(const std::string& wanted) {
 }
 
 bool ImportPhoto(const PickedPhoto& photo, std::string& name, std::string& error) {
+  return ImportPhotoWith(photo, PictureSettings{}, name, error);
+}
+
+bool ImportPhotoWith(const PickedPhoto& photo, const PictureSettings& choice, std::string& name, std::string& error) {
   if (!photo.error.empty()) {
     error = photo.error;
     return false;
@@ -75,7 +79,7 @@ bool ImportPhoto(const PickedPhoto& photo, std::string& name, std::string& error
     error = "the picture is empty (no pixels)";
     return false;
   }
-  PictureSettings settings;
+  PictureSettings settings = choice;
   settings.name = FreeImportedName(std::filesystem::path(photo.name).stem().string());
   ImportedPicture made;
   if (!ImportPicture({photo.width, photo.height, photo.rgba.data()}, settings, made, error)) return false;

@@ -10,6 +10,7 @@
 namespace bq {
 struct ImportedPicture;
 struct PickedPhoto;
+struct PictureSettings;
 }  // namespace bq
 
 namespace bq {
@@ -38,6 +39,8 @@ std::string FreeImportedName(const std::string& wanted);
 // level with the default settings, named after its file; false and one line
 // saying why (nothing written) for a photo it cannot use.
 bool ImportPhoto(const PickedPhoto& photo, std::string& name, std::string& error);
+// The same with the width and colours of `choice` (its name is not used).
+bool ImportPhotoWith(const PickedPhoto& photo, const PictureSettings& choice, std::string& name, std::string& error);
 
 // The loader of "Imported/<name>": refuses any name that is not a plain level name.
 GameObject* LoadImportedLevelTemplate(const std::string& name, std::string& error);

@@ -2,6 +2,8 @@
 // Where things stand on the play area (world units; y up, the camera looks
 // toward +z). The picture lies far, the supply boxes in two rows near, the
 // recycle bin nearest; a portrait view sees them all at once.
+#include <algorithm>
+
 #include "platform/math.h"
 
 namespace bq::Layout {
@@ -39,6 +41,31 @@ inline Vector3 BoxCentre(int index, int count) {
   const int col = row == 0 ? index : index - first;
   float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) * 0.5f) * kBoxPitch;
   return {x, 0, kBoxRowZ[row]};
+}
+
+// A screen wider than tall stands the boxes beside the picture instead: the
+// picture area on the left, an open lane, then the boxes and last the bin in
+// columns of `rows` cells each, far to near, each column centred on the
+// picture's depth. `laneX` is the lane's middle, `midZ` the picture area's.
+inline constexpr float kLaneWidth = 2.0f;  // the character's width and a half on each side
+inline constexpr float kBoxRowPitch = 4.75f;  // centre to centre down a column: a label clear of the character behind it
+// Cell `index` of `cells` (the boxes, then the bin) in columns of `rows`.
+inline Vector3 CellBeside(int index, int cells, int rows, float laneX, float midZ) {
+  const int column = index / rows;
+  const int inColumn = std::min(rows, cells - column * rows);
+  const int row = index - column * rows;
+  const float x = laneX + kLaneWidth * 0.5f + kBoxZoneSize.x * 0.5f + static_cast<float>(column) * kBoxPitch;
+  // The first cell of a column farthest from the camera, as the rows of a portrait screen read.
+  const float z = midZ + (static_cast<float>(inColumn - 1) * 0.5f - static_cast<float>(row)) * kBoxRowPitch;
+  return {x, 0, z};
+}
+inline Vector3 BoxCentreBeside(int index, int boxCount, int rows, float laneX, float midZ) {
+  return CellBeside(index, boxCount + 1, rows, laneX, midZ);
+}
+// The bin is wider than a box: its near edge lines up with its column's, so the gap to the
+// column before stays as wide.
+inline Vector3 BinCentreBeside(int boxCount, int rows, float laneX, float midZ) {
+  return CellBeside(boxCount, boxCount + 1, rows, laneX, midZ) + Vector3{(kBinZoneSize.x - kBoxZoneSize.x) * 0.5f, 0, 0};
 }
 
 }  // namespace bq::Layout

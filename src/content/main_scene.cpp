@@ -5,8 +5,10 @@
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
 #include "content/assets.h"
+#include "content/gallery_content.h"
 #include "content/imported_levels.h"
 #include "content/layout.h"
+#include "content/library.h"
 #include "content/legibility.h"
 #include "content/level_template.h"
 #include "content/sounds.h"
@@ -14,6 +16,7 @@
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
+#include "game/level_progress.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
@@ -35,6 +38,7 @@
 #include "ui/finish_replay.h"
 #include "ui/mute_toggle.h"
 #include "ui/picture_chooser.h"
+#include "ui/save_notice.h"
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
@@ -394,15 +398,19 @@ GameObject& PlusOneTemplate() {
   return plusTpl;
 }
 
-// The footer's two rows: "TAP TO PLAY" over "YOUR PICTURES"; while choosing,
+// The footer's two lower rows (PICTURES and the picture of the day are above
+// them): "TAP TO PLAY" over "YOUR PICTURES"; while choosing,
 // the picture's name between arrows over PLAY, NEW (where there is a photo
 // picker) and BACK.
 void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
   const Color button = Color::FromBytes(70, 96, 160);
-  constexpr float kTop = 85, kBottom = -85;
-  Text& tap = Label(footer, "Tap", {0.5f, 0.5f}, {0, kTop}, {900, 120}, "TAP TO PLAY", 72);
+  constexpr float kTop = 105, kBottom = -115;
+  // The rows the open chooser replaces: the prompt, and PICTURES with the picture of the day above it.
+  GameObject* prompts;
+  Element(prompts, "MenuRows", footer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Label(prompts->transform(), "Tap", {0.5f, 0.5f}, {0, 0}, {900, 110}, "TAP TO PLAY", 64);
   Button& open = ButtonWithLabel(footer, "PicturesButton", {0.5f, 0.5f}, {0, kBottom}, "YOUR PICTURES", button,
-                                 {620, 130}, 56);
+                                 {620, 112}, 52);
   GameObject* rowObj;
   Element(rowObj, "Chooser", footer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Transform& row = rowObj->transform();
@@ -410,7 +418,7 @@ void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
   PictureChooser& chooser = footer.gameObject().AddComponent<PictureChooser>();
   chooser.row = rowObj;
   chooser.openButton = &open.gameObject();
-  chooser.tapPrompt = &tap.gameObject();
+  chooser.tapPrompt = prompts;
   chooser.nameTxt = &Label(row, "PictureName", {0.5f, 0.5f}, {0, kTop}, {700, 150}, "", 52);
   auto wire = [&chooser](Button& b, void (*act)(PictureChooser&)) -> GameObject* {
     return &OnClick(b, chooser, act).gameObject();
@@ -511,6 +519,8 @@ void BuildUI(Built& b) {
   b.menuFooter = &band(footer, "Footer", m.transform(), false, 0, 380);
   plateOf(*footer);
   BuildPictureChooser(*menu, footer->transform());
+  BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), 122);
+  if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
   GamePanel* game;
   Screen(ct, "GamePanel", UIScreen::GAME_PLAY_PANEL, &game);
 
@@ -563,6 +573,14 @@ void BuildUI(Built& b) {
       BarSwitch<ShapesToggle>(ct, "ShapesButton", {225, -82}, {96, 96}, "disc", Color::FromBytes(36, 42, 60, 150));
   shapes.icon = &Label(shapes.transform(), "Shapes", {0.5f, 0.5f}, {0, 0}, {96, 96}, "\u25B2\u25CF", 40);
 
+  // Under the top bar, drawn over every screen, while progress cannot be kept.
+  SaveNotice& unkept = hud->AddComponent<SaveNotice>();
+  Image& noticePlate = Picture(ct, "SaveNotice", {0.5f, 1}, {0, -221}, {1000, 42}, Color::FromBytes(150, 40, 40, 230), "rounded");
+  noticePlate.raycastTarget = false;
+  unkept.notice = &noticePlate.gameObject();
+  unkept.label = &Label(noticePlate.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {980, 40}, "", 28);
+  noticePlate.gameObject().SetActive(false);
+
   // Reward labels.
   GameObject* poolObj;
   Element(poolObj, "PlusOnePool", ct, {0, 0}, {0, 0}, {0, 0}, {0, 0});
@@ -580,7 +598,7 @@ void BuildUI(Built& b) {
 }
 
 // The guide of the first level, pointing with the UI manager's hand.
-void BuildTutorial(Built& b) {
+Tutorial& BuildTutorial(Built& b) {
   Tutorial& guide = Make("Tutorial", nullptr).AddComponent<Tutorial>();
   if (b.pictureZone && b.pictureZone->childCount() > 0) guide.picturePoint = &b.pictureZone->GetChild(0);
   guide.bin = b.bin;
@@ -591,6 +609,7 @@ void BuildTutorial(Built& b) {
   if (auto* rt = hand.GetComponent<RectTransform>()) rt->pivot = {0.4f, 1};
   b.ui->handIcon->raycastTarget = false;
   b.ui->tutorialTxt->raycastTarget = false;
+  return guide;
 }
 
 }  // namespace
@@ -657,6 +676,8 @@ static void BuildMain() {
   gm.testMode = Startup().testMode;
   gm.testLevel = Startup().testLevel;
   gm.picture = Startup().picture;
+  gm.playAtOnce = std::exchange(Startup().playAtOnce, false);
+  LevelProgress& progress = gm.gameObject().AddComponent<LevelProgress>();
 
   // After the game manager: it lays out what the start-up built.
   Stage& stage = Make("Stage", nullptr).AddComponent<Stage>();
@@ -680,7 +701,7 @@ static void BuildMain() {
   stage.earnedTxt = b.earnedTxt;
   stage.complimentTxt = b.complimentTxt;
   // After the stage: the hand is placed with the camera where the stage put it in this frame.
-  BuildTutorial(b);
+  progress.guide = &BuildTutorial(b);
 }
 
 void RegisterContent() {
@@ -688,6 +709,8 @@ void RegisterContent() {
   RegisterSounds(Engine::current().audio());
   Resources::RegisterLoader("Levels", [](const std::string& name, std::string& error) { return LoadLevelTemplate(name, error); });
   Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
+  Resources::RegisterLoader(kLibraryFolder, LoadLibraryLevelTemplate);
+  GameManager::pictureFinished() = RecordPictureFinished;
 }
 
 }  // namespace bq

@@ -25,6 +25,7 @@ struct StartupSettings {
   bool testMode = false;
   int testLevel = 0;
   std::string picture;  // an imported level to play instead of the rotation's
+  bool playAtOnce = false;  // the first start-up plays at once, without the menu (import --play)
 };
 StartupSettings& Startup();
 

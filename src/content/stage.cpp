@@ -55,7 +55,35 @@ Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
 void Stage::Awake() {
+  MeasurePicture();
+  Arrange(engine().screen.width > engine().screen.height);
+  startCoins_ = GameManager::PlayerData().coins;
+  if (complimentTxt) {
+    Level* level = GameManager::Level();
+    complimentTxt->text = Compliment(GameManager::PlayerData().level, level ? level->gameObject().name.str() : std::string());
+  }
+  Frame(0);
+}
+
+void Stage::Arrange(bool sideBySide) {
+  sideBySide_ = sideBySide;
+  lane_ = Layout::kLane;
+  ShapePictureZone();
   ArrangeBoxes();
+  if (walls_) Destroy(walls_.get());
+  BuildWalls();
+  // The character starts in the open lane, and the rig with it.
+  const Vector3 start = sideBySide_ ? lane_ : Layout::kCharacterStart;
+  if (character) character->SetPosition(start);
+  if (rig) {
+    rig->transform().SetPosition(start);
+    rig->navigLimited = true;
+    rig->minLimit = groundMin + Vector3{kCharacterRadius, 0, kCharacterRadius};
+    rig->maxLimit = groundMax - Vector3{kCharacterRadius, 0, kCharacterRadius};
+  }
+}
+
+void Stage::MeasurePicture() {
   // The picture's beads, for the end view.
   pictureMin_ = pictureMax_ = Layout::kPictureCentre;
   bool any = false;
@@ -82,30 +110,90 @@ void Stage::Awake() {
         mat->SetLocalScale({width, s.y, s.z});
       }
     }
-  BuildWalls();
-  if (rig) {
-    rig->navigLimited = true;
-    rig->minLimit = groundMin + Vector3{kCharacterRadius, 0, kCharacterRadius};
-    rig->maxLimit = groundMax - Vector3{kCharacterRadius, 0, kCharacterRadius};
-  }
-  startCoins_ = GameManager::PlayerData().coins;
-  if (complimentTxt) {
-    Level* level = GameManager::Level();
-    complimentTxt->text = Compliment(GameManager::PlayerData().level, level ? level->gameObject().name.str() : std::string());
-  }
-  Frame(0);
 }
 
 void Stage::ArrangeBoxes() {
   std::vector<Box*> used;
   for (auto& b : boxes)
     if (b && b->gameObject().activeSelf()) used.push_back(b.get());
-  for (size_t i = 0; i < used.size(); ++i)
-    used[i]->transform().SetPosition(Layout::BoxCentre(static_cast<int>(i), static_cast<int>(used.size())));
+  const int n = static_cast<int>(used.size());
+  if (!sideBySide_ || !pictureZone) {
+    for (int i = 0; i < n; ++i) used[static_cast<size_t>(i)]->transform().SetPosition(Layout::BoxCentre(i, n));
+    if (bin) bin->SetPosition(Layout::kBinCentre);
+    return;
+  }
+  Vector3 lo, hi;
+  Footprint(*pictureZone, lo, hi);
+  const float midZ = (lo.z + hi.z) * 0.5f;
+  lane_ = {hi.x + Layout::kLaneWidth * 0.5f, 0, midZ};
+  auto place = [&](int rows) {
+    for (int i = 0; i < n; ++i)
+      used[static_cast<size_t>(i)]->transform().SetPosition(Layout::BoxCentreBeside(i, n, rows, lane_.x, midZ));
+    if (bin) bin->SetPosition(Layout::BinCentreBeside(n, rows, lane_.x, midZ));
+  };
+  // Of the columns the boxes can stand in, the one that shows the picture largest while playing:
+  // a wide picture wants the boxes in fewer, longer columns, a deep one in more, shorter ones.
+  int bestRows = 1;
+  float best = -1;
+  for (int rows = 1; rows <= n + 1; ++rows) {
+    place(rows);
+    const float share = PictureShareWhilePlaying();
+    if (share > best + 1e-4f) best = share, bestRows = rows;
+  }
+  place(bestRows);
 }
 
-void Stage::BuildWalls() {
-  Vector3 lo, hi;
+float Stage::PictureShareWhilePlaying() {
+  if (!Ground(groundMin, groundMax)) return 0;
+  const int W = std::max(engine().screen.width, 1), H = std::max(engine().screen.height, 1);
+  const float aspect = static_cast<float>(W) / static_cast<float>(H);
+  Framing::Window w{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
+  if (hudBar) w.top = LowerEdge(*hudBar, H) / static_cast<float>(H) - bandGap;
+  const Vector3 reach{kCharacterRadius, 0, kCharacterRadius};
+  std::vector<Vector3> play = PlayPoints();
+  Framing::AddSlack(play, (groundMin + reach - Anchor()) * followShare, (groundMax - reach - Anchor()) * followShare);
+  const Vector3 eye = Framing::Fit(play, playPitch, fov, aspect, w);
+  const Quaternion toCamera = Quaternion::Inverse(Framing::Tilt(playPitch));
+  const float tanHalf = std::tan(fov * 0.5f * Mathf::Deg2Rad);
+  float lo = 1e9f, hi = -1e9f;
+  for (Vector3 p : PicturePoints()) {
+    Vector3 q = toCamera * (p - eye);
+    if (q.z <= 0) return 0;
+    const float y = q.y / (q.z * tanHalf);
+    lo = std::min(lo, y), hi = std::max(hi, y);
+  }
+  return (hi - lo) * 0.5f;
+}
+
+void Stage::ShapePictureZone() {
+  if (!pictureZone) return;
+  auto* zone = pictureZone->gameObject().GetComponent<BoxCollider>();
+  Transform* point = pictureZone->childCount() > 0 ? &pictureZone->GetChild(0) : nullptr;
+  Transform* mat = pictureZone->Find("Mat");
+  if (!zone) return;
+  if (!zoneKept_) {
+    zoneKept_ = true;
+    zoneAt_ = pictureZone->position(), zoneSize_ = zone->size;
+    if (point) pointAt_ = point->localPosition();
+  }
+  Vector3 at = zoneAt_, size = zoneSize_, standAt = pointAt_;
+  if (sideBySide_) {
+    // As deep as the picture (the ground, and so the framing, no deeper than it needs), and the
+    // place to stand and throw on the side the boxes are, where the character comes in.
+    size.z = std::clamp(pictureMax_.z - pictureMin_.z + 1.6f, 8.0f, zoneSize_.z);
+    at.z = (pictureMin_.z + pictureMax_.z) * 0.5f;
+    standAt = {size.x * 0.5f - 0.9f, 0, 0};
+  }
+  pictureZone->SetPosition(at);
+  zone->size = size;
+  if (point) point->SetLocalPosition(standAt);
+  if (mat) {
+    Vector3 s = mat->localScale();
+    mat->SetLocalScale({size.x, s.y, size.z});
+  }
+}
+
+bool Stage::Ground(Vector3& lo, Vector3& hi) const {
   bool any = false;
   auto add = [&](const Transform* zone) {
     if (!zone || !zone->gameObject().activeInHierarchy()) return;
@@ -119,10 +207,16 @@ void Stage::BuildWalls() {
   add(bin.get());
   for (auto& b : boxes)
     if (b) add(&b->transform());
-  if (!any) return;
+  if (!any) return false;
   const Vector3 border{Layout::kBorder, 0, Layout::kBorder};
-  groundMin = lo - border, groundMax = hi + border;
+  lo = lo - border, hi = hi + border;
+  return true;
+}
+
+void Stage::BuildWalls() {
+  if (!Ground(groundMin, groundMax)) return;
   GameObject& walls = GameObject::Create("Walls", nullptr);
+  walls_ = &walls;
   const Vector3 size = groundMax - groundMin, mid = (groundMin + groundMax) * 0.5f;
   const float t = wallThickness, h = wallHeight;
   struct Side {
@@ -140,7 +234,9 @@ void Stage::BuildWalls() {
   }
 }
 
-void Stage::FixedUpdate() {
+void Stage::FixedUpdate() { StopAtLevelEnd(); }
+
+void Stage::StopAtLevelEnd() {
   // The level has ended once the character's control routine is stopped: from
   // then on it stands still, whatever the stick was doing.
   if (!character) return;
@@ -195,6 +291,9 @@ Framing::Window Stage::FreeWindow() const {
 }
 
 void Stage::LateUpdate() {
+  // The level may have ended since the last physics step: the end view's move starts this frame,
+  // and the framing must not pull the camera back for a frame first.
+  StopAtLevelEnd();
   Frame(Time::deltaTime());
   ShowFinish();
 }
@@ -206,6 +305,12 @@ void Stage::Frame(float dt) {
   const float aspect = static_cast<float>(W) / static_cast<float>(H);
   const bool resized = W != lastWidth_ || H != lastHeight_;
   lastWidth_ = W, lastHeight_ = H;
+  // The screen's shape known at last (a front end gives its size at its first frame), or turned
+  // between portrait and landscape on the menu, before anything has moved: the boxes go beside
+  // the picture or back under it. Once playing, the arrangement stays for the level.
+  const bool still = !shapeSeen_ || GameManager::status() == GameManager::Status::NOT_STARTED;
+  if (resized && (W > H) != sideBySide_ && !ended_ && still) Arrange(W > H);
+  if (dt > 0) shapeSeen_ = true;
   // At the level's end the mount takes back the share of the rig's travel it
   // showed, over the rig's move to the end view, so the end view depends on
   // the screen alone.

@@ -54,6 +54,10 @@ class Stage : public Behaviour {
 
   // After the game manager's start-up (the stage is made after it).
   void Awake() override;
+  // The boxes stand beside the picture (a screen wider than tall when the scene was built).
+  bool sideBySide() const { return sideBySide_; }
+  // Open ground between the boxes and the picture, where the character starts.
+  Vector3 LanePoint() const { return lane_; }
   void FixedUpdate() override;
   void LateUpdate() override;
 
@@ -76,6 +80,8 @@ class Stage : public Behaviour {
   bool ended() const { return ended_; }
 
  private:
+  // Stops the character for good once the level has ended (see FixedUpdate).
+  void StopAtLevelEnd();
   void ArrangeBoxes();
   void BuildWalls();
   Vector3 Anchor() const { return (groundMin + groundMax) * 0.5f; }
@@ -85,7 +91,24 @@ class Stage : public Behaviour {
   // on the play area, and clear of the character standing in any box.
   void LabelProblems(std::vector<std::string>& out) const;
 
+  void MeasurePicture();
+  // The picture area for the arrangement: as built for portrait, fitted to the picture beside.
+  void ShapePictureZone();
+  // The ground the zones in use span, with a border; false when there are none.
+  bool Ground(Vector3& lo, Vector3& hi) const;
+  // How much of the screen's height the picture takes while playing, with the zones where they are.
+  float PictureShareWhilePlaying();
+  bool zoneKept_ = false;
+  Vector3 zoneAt_{}, zoneSize_{}, pointAt_{};
+  // Stands the boxes and the bin under the picture or beside it, walls them in, and puts the
+  // character and the rig at the start.
+  void Arrange(bool sideBySide);
+  Ref<GameObject> walls_;
+
   Vector3 pictureMin_{}, pictureMax_{};
+  Vector3 lane_{};
+  bool sideBySide_ = false;
+  bool shapeSeen_ = false;  // a frame has been framed for the front end's screen
   float endShare_ = 0;
   float startCoins_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;

@@ -5,6 +5,7 @@
 
 #include "analytics/ga.h"
 #include "game/game_sound.h"
+#include "game/level_progress.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
 #include "picture/group.h"
@@ -32,7 +33,13 @@ struct GameWorld {
   std::string startupError;
   int coinsInFlight = 0;
   std::string chosenPicture;
+  std::string previewPicture;
+  std::function<void(const std::string&, double)> pictureFinished;
+  double startedAt = 0;
   PlayerData playerData;
+  // The last save failed: the record in memory is newer than the file and outlives the scene.
+  bool unsaved = false;
+  std::string saveError;  // of the last save, when it failed
 };
 GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
 }  // namespace
@@ -44,6 +51,15 @@ bool& GameManager::winner() { return World().winner; }
 std::string& GameManager::startupError() { return World().startupError; }
 int& GameManager::coinsInFlight() { return World().coinsInFlight; }
 std::string& GameManager::chosenPicture() { return World().chosenPicture; }
+std::string& GameManager::previewPicture() { return World().previewPicture; }
+std::function<void(const std::string&, double)>& GameManager::pictureFinished() { return World().pictureFinished; }
+
+namespace {
+// Level file names never hold a '/': a picture with one is a resource path.
+std::string PicturePath(const std::string& picture) {
+  return picture.find('/') != std::string::npos ? picture : "Imported/" + picture;
+}
+}  // namespace
 
 Player* GameManager::Player() {
   if (!Instance() || !Instance()->player) return nullptr;
@@ -106,6 +122,7 @@ GA* Analytics() {
 void GameManager::StartGame() {
   if (status() != Status::NOT_STARTED) return;
   status() = Status::STARTED;
+  World().startedAt = Engine::current().time;
   if (GA* ga = Analytics()) ga->OnStageStart(PlayerData().level, LevelName());
 }
 
@@ -124,6 +141,10 @@ void GameManager::GameOver(bool success) {
       Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
                    " is the last level number: progress cannot advance past it, so it is played again");
     Save();
+    // After the save: a stop between the two finds the level advanced, and the record not its own.
+    if (LevelProgress* progress = LevelProgress::Current()) progress->Complete();
+    if (Instance() && !Instance()->picture.empty() && World().pictureFinished)
+      World().pictureFinished(PicturePath(Instance()->picture), Engine::current().time - World().startedAt);
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
     if (GA* ga = Analytics()) ga->OnStageFailed(PlayerData().level, LevelName());
@@ -165,17 +186,23 @@ PlayerData& GameManager::Load() {
 }
 
 bool GameManager::Save() {
+  // The level's progress first, so the save never counts a coin whose bead it has not kept.
+  if (LevelProgress* progress = LevelProgress::Current()) progress->KeepBeforeSave();
   Storage& storage = Engine::current().storage();
-  if (FileResult r = storage.Prepare(); !r) {
-    Log::Error("progress not saved: " + r.error);
-    return false;
-  }
   bq::PlayerData settled = PlayerData();
   settled.coins += static_cast<float>(coinsInFlight());
-  if (FileResult r = storage.Replace(kFileName, ToJson(settled)); !r) {
-    Log::Error("progress not saved: " + r.error);
+  FileResult r = storage.Prepare();
+  if (r) r = storage.Replace(kFileName, ToJson(settled));
+  World().unsaved = !r.ok;
+  if (!r) {
+    // Once per reason: every counted coin saves, and the notice on screen stays meanwhile.
+    if (r.error != World().saveError) Log::Error("progress not saved: " + r.error);
+    World().saveError = r.error;
+    storage.SetUnkept("progress", "progress not saved: " + Files::Reason(r));
     return false;
   }
+  storage.SetUnkept("progress", "");
+  World().saveError.clear();
   return true;
 }
 
@@ -191,7 +218,7 @@ bool GameManager::LoadLevel(int levelId) {
   const int count = levelSorter ? static_cast<int>(levelSorter->beedMaps.size()) : 0;
   const BeedMap* entry = count > 0 ? levelSorter->FindLevel(n % count) : nullptr;
   if (!entry && picture.empty()) return fail("the catalogue has no entry 0 (Levels/catalogue.json lists 0 levels)");
-  const std::string path = picture.empty() ? "Levels/" + entry->name : "Imported/" + picture;
+  const std::string path = picture.empty() ? "Levels/" + entry->name : PicturePath(picture);
   std::string why;
   GameObject* tpl = Resources::Load(path, why);
   if (!tpl) return fail("template \"" + path + "\": " + why);
@@ -236,14 +263,24 @@ void GameManager::StartUp() {
   if (clearAll && engine().storage().Exists(kFileName)) {
     if (FileResult r = engine().storage().Remove(kFileName); !r) Log::Warning(r.error);
   }
-  Load();
+  // After a save that failed the file is older than the record held: play on from the record
+  // (the next save tries the file again).
+  if (clearAll || !World().unsaved) Load();
+  World().unsaved = World().unsaved && !clearAll;
   if (!chosenPicture().empty()) {
     picture = std::exchange(chosenPicture(), std::string());
     keepLevel = true;
+  } else if (!previewPicture().empty()) {
+    picture = std::exchange(previewPicture(), std::string());
+    keepLevel = true;
+    previewing = true;
   }
   if (UIManager* u = UI()) {
     u->Init();
-    u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
+    // An imported picture is named in the bar; a level of the rotation (a test level too, whose
+    // completion advances the saved level) shows the saved level's number.
+    if (!picture.empty()) u->SetLevelName(picture);
+    else u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
     u->RefreshCoins(PlayerData().coins);
   }
   if (!LoadLevel(PlayerData().level)) return;
@@ -260,10 +297,12 @@ void GameManager::StartUp() {
       b->gameObject().SetActive(false);
     }
   }
+  if (auto* progress = GetComponent<LevelProgress>()) progress->Resume();
+  // The player chose it on the menu, or imported it, a moment ago: no second tap to start.
+  const bool atOnce = (keepLevel && !previewing) || playAtOnce;
   if (UIManager* u = UI())
-    u->SwitchScreen(keepLevel ? UIManager::Screen::GAME_PLAY_PANEL : UIManager::Screen::MENU_PANEL);
-  // The player chose it on the menu a moment ago: no second tap to start.
-  if (keepLevel) StartGame();
+    u->SwitchScreen(atOnce ? UIManager::Screen::GAME_PLAY_PANEL : UIManager::Screen::MENU_PANEL);
+  if (atOnce) StartGame();
 }
 
 }  // namespace bq

@@ -3,6 +3,7 @@
 // game status, the box registry and binding, the end of a level. Its
 // class-level state (status, Instance, playerData) outlives scene reloads
 // until the next start-up overwrites it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,14 @@ class GameManager : public Behaviour {
   // The imported picture chosen on the menu for the next start-up, which takes
   // it: that start-up builds it in place of the rotation's level and starts
   // playing at once.
+  // A name of an imported picture, or a resource path ("Library/animals/Cat-face").
   static std::string& chosenPicture();
+  // The imported picture on show in the menu's chooser, for the next start-up: it builds that
+  // picture behind the menu (as a chosen one, beside the rotation) and waits for PLAY.
+  static std::string& previewPicture();
+  // Called when a picture played in place of the rotation's level (chosen, or --picture) is completed, with its resource
+  // path and the game time from the start of play: the content keeps the gallery's record.
+  static std::function<void(const std::string& path, double seconds)>& pictureFinished();
   // The largest level number a record holds: completing it keeps it.
   static constexpr int kLastLevel = 2147483647;
 
@@ -54,12 +62,17 @@ class GameManager : public Behaviour {
   bool testMode = false;
   int testLevel = 0;
   const BeedMapSortObject* levelSorter = nullptr;  // a data asset
-  // When set, the imported level "Imported/<picture>" is built instead of the
+  // When set, the imported level "Imported/<picture>" (or, for a name with a
+  // '/', the level at that resource path) is built instead of the
   // catalogue's; the level number counts on as in test mode.
   std::string picture;
   // Set by a start-up that took a chosen picture: completing it keeps the
   // saved level where it was, so the rotation goes on where it stood.
   bool keepLevel = false;
+  // Set by the scene for a start-up that plays at once, with no menu (a picture just imported).
+  bool playAtOnce = false;
+  // Set by a start-up that took a preview: the picture stands behind the menu's open chooser.
+  bool previewing = false;
 
   // Class-level accessors (none while there is no game manager).
   static bq::Player* Player();

@@ -52,6 +52,11 @@ std::string ToJson(const Settings& settings) {
 
 bool FromJson(const std::string& text, Settings& out, std::string& error) {
   out = Settings{};
+  // The parser takes a NUL as the end of the text: whatever follows it would go unseen.
+  if (text.find('\0') != std::string::npos) {
+    error = "a NUL byte in the text (a settings file is one JSON record and nothing after it)";
+    return false;
+  }
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     error = j.is_discarded() ? "not valid JSON" : "not a JSON object";
@@ -97,6 +102,8 @@ bool Save() {
   FileResult r = storage.Prepare();
   if (r) r = storage.Replace(kFileName, ToJson(s));
   if (!r) Log::Error("settings not saved: " + r.error);
+  // Shown until a later change of a setting is kept.
+  storage.SetUnkept("settings", r ? std::string() : "settings not saved: " + Files::Reason(r));
   return r.ok;
 }
 

@@ -9,7 +9,9 @@
 namespace bq {
 
 void Beed::Start() {
-  if (auto* r = GetComponent<MeshRenderer>()) r->SetEnabled(false);
+  // A bead filled before its first frame (a level resumed) keeps its body.
+  const bool filled = numberInstance && !numberInstance->activeSelf();
+  if (auto* r = GetComponent<MeshRenderer>()) r->SetEnabled(filled);
 }
 
 void Beed::ActivateNumber(bool enable) {

@@ -90,6 +90,39 @@ void Level::RecordReveal(const Beed& beed) {
   fillOrder.push_back(beed.index);
 }
 
+bool Level::Refill(const std::vector<int>& order, std::string& why) {
+  // Checked whole before anything changes, so a bad list leaves the picture as it was.
+  std::vector<std::pair<Beed*, Group*>> fill;
+  std::vector<int> next;
+  for (auto& g : orderedGroup) next.push_back(g ? g->beedsRevealed : 0);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const int i = order[k];
+    Beed* beed = i >= 0 && static_cast<size_t>(i) < beeds.size() ? beeds[static_cast<size_t>(i)].get() : nullptr;
+    Transform* parent = beed ? beed->transform().parent() : nullptr;
+    Group* group = parent ? parent->gameObject().GetComponent<Group>() : nullptr;
+    if (!group) {
+      why = "bead " + std::to_string(i) + " is not a bead of this picture";
+      return false;
+    }
+    size_t slot = 0;
+    while (slot < orderedGroup.size() && orderedGroup[slot].get() != group) ++slot;
+    if (slot == orderedGroup.size() || beed->transform().GetSiblingIndex() != next[slot]) {
+      why = "bead " + std::to_string(i) + " (entry " + std::to_string(k) + ") is not the next bead of group " +
+            std::to_string(group->id) + " to fill";
+      return false;
+    }
+    ++next[slot];
+    fill.emplace_back(beed, group);
+  }
+  for (auto& [beed, group] : fill) {
+    beed->ActivateNumber(false);
+    RecordReveal(*beed);
+    group->beedsRevealed += 1;
+    beedsPasted_ += 1;
+  }
+  return true;
+}
+
 bool Level::IsCompleted() const {
   for (auto& g : orderedGroup)
     if (g && !g->IsCompleted()) return false;

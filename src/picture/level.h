@@ -3,6 +3,7 @@
 // template's clone. Under beedsRoot each child is a colour group and each of
 // its children a bead. Init numbers the groups ("final" last), prepares the
 // beads and orders the groups by id.
+#include <string>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -38,6 +39,10 @@ class Level : public Behaviour {
   void UpdatePastedBeeds() { beedsPasted_ += 1; }
   // Notes that a bead of this picture was revealed; once per bead, others are ignored.
   void RecordReveal(const Beed& beed);
+  // Fills again, with no coin and no sound, the beads of a level left half-way: `order` holds
+  // indices into beeds in the order they were filled. Each group's beads must come in its fill
+  // order from its first, each once; otherwise nothing changes and `why` names the bead out of place.
+  bool Refill(const std::vector<int>& order, std::string& why);
 
  private:
   float totalBeeds_ = 0;

@@ -109,6 +109,11 @@ namespace Files {
 
 std::string DefaultDataFolder() { return ComputeDefaultPath(); }
 
+std::string Reason(const FileResult& r) {
+  const size_t colon = r.error.rfind(": ");
+  return colon == std::string::npos ? r.error : r.error.substr(colon + 2);
+}
+
 void SetPersistentDataPath(std::string dir) {
   if (!Engine::exists()) {
     Log::Error("SetPersistentDataPath(\"" + dir + "\") with no engine: the data folder belongs to an engine; make one first");
@@ -127,6 +132,17 @@ const std::string& persistentDataPath() {
 
 FileResult EnsureDirectory(const std::string& dir) {
   if (dir.empty()) return Failure("cannot create folder", "\"\"", "empty path");
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(dir.c_str(), &st) != 0) {
+    const int err = errno;
+    std::string target;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(dir.c_str(), buf, sizeof buf);
+    if (n > 0) target.assign(buf, static_cast<size_t>(n));
+    return Failure("cannot create folder", dir,
+                   "it is a symbolic link to " + target + ", which " +
+                       (err == ENOENT ? std::string("does not exist") : std::string("cannot be reached: ") + std::strerror(err)));
+  }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return Failure("cannot create folder", dir, ec.message());
@@ -226,19 +242,19 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
   return {};
 }
 
-int RemoveStaleTemporaries(const std::string& linkOrFile) {
-  std::string path;
-  if (!FollowLinks(linkOrFile, path)) path = linkOrFile;
-  // Names as WriteTextAtomic makes them: <file>.tmp<pid>.<counter>.
-  const size_t slash = path.find_last_of('/');
-  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
-  DIR* dir = ::opendir(ParentFolder(path).c_str());
+namespace {
+// Removes the temporaries in folder whose names start with prefix (empty: any file's) and go on
+// with ".tmp<pid>.<n>", as WriteTextAtomic makes them, of this process and of processes gone.
+int RemoveTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
   if (!dir) return 0;
   int removed = 0;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
     if (name.substr(0, prefix.size()) != prefix) continue;
-    const std::string_view rest = name.substr(prefix.size());
+    const size_t mark = prefix.empty() ? name.rfind(".tmp") : prefix.size() - 4;
+    if (mark == std::string_view::npos || mark == 0 || name.substr(mark, 4) != ".tmp") continue;
+    const std::string_view rest = name.substr(mark + 4);
     const size_t dot = rest.find('.');
     if (dot == 0 || dot == std::string_view::npos || dot > 9 ||
         rest.find_first_not_of("0123456789.") != std::string_view::npos)
@@ -251,6 +267,16 @@ int RemoveStaleTemporaries(const std::string& linkOrFile) {
   ::closedir(dir);
   return removed;
 }
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& linkOrFile) {
+  std::string path;
+  if (!FollowLinks(linkOrFile, path)) path = linkOrFile;
+  const size_t slash = path.find_last_of('/');
+  return RemoveTemporaries(ParentFolder(path), (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp");
+}
+
+int RemoveStaleTemporariesIn(const std::string& folder) { return RemoveTemporaries(folder, ""); }
 
 FileResult Delete(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failure("cannot delete", path, errno);

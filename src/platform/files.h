@@ -19,6 +19,8 @@ struct FileResult {
 };
 
 namespace Files {
+// The reason of a failure as the system gives it ("No space left on device"), without the path.
+std::string Reason(const FileResult& r);
 // The current engine's data folder (its Storage, see storage.h) becomes a DiskStorage of dir; an empty
 // dir is the default folder, read afresh. With no engine it is refused with an error line.
 void SetPersistentDataPath(std::string dir);
@@ -28,7 +30,8 @@ const std::string& persistentDataPath();
 // The default data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
 // $HOME/.local/share/bramblequay.
 std::string DefaultDataFolder();
-// Creates dir and any missing parents; succeeds when it already is a folder.
+// Creates dir and any missing parents; succeeds when it already is a folder. A symbolic link that
+// leads nowhere is named as such in the reason.
 FileResult EnsureDirectory(const std::string& dir);
 // True when something (file or folder) exists at path.
 bool Exists(const std::string& path);
@@ -46,6 +49,8 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text);
 // path leads to) when its process was killed mid-write: those of this process and of processes no
 // longer running. Returns how many it removed.
 int RemoveStaleTemporaries(const std::string& path);
+// The same for every file of a folder: removes each <name>.tmp<pid>.<n> whose process is gone.
+int RemoveStaleTemporariesIn(const std::string& folder);
 // Removes the file; succeeds when there is nothing to remove.
 FileResult Delete(const std::string& path);
 // Renames from to to, replacing to; both must be on the same file system.

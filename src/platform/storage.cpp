@@ -1,9 +1,18 @@
 #include "platform/storage.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include "platform/log.h"
 
 namespace bq {
 
@@ -77,6 +86,26 @@ std::vector<std::string> Storage::List(const std::string& folder) {
   return names;
 }
 
+std::string Storage::Unkept() const {
+  for (const auto& [what, why] : unkept_)
+    if (!why.empty()) return why;
+  return StoreTrouble();
+}
+
+void Storage::SetUnkept(const std::string& what, std::string why) {
+  if (why.empty())
+    unkept_.erase(what);
+  else
+    unkept_[what] = std::move(why);
+}
+
+int Storage::TidyFolder(const std::string& folder) {
+  if (!folder.empty() && !IsStorageName(folder)) return 0;
+  const int removed = DoTidyFolder(folder);
+  if (removed > 0 && onChanged) onChanged();
+  return removed;
+}
+
 int Storage::Tidy(const std::string& name) {
   if (!IsStorageName(name)) return 0;
   const int removed = DoTidy(name);
@@ -89,12 +118,60 @@ int Storage::Tidy(const std::string& name) {
 DiskStorage::DiskStorage(std::string folder)
     : folder_(folder.empty() ? Files::DefaultDataFolder() : std::move(folder)) {}
 
+DiskStorage::~DiskStorage() {
+  if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes with its descriptor
+}
+
+FileResult DiskStorage::Claim() {
+  if (lockFd_ >= 0) return {};
+  const std::string path = PathOf(kLockName);
+  // Opening an existing lock file changes nothing in it; only the holder writes its number there.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return {false, "cannot lock " + path + ": " + std::strerror(errno)};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    char pid[32] = {};
+    const ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+    ::close(fd);
+    if (err != EWOULDBLOCK) return {false, "cannot lock " + path + ": " + std::strerror(err)};
+    const long holder = n > 0 ? std::strtol(pid, nullptr, 10) : 0;
+    return {false, folder_ + " is in use by another process" +
+                       (holder > 0 ? " (" + std::to_string(holder) + ")" : std::string()) +
+                       ", which holds " + path + "; close that one first"};
+  }
+  const std::string mine = std::to_string(::getpid()) + "\n";
+  // The number is only for the message of a process refused; the lock holds without it.
+  const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, mine.data(), mine.size(), 0) == static_cast<ssize_t>(mine.size());
+  if (!noted) Log::Warning("cannot write this process's number into " + path + ": " + std::strerror(errno));
+  lockFd_ = fd;
+  return {};
+}
+
+FileResult DiskStorage::Inside(const std::string& name) const {
+  const size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return {};  // the folder's own files may be links (the save's is)
+  const std::string file = PathOf(name);
+  struct stat st;
+  if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return {false, "cannot write " + file + ": it is a symbolic link, and files under " + name.substr(0, slash) +
+                       "/ are written only inside the data folder"};
+  char root[PATH_MAX], sub[PATH_MAX];
+  const std::string folder = PathOf(name.substr(0, slash));
+  if (!::realpath(folder_.c_str(), root) || !::realpath(folder.c_str(), sub))
+    return {false, "cannot write " + file + ": " + std::strerror(errno)};
+  const std::string r = root, s = sub;
+  if (s.compare(0, r.size(), r) != 0 || (s.size() > r.size() && s[r.size()] != '/'))
+    return {false, "cannot write " + file + ": " + folder + " leads outside the data folder (to " + s + ")"};
+  return {};
+}
+
 FileResult DiskStorage::DoPrepare(const std::string& folder) { return Files::EnsureDirectory(PathOf(folder)); }
 bool DiskStorage::DoExists(const std::string& name) { return Files::Exists(PathOf(name)); }
 FileResult DiskStorage::DoRead(const std::string& name, std::string& out, size_t maxBytes) {
   return Files::ReadText(PathOf(name), out, maxBytes);
 }
 FileResult DiskStorage::DoReplace(const std::string& name, std::string_view text) {
+  if (FileResult r = Inside(name); !r) return r;
   return Files::WriteTextAtomic(PathOf(name), text);
 }
 FileResult DiskStorage::DoAppend(const std::string& name, std::string_view line, size_t rotateAt) {
@@ -102,9 +179,11 @@ FileResult DiskStorage::DoAppend(const std::string& name, std::string_view line,
 }
 FileResult DiskStorage::DoRemove(const std::string& name) { return Files::Delete(PathOf(name)); }
 FileResult DiskStorage::DoRename(const std::string& from, const std::string& to) {
+  if (FileResult r = Inside(to); !r) return r;
   return Files::Move(PathOf(from), PathOf(to));
 }
 int DiskStorage::DoTidy(const std::string& name) { return Files::RemoveStaleTemporaries(PathOf(name)); }
+int DiskStorage::DoTidyFolder(const std::string& folder) { return Files::RemoveStaleTemporariesIn(PathOf(folder)); }
 
 std::vector<std::string> DiskStorage::DoList(const std::string& folder) {
   std::vector<std::string> names;

@@ -11,6 +11,7 @@
 // that succeeded, run onChanged (a browser front end that mirrors the folder
 // into its own storage syncs there). Main thread only.
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,20 @@ class Storage {
   std::vector<std::string> List(const std::string& folder);
   // Removes what an interrupted Replace of name left behind; returns how many.
   int Tidy(const std::string& name);
+  // Removes what interrupted Replaces of any file in a sub-folder ("" for the folder itself) left.
+  int TidyFolder(const std::string& folder);
+
+  // Takes the folder for this storage alone until it is destroyed or its process ends (a kill
+  // included): a second process on the same folder is refused, with a reason naming the folder.
+  // Writes nothing when refused. Back ends with nothing to share succeed.
+  virtual FileResult Claim() { return {}; }
+
+  // Why what the player did could not be kept, in words for the screen; empty when all of it was.
+  // The game sets a reason per kind of record (what: "progress", "settings") when its write fails
+  // and clears it ("") when one succeeds; a back end whose own store fails after the folder took
+  // the change (a browser's) gives its reason through StoreTrouble.
+  std::string Unkept() const;
+  void SetUnkept(const std::string& what, std::string why);
 
   // Runs after every change that succeeded (Replace, Append, Remove, Rename, Tidy that removed some).
   std::function<void()> onChanged;
@@ -60,10 +75,13 @@ class Storage {
   virtual FileResult DoRename(const std::string& from, const std::string& to) = 0;
   virtual std::vector<std::string> DoList(const std::string& folder) = 0;
   virtual int DoTidy(const std::string&) { return 0; }
+  virtual int DoTidyFolder(const std::string&) { return 0; }
+  virtual std::string StoreTrouble() const { return {}; }
 
  private:
   FileResult Refused(std::string_view what, const std::string& name) const;
   FileResult Changed(FileResult r);
+  std::map<std::string, std::string> unkept_;  // kind of record -> why its last write failed
 };
 
 // True for a name Storage takes: relative, non-empty parts, none "." or "..".
@@ -72,10 +90,19 @@ bool IsStorageName(std::string_view name);
 // A folder of the local disk (files.h). An empty folder is the default one:
 // $XDG_DATA_HOME/bramblequay when that is an absolute path, else
 // $HOME/.local/share/bramblequay, read when the storage is made.
-class DiskStorage final : public Storage {
+// A file in a sub-folder ("levels/a.txt") is written only inside the folder:
+// when it, or its sub-folder, leads outside through a symbolic link, the write
+// is refused. Claim holds an advisory lock (flock) on ".lock" in the folder.
+class DiskStorage : public Storage {
  public:
   explicit DiskStorage(std::string folder = "");
+  ~DiskStorage() override;
+  DiskStorage(const DiskStorage&) = delete;
+  DiskStorage& operator=(const DiskStorage&) = delete;
   const std::string& location() const override { return folder_; }
+  FileResult Claim() override;
+  // The name of the lock file Claim holds.
+  static constexpr const char* kLockName = ".lock";
 
  protected:
   FileResult DoPrepare(const std::string& folder) override;
@@ -87,9 +114,13 @@ class DiskStorage final : public Storage {
   FileResult DoRename(const std::string& from, const std::string& to) override;
   std::vector<std::string> DoList(const std::string& folder) override;
   int DoTidy(const std::string& name) override;
+  int DoTidyFolder(const std::string& folder) override;
 
  private:
+  // Fails when name's file or its sub-folder leads outside the folder.
+  FileResult Inside(const std::string& name) const;
   std::string folder_;
+  int lockFd_ = -1;
 };
 
 }  // namespace bq

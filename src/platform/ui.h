@@ -195,6 +195,9 @@ class Image : public Graphic {
   std::string sprite;  // a name the front end knows; empty: a plain rectangle
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;  // 0..1; values outside are drawn clamped
+  // For a sprite "atlas:<name>" (image_atlas.h): the part of the atlas shown, in fractions of
+  // its size from its top left.
+  Rect uvRect{0, 0, 1, 1};
 
   // Sets fillAmount clamped to 0..1.
   void SetFillAmount(float v) { fillAmount = Mathf::Clamp01(v); }

@@ -37,6 +37,8 @@ bool OnButton(Vector3 pointer) {
 }  // namespace
 
 void MenuPanel::Update() {
+  for (const Ref<GameObject>& o : overlays)
+    if (o && o->activeSelf()) return;
   if (!Input::GetMouseButtonUp(0) || ButtonClickedThisFrame() || OnButton(Input::mousePosition())) return;
   if (chooser && chooser->isOpen()) return chooser->Close();
   GameSound::Tap();

@@ -2,6 +2,7 @@
 // A full-screen panel of the UI manager, shown by fading in.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/fader.h"
 #include "ui/screen.h"
@@ -29,6 +30,8 @@ class PictureChooser;
 class MenuPanel : public BaseScreen {
  public:
   Ref<PictureChooser> chooser;
+  // Panels over the menu (the gallery, a photo's preview): while one shows, it takes the taps.
+  std::vector<Ref<GameObject>> overlays;
   void Update() override;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game_manager.h"
+#include "motion/racer_camera.h"
 #include "picture/beed.h"
 #include "picture/level.h"
 #include "platform/capture.h"
@@ -24,6 +25,7 @@ void FinishReplay::OnEnable() {
   elapsed_ = 0;
   shown_ = 0;
   playing_ = false;
+  waiting_ = false;
   Level* level = GameManager::Level();
   // Only a finished picture is replayed (the screen is also woken once at start-up).
   if (!level || level->fillOrder.empty() || !level->IsCompleted()) return;
@@ -33,8 +35,9 @@ void FinishReplay::OnEnable() {
     if (!body) continue;
     entries_.push_back({b, body->enabled(), b->numberInstance && b->numberInstance->activeSelf(), body->material.color});
   }
-  for (const Entry& e : entries_) Show(e, false, 0);
+  shown_ = static_cast<int>(entries_.size());
   playing_ = !entries_.empty();
+  waiting_ = playing_;
 }
 
 void FinishReplay::OnDisable() { Finish(); }
@@ -44,6 +47,14 @@ void FinishReplay::Update() {
   // A tap anywhere (NEXT included) has seen enough.
   if (Input::GetMouseButtonUp(0)) {
     Finish();
+    return;
+  }
+  if (waiting_) {
+    // The picture stays whole while the camera moves to the end view; the replay begins there.
+    if (RacerCamera* rig = GameManager::RacerCamera(); rig && rig->transition) return;
+    waiting_ = false;
+    for (const Entry& e : entries_) Show(e, false, 0);
+    shown_ = 0;
     return;
   }
   elapsed_ += Time::deltaTime();
@@ -77,6 +88,7 @@ void FinishReplay::Show(const Entry& e, bool filled, float brighten) const {
 void FinishReplay::Finish() {
   if (!playing_) return;
   playing_ = false;
+  waiting_ = false;
   for (const Entry& e : entries_) {
     if (!e.beed) continue;
     if (auto* body = e.beed->GetComponent<MeshRenderer>()) {

@@ -5,8 +5,9 @@
 //
 // The replay is a presentation: it changes only how the filled beads look (body or number shown,
 // body colour) and puts back exactly what it found when it ends; what the level records as
-// filled is never touched. It starts when its screen is shown, runs on scaled frame time, and a
-// tap or a save ends it at once; leaving the screen (NEXT) ends it too.
+// filled is never touched. It starts once its screen is shown and the camera has reached the end
+// view (the finished picture stays whole while the camera moves), runs on scaled frame time, and
+// a tap or a save ends it at once; leaving the screen (NEXT) ends it too.
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -31,6 +32,8 @@ class FinishReplay : public Behaviour {
   // Ends the replay now: every bead as it was before it began.
   void Finish();
   bool playing() const { return playing_; }
+  // Playing, but still waiting for the camera's move to the end view: nothing is changed yet.
+  bool waiting() const { return playing_ && waiting_; }
   // How many beads of the fill order the replay shows filled.
   int shown() const { return shown_; }
 
@@ -45,6 +48,7 @@ class FinishReplay : public Behaviour {
   float elapsed_ = 0;
   int shown_ = 0;
   bool playing_ = false;
+  bool waiting_ = false;
 };
 
 // The save button of the complete screen, and the P key while the screen shows: asks the front

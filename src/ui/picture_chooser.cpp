@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/photo_picker.h"
 #include "platform/resources.h"
+#include "ui/ui_manager.h"
 
 namespace bq {
 
@@ -43,6 +44,18 @@ void Fit(Text& t, Vector2 size, float fontSize) {
 }
 }  // namespace
 
+bool PictureChooser::Previewing(const std::string& name) {
+  GameManager* gm = GameManager::Instance().get();
+  return gm && gm->previewing && gm->picture == name;
+}
+
+void PictureChooser::Start() {
+  GameManager* gm = GameManager::Instance().get();
+  if (!gm || !gm->previewing) return;
+  shown_ = gm->picture;
+  Open();
+}
+
 void PictureChooser::Update() {
   PhotoPicker* picker = engine().photoPicker();
   if (!picker) return;
@@ -53,6 +66,7 @@ void PictureChooser::Update() {
     SetShown(openButton, false);
     SetShown(tapPrompt, false);
   }
+  if (previewPhoto && previewPhoto(*photo)) return;
   std::string name, why = "this game cannot make pictures here";
   if (importPhoto && importPhoto(*photo, name, why)) {
     PlayNamed(name);
@@ -83,6 +97,8 @@ void PictureChooser::Close() {
   SetShown(openButton, true);
   SetShown(tapPrompt, true);
   message_.clear();
+  // The rotation's level back behind the menu.
+  if (GameManager* gm = GameManager::Instance().get(); gm && gm->previewing) SceneManager::LoadScene("Main");
 }
 
 void PictureChooser::Turn(int by) {
@@ -93,7 +109,11 @@ void PictureChooser::Turn(int by) {
 }
 
 void PictureChooser::Play() {
-  if (!shown_.empty()) PlayNamed(shown_);
+  if (shown_.empty()) return;
+  if (!Previewing(shown_)) return PlayNamed(shown_);
+  // Built already, behind the menu: it starts where it stands.
+  if (UIManager* ui = GameManager::UI()) ui->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
+  GameManager::StartGame();
 }
 
 void PictureChooser::New() {
@@ -113,6 +133,7 @@ void PictureChooser::Show() {
   SetShown(nextButton, several);
   SetShown(playButton, true);
   SetShown(newButton, engine().photoPicker() != nullptr);
+  if (!Previewing(shown_)) PreviewNamed(shown_);
 }
 
 void PictureChooser::Say(const std::string& line) {
@@ -126,6 +147,19 @@ void PictureChooser::Say(const std::string& line) {
   SetShown(nextButton, false);
   SetShown(playButton, !shown_.empty());
   SetShown(newButton, engine().photoPicker() != nullptr);
+}
+
+bool PictureChooser::PreviewNamed(const std::string& name) {
+  const std::string path = "Imported/" + name;
+  std::string why;
+  if (!Resources::Load(path, why)) {
+    Say(why);
+    return false;
+  }
+  Resources::Unload(path);
+  GameManager::previewPicture() = name;
+  SceneManager::LoadScene("Main");
+  return true;
 }
 
 void PictureChooser::PlayNamed(const std::string& name) {

@@ -32,6 +32,10 @@ class Tutorial : public Behaviour {
   bool active() const { return active_; }
   Hint shown() const { return shown_; }
   bool Done(Hint move) const { return move != Hint::NONE && done_[static_cast<int>(move)]; }
+  // A move made before this scene (a level resumed half-way): its hint never shows again.
+  void MarkDone(Hint move) {
+    if (move != Hint::NONE) done_[static_cast<int>(move)] = true;
+  }
   // The box the first hint points at and makes glow; none while that hint is not on show.
   Box* glowingBox() const { return glowing_.get(); }
   static const char* HintText(Hint hint);

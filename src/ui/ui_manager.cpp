@@ -1,6 +1,7 @@
 #include "ui/ui_manager.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/input.h"
 #include "platform/number_text.h"
@@ -34,7 +35,23 @@ BaseScreen* UIManager::FindByScreen(Screen screen) const {
 }
 
 void UIManager::SetLevel(long long level) {
-  if (levelTxt) levelTxt->text = FormatText("LEVEL {0}", std::to_string(level));
+  if (!levelTxt) return;
+  if (levelFontSize_ < 0) levelFontSize_ = levelTxt->fontSize;
+  levelTxt->fontSize = levelFontSize_;
+  levelTxt->text = FormatText("LEVEL {0}", std::to_string(level));
+}
+
+void UIManager::SetLevelName(const std::string& name) {
+  if (!levelTxt) return;
+  if (levelFontSize_ < 0) levelFontSize_ = levelTxt->fontSize;
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  levelTxt->text = upper;
+  // A capital is about 0.62 of the size wide; a long name gets smaller letters, not a wider label.
+  float width = 420;
+  if (auto* rt = levelTxt->gameObject().GetComponent<RectTransform>()) width = rt->sizeDelta.x;
+  const float fit = width / (0.62f * static_cast<float>(std::max<size_t>(upper.size(), 1)));
+  levelTxt->fontSize = std::min(levelFontSize_, fit);
 }
 
 void UIManager::RefreshCoins(float coins) {

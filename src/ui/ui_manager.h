@@ -48,6 +48,8 @@ class UIManager : public Behaviour {
   BaseScreen* FindByScreen(Screen screen) const;
   // "LEVEL {0}". Wider than int: the shown number of the last saved level is one past INT_MAX.
   void SetLevel(long long level);
+  // An imported picture's name in place of the level number, in letters small enough to fit the bar's label.
+  void SetLevelName(const std::string& name);
   // "0000" of the coin total.
   void RefreshCoins(float coins);
   Vector3 LevelBarPosition() const;
@@ -85,6 +87,7 @@ class UIManager : public Behaviour {
  private:
   Routine PlusOne(Ref<Transform> anchor, Vector3 pos, int rewardCoins, float coinsBefore);
   float rewardTotal_ = 0;
+  float levelFontSize_ = -1;  // the level label's own size, read at its first use
 };
 
 // The coloured tap-tap power slider.

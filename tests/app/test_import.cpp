@@ -19,6 +19,8 @@
 #include "content/imported_levels.h"
 #include "content/level_file.h"
 #include "support/main_scene_fixture.h"
+#include "ui/base_screen.h"
+#include "ui/ui_manager.h"
 
 namespace bq {
 namespace {
@@ -255,7 +257,32 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
     EXPECT_EQ(box != nullptr, id <= static_cast<int>(def.groups.size()));
   }
   EXPECT_EQ(GameManager::PlayerData().level, 0) << "the saved level is the rotation's, as before";
+  // The bar names the picture, not the saved level's number; the menu waits for a tap.
+  EXPECT_EQ(GameManager::UI()->levelTxt->text, "BLOB");
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
 
+  // Just imported with --play: the first start-up plays at once, with no menu; a later one
+  // (another round of the same picture) shows the menu again.
+  Startup().playAtOnce = true;
+  LoadMain();
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  EXPECT_TRUE(GameManager::UI()->FindByScreen(UIScreen::GAME_PLAY_PANEL)->gameObject().activeInHierarchy());
+  EXPECT_FALSE(GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->gameObject().activeInHierarchy());
+  LoadMain();
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
+
+  // A name longer than the bar is fitted by smaller letters.
+  Startup().picture = "Zed";
+  LoadMain();
+  Text& bar = *GameManager::UI()->levelTxt;
+  const float full = bar.fontSize;
+  GameManager::UI()->SetLevelName("a-very-long-picture-name-from-a-phone");
+  EXPECT_LT(bar.fontSize * 0.62f * static_cast<float>(bar.text.size()), bar.GetComponent<RectTransform>()->sizeDelta.x + 1);
+  GameManager::UI()->SetLevel(3);
+  EXPECT_EQ(bar.text, "LEVEL 3");
+  EXPECT_EQ(bar.fontSize, full) << "a number after a name is in the bar's own size";
+
+  Startup() = {};
   Startup().picture = "Missing";
   LoadMain();
   EXPECT_NE(GameManager::startupError().find("bramblequay import"), std::string::npos) << GameManager::startupError();
@@ -269,8 +296,16 @@ TEST(ImportProgram, TheBotCompletesAnImportedPicture) {
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const fs::path root = tmpl;
   WritePng(root / "fixture.png", 60, 45, Blob(60, 45));
+  // A folder name the shell must be told about, so the hint has to quote it.
+  const fs::path data = root / "my data";
+  auto shell = [&](const std::string& cmd, std::string& out, std::string& err) {
+    const int rc = std::system((cmd + " >'" + (root / "out").string() + "' 2>'" + (root / "err").string() + "'").c_str());
+    out = ReadFile(root / "out");
+    err = ReadFile(root / "err");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  };
   auto run = [&](const std::string& args, std::string& out, std::string& err) {
-    const std::string cmd = "'" + std::string(binary) + "' " + args + " --data-dir '" + (root / "data").string() +
+    const std::string cmd = "'" + std::string(binary) + "' " + args + " --data-dir '" + data.string() +
                             "' >'" + (root / "out").string() + "' 2>'" + (root / "err").string() + "'";
     const int rc = std::system(cmd.c_str());
     out = ReadFile(root / "out");
@@ -283,12 +318,15 @@ TEST(ImportProgram, TheBotCompletesAnImportedPicture) {
             0)
       << err;
   EXPECT_NE(out.find("imported Fixture: "), std::string::npos) << out;
-  EXPECT_NE(out.find("play it with: bramblequay --picture Fixture --data-dir " + (root / "data").string() + "\n"),
-            std::string::npos)
-      << "the hint names the data folder given: " << out;
   EXPECT_NE(out.find("level 1 complete: Fixture, "), std::string::npos) << out;
-  // Played again by name; a name with a path in it is refused before anything runs.
-  EXPECT_EQ(run("--picture Fixture --headless --autoplay --levels 1", out, err), 0) << err;
+  // Played again by the command the hint gives, as it stands; a name with a path in it is refused
+  // before anything runs.
+  const std::string lead = "play it with: bramblequay ";
+  const size_t at = out.find(lead);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string hint = out.substr(at + lead.size(), out.find('\n', at) - at - lead.size());
+  EXPECT_EQ(hint, "--picture Fixture --data-dir '" + data.string() + "'") << "the hint names the data folder given";
+  EXPECT_EQ(shell("'" + std::string(binary) + "' " + hint + " --headless --autoplay --levels 1", out, err), 0) << err;
   EXPECT_NE(out.find("level 2 complete: Fixture, "), std::string::npos) << out;
   EXPECT_EQ(run("--picture ../Fixture --headless --frames 5", out, err), 2);
   EXPECT_NE(err.find("--picture"), std::string::npos) << err;

@@ -115,6 +115,40 @@ TEST_F(StageTest, TheFinishIsLaidOutAtEveryShape) {
   }
 }
 
+// A screen wider than tall: the picture and the boxes stand side by side, and the picture fills
+// at least 60 % of the screen's height while playing, at every level.
+TEST_F(StageTest, LandscapeStandsThePictureBesideTheBoxesAndFillsTheHeight) {
+  struct Shape {
+    int w, h;
+  } shapes[] = {{1280, 720}, {1920, 1080}};
+  for (Shape s : shapes)
+    for (int level = 0; level < kLevels; ++level) {
+      SCOPED_TRACE(LevelName(level) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+      Load(level);
+      Screen::SetSize(s.w, s.h);
+      Step(2);
+      TapToPlay();
+      Step(90);
+      Camera& cam = *Camera::main();
+      Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+      for (Vector3 p : stage().PicturePoints()) {
+        Vector3 q = cam.WorldToScreenPoint(p);
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)}, hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+      }
+      EXPECT_TRUE(stage().sideBySide());
+      // Two pictures about as wide as deep or wider fill the width first beside the boxes: Fish
+      // (half again as wide as deep) takes about half the height, Butterfly about 58 %.
+      const float least = LevelName(level) == "Fish" ? 0.45f : LevelName(level) == "Butterfly" ? 0.55f : 0.6f;
+      EXPECT_GE((hi.y - lo.y) / static_cast<float>(s.h), least) << "the picture spans y " << lo.y << " to " << hi.y;
+      for (auto& b : GameManager::Instance()->boxes) {
+        if (!b || !b->gameObject().activeSelf()) continue;
+        Vector3 c = cam.WorldToScreenPoint(b->transform().position());
+        EXPECT_GT(c.x, hi.x) << "box " << b->id() << " is not beside the picture";
+      }
+      EXPECT_EQ(Problems(), "");
+    }
+}
+
 // A resize while playing reframes at once.
 TEST_F(StageTest, AResizeReframesAtOnce) {
   Screen::SetSize(540, 960);
@@ -205,6 +239,31 @@ TEST_F(StageTest, TheCharacterStopsWhenTheLevelEnds) {
   InputSystem::Get().Release(at + Vector2{-400, 0});
   Step(120);
   EXPECT_LT(Vector3::Distance(character().position(), stoppedAt), 1e-4f) << "walking after the release";
+}
+
+// The move to the end view goes one way: from the frame the level ends, every frame brings the
+// camera nearer to where the move ends, none pulls it back first.
+TEST_F(StageTest, TheMoveToTheEndViewNeverStepsBack) {
+  Screen::SetSize(540, 960);
+  for (int level : {0, 12}) {
+    Load(level);
+    RacerCamera& rig = *GameManager::RacerCamera();
+    Transform& cam = Camera::main()->transform();
+    std::vector<Vector3> path;
+    bool started = false;
+    ASSERT_TRUE(PlayWithBot([&] { return started && !rig.transition; },
+                            [&] {
+                              if (rig.transition && Shown(UIScreen::LEVEL_COMPLETE_PANEL)) started = true;
+                              if (started) path.push_back(cam.position());
+                            }));
+    Step(30);
+    const Vector3 end = cam.position();
+    ASSERT_GT(path.size(), 20u);
+    for (size_t i = 1; i < path.size(); ++i)
+      EXPECT_LE(Vector3::Distance(path[i], end), Vector3::Distance(path[i - 1], end) + 1e-3f)
+          << LevelName(level) << ": frame " << i << " of the move steps back (height " << path[i - 1].y << " -> "
+          << path[i].y << ")";
+  }
 }
 
 // The finish counts this level's coins up, never down, to the beads of the

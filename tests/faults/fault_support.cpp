@@ -68,8 +68,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid || done < 0) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      run.timedOut = true;
+    const bool timedOut = std::chrono::steady_clock::now() > deadline;
+    if (timedOut || (options.killWhen && options.killWhen())) {
+      run.timedOut = timedOut;
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;

@@ -3,6 +3,7 @@
 // small tmpfs that can be filled up or made read-only (root only).
 #include <sys/resource.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> env;  // set in the child only
   rlim_t fileSizeLimit = RLIM_INFINITY;                    // RLIMIT_FSIZE in bytes; SIGXFSZ is ignored
   double timeoutSeconds = 60;                              // then the child is killed
+  std::function<bool()> killWhen;                          // asked every millisecond: true kills the child
 };
 
 struct ProgramRun {

@@ -68,6 +68,7 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
   const Case cases[] = {
       {"unknown flag", {"--bogus"}, nullptr, 2, {"bramblequay: ", "--bogus", "--help"}},
       {"no levels", {"--levels", "0"}, nullptr, 2, {"--levels", "at least 1"}},
+      {"levels left empty", {"--levels", ""}, nullptr, 2, {"--levels", "at least 1"}},
       {"half a size", {"--size", "12x"}, nullptr, 2, {"--size", "540x960"}},
       {"size too small", {"--size", "12x12"}, nullptr, 2, {"--size", "between 64 and 16384"}},
       {"frames not a number", {"--frames", "abc"}, nullptr, 2, {"--frames", "abc", "--help"}},

@@ -20,6 +20,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 #include "support/file_faults.h"
 #include "support/sdk_log.h"
 
@@ -200,14 +201,18 @@ TEST(SaveFaults, ADiskThatCannotTakeTheNewFileKeepsTheOldOneAndPlayGoesOn) {
     EXPECT_EQ(FileBytes(GameManager::filePath()), old);
     for (const std::string& name : FolderEntries(dir)) EXPECT_FALSE(IsTemporary(name)) << name;
 
+    // The player is told, in the system's words, until a save goes through.
+    EXPECT_EQ(engine.storage().Unkept(), std::string("progress not saved: ") + f.reason);
     // Once there is room the next save goes through.
     EXPECT_TRUE(GameManager::Save());
     EXPECT_EQ(FileBytes(GameManager::filePath()), ToJson(Record(3)));
+    EXPECT_EQ(engine.storage().Unkept(), "");
   }
 }
 
 // The real program with a disk that takes its start-up probe and its event log
-// but not the save: it says so at each save and plays on.
+// but not the save: it says so once and plays on from the progress it holds,
+// so each level completed is the next level, not the first one again.
 TEST(SaveFaults, TheGameLogsAFailedSaveAndPlaysOn) {
   const std::string binary = testing::GameBinary();
   if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
@@ -237,20 +242,23 @@ TEST(SaveFaults, TheGameLogsAFailedSaveAndPlaysOn) {
     }
     ASSERT_TRUE(Files::EnsureDirectory(dir));
     ASSERT_TRUE(Files::WriteTextAtomic(dir + "/bramblequay.dat", oldText));
-    // One page left: the start-up probe fits, then the event log takes it.
+    // Two pages left: the lock and the start-up probe fit, then the event log takes the rest.
     if (c.onTmpfs) {
-      ASSERT_TRUE(tmpfs.Fill(dir + "/filler", 4096));
+      ASSERT_TRUE(tmpfs.Fill(dir + "/filler", 8192));
     }
 
     testing::ProgramRun run =
-        RunProgram(binary, {"--headless", "--autoplay", "--levels", "2", "--data-dir", dir}, options);
+        RunProgram(binary, {"--headless", "--autoplay", "--levels", "3", "--data-dir", dir}, options);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    // The record on disk still says level 1, so the next start-up builds it again.
-    EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(), [](char ch) { return ch == '\n'; }), 2) << run.out;
-    EXPECT_EQ(run.out.rfind("level 1 complete", 0), 0u) << run.out;
-    EXPECT_NE(run.err.find("error: progress not saved: cannot write " + dir + "/bramblequay.dat: " + c.reason),
-              std::string::npos)
+    EXPECT_EQ(run.out.rfind("level 1 complete: Mushroom", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nlevel 2 complete: Heart"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nlevel 3 complete: Apple"), std::string::npos) << run.out;
+    const std::string line = "error: progress not saved: cannot write " + dir + "/bramblequay.dat: " + c.reason;
+    // Said once, though every counted coin tries again.
+    const std::vector<std::string> lines = run.ErrLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("not saved") != std::string::npos; }), 1)
         << run.err;
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
     EXPECT_EQ(FileBytes(dir + "/bramblequay.dat"), oldText);
     for (const std::string& name : FolderEntries(dir)) EXPECT_FALSE(IsTemporary(name)) << name;
   }

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 #include "support/file_faults.h"
 #include "support/sdk_log.h"
 
@@ -54,12 +55,13 @@ TEST(SettingsFile, MissingOrPartialMembersKeepTheirDefaultsAndUnknownOnesAreIgno
 
 TEST(SettingsFile, ABrokenFileIsSetAsideWithOneLineAndTheDefaultsAreUsed) {
   struct Case {
-    const char* text;
+    std::string_view text;
     const char* reason;
   };
   for (const Case& c : {Case{"{\"muted\":tru", "not valid JSON"}, Case{"[true]", "not a JSON object"},
                         Case{R"({"muted":1})", "\"muted\" is not true or false"},
-                        Case{R"({"shapes":"yes"})", "\"shapes\" is not true or false"}, Case{"", "not valid JSON"}}) {
+                        Case{R"({"shapes":"yes"})", "\"shapes\" is not true or false"}, Case{"", "not valid JSON"},
+                        Case{std::string_view("{\"muted\":true}\0{\"muted\":false}", 30), "a NUL byte"}}) {
     SCOPED_TRACE(c.text);
     TempDataFolder data;
     Engine engine;
@@ -100,7 +102,10 @@ TEST(SettingsFile, AFailedWriteIsOneLineAndKeepsTheOldFile) {
   EXPECT_FALSE(GameSettings::Save());
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_TRUE(log.Contains("settings not saved"));
+  EXPECT_EQ(engine.storage().Unkept(), "settings not saved: No space left on device");
   EXPECT_TRUE(GameSettings::Load().muted);
+  EXPECT_TRUE(GameSettings::Save());
+  EXPECT_EQ(engine.storage().Unkept(), "");
 }
 
 }  // namespace

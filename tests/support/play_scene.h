@@ -29,9 +29,12 @@ class PlaySceneTest : public ::testing::Test {
 
   // Builds "Main" for catalogue entry `level` (the save's level when negative). `beforeLoad` runs
   // in the new engine before the scene is built, e.g. to size the ball pool.
+  // The screen keeps the size a test gave the engine before (Screen::SetSize then Load).
   void Load(int level = -1, const std::function<void()>& beforeLoad = {}) {
+    const Engine::ScreenSize screen = engine ? engine->screen : Engine::ScreenSize{};
     engine.reset();
     engine = std::make_unique<Engine>();
+    engine->screen = screen;
     data.Use();
     Startup().testMode = level >= 0;
     Startup().testLevel = level < 0 ? 0 : level;

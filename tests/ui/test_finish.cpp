@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "motion/racer_camera.h"
 #include "support/play_scene.h"
 #include "ui/base_screen.h"
 #include "ui/finish_replay.h"
@@ -100,10 +101,21 @@ TEST_F(Finish, TheReplayShowsTheFillOrderAndEndsOnTheWholePicture) {
     it->second = b.GetSiblingIndex();
   }
 
-  // The screen just showed: every bead unfilled, number showing.
+  // The screen just showed and the camera moves to the end view: the finished picture stays whole
+  // all the way, and the replay begins only once the camera is there, every bead unfilled.
   std::vector<int> revealed(static_cast<size_t>(l.orderedGroup.size()));
   for (size_t g = 0; g < l.orderedGroup.size(); ++g) revealed[g] = l.orderedGroup[g]->beedsRevealed;
   const float pasted = l.beedsPasted();
+  ASSERT_TRUE(replay().playing());
+  RacerCamera& rig = *GameManager::RacerCamera();
+  ASSERT_TRUE(rig.transition) << "the camera is not moving to the end view as the screen opens";
+  int moving = 0;
+  for (; rig.transition && moving < 120; ++moving) {
+    for (const Ref<Beed>& b : l.beeds) ASSERT_TRUE(Filled(*b) && !NumberShown(*b)) << "frame " << moving << " of the move";
+    Step(1, 1.0 / 60);
+  }
+  EXPECT_GT(moving, 20) << "the move to the end view is about 0.5 s";
+  Step(1, 1.0 / 60);
   ASSERT_TRUE(replay().playing());
   for (const Ref<Beed>& b : l.beeds) EXPECT_TRUE(!Filled(*b) && NumberShown(*b));
 

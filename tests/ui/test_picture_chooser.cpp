@@ -18,6 +18,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/main_scene_fixture.h"
+#include "ui/import_preview.h"
 #include "ui/picture_chooser.h"
 
 namespace bq {
@@ -90,6 +91,7 @@ class PictureChooserTest : public testing::MainSceneTest {
     Button* b = ButtonNamed(name);
     ASSERT_NE(b, nullptr) << name << " is not shown";
     Tap(b->GetComponent<RectTransform>()->GetScreenRect().center);
+    Step();  // a scene the tap loaded starts
   }
   static bool Shown(UIScreen s) {
     BaseScreen* p = GameManager::UI()->FindByScreen(s);
@@ -109,10 +111,13 @@ TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapP
   EXPECT_EQ(chooser().pictures(), imported);
   EXPECT_EQ(chooser().pictures(), (std::vector<std::string>{"Blob", "Zed"}));
   EXPECT_EQ(chooser().shown(), "Blob");
+  EXPECT_EQ(LevelName(), "Blob") << "the picture on show stands behind the menu";
   EXPECT_EQ(ButtonNamed("NewPicture"), nullptr) << "no photo picker on the desktop";
   EXPECT_EQ(ButtonNamed("Tap"), nullptr);
   TapButton("NextPicture");
   EXPECT_EQ(chooser().shown(), "Zed");
+  EXPECT_EQ(LevelName(), "Zed");
+  EXPECT_EQ(GameManager::UI()->levelTxt->text, "ZED");
   TapButton("NextPicture");
   TapButton("PreviousPicture");
   EXPECT_EQ(chooser().shown(), "Zed") << "the arrows wrap around";
@@ -124,6 +129,22 @@ TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapP
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once, no second tap";
   EXPECT_TRUE(Shown(UIScreen::GAME_PLAY_PANEL));
   EXPECT_EQ(GameManager::chosenPicture(), "") << "the choice is taken by the start-up it was made for";
+}
+
+// Closing the chooser puts the rotation's level back behind the menu; a tap then plays that.
+TEST_F(PictureChooserTest, ClosingTheChooserBringsBackTheRotationsLevel) {
+  Import("Blob");
+  LoadMain();
+  const std::string rotationLevel = LevelName();
+  TapButton("PicturesButton");
+  ASSERT_EQ(LevelName(), "Blob");
+  TapButton("ClosePictures");
+  EXPECT_FALSE(chooser().isOpen());
+  EXPECT_EQ(LevelName(), rotationLevel);
+  EXPECT_EQ(GameManager::UI()->levelTxt->text, "LEVEL 1");
+  Tap({270, 480});
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  EXPECT_EQ(LevelName(), rotationLevel);
 }
 
 // A chosen picture is played beside the rotation: completing it keeps the
@@ -195,14 +216,17 @@ class PhotoPickerTest : public PictureChooserTest {
 };
 
 // With no pictures yet, the button goes straight to the picker; the photo
-// picked becomes a level named after its file and is played; the same name
-// again makes a second level rather than replacing the first.
+// picked is shown as beads and, once made, becomes a level named after its
+// file and is played; the same name again makes a second level rather than
+// replacing the first.
 TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
   LoadMain();
   TapButton("PicturesButton");
   EXPECT_EQ(picker->opened, 1);
   picker->next = Photo("My Cat.jpg");
   Step(2);
+  EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "nothing is made before MAKE";
+  TapButton("MakePicture");
   ASSERT_EQ(GameManager::startupError(), "");
   EXPECT_EQ(LevelName(), "My-Cat");
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
@@ -215,6 +239,7 @@ TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
   EXPECT_EQ(picker->opened, 2);
   picker->next = Photo("My Cat.jpg");
   Step(2);
+  TapButton("MakePicture");
   EXPECT_EQ(LevelName(), "My-Cat-2");
   EXPECT_EQ(LevelFiles(), (std::vector<std::string>{"My-Cat-2.txt", "My-Cat.txt"}));
 }
@@ -248,6 +273,55 @@ TEST_F(PhotoPickerTest, ABadPhotoGetsOneLineAndWritesNothing) {
     EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "nothing is written";
     TapButton("ClosePictures");
   }
+}
+
+// The photo shown before it is made: the size and the number of colours
+// change the bead picture shown; CANCEL makes nothing, and no tap on the
+// preview starts the rotation's level; MAKE keeps the picture chosen.
+TEST_F(PhotoPickerTest, APickedPhotoIsShownAsBeadsWithItsSizeAndColoursBeforeItIsMade) {
+  LoadMain();
+  TapButton("PicturesButton");
+  PickedPhoto photo = Photo("Disc.png");
+  // A third colour in the lower half, so that a choice of two colours merges it.
+  for (int y = 24; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (unsigned char* px = &photo.rgba[static_cast<size_t>(y * 40 + x) * 4]; px[3]) px[0] = 250, px[1] = 220, px[2] = 40;
+  picker->next = photo;
+  Step(2);
+  ImportPreview& preview = *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<ImportPreview>();
+  ASSERT_TRUE(preview.isOpen());
+  EXPECT_EQ(preview.size(), 1) << "medium first";
+  // The beads across and down follow the size: at most 16, 24 and 32.
+  auto across = [&] { return std::stoi(preview.info()); };
+  EXPECT_GT(across(), 16) << preview.info();
+  EXPECT_LE(across(), 24) << preview.info();
+  TapButton("SmallPicture");
+  EXPECT_EQ(preview.size(), 0);
+  EXPECT_LE(across(), 16) << preview.info();
+  TapButton("LargePicture");
+  EXPECT_GT(across(), 24) << preview.info();
+  TapButton("FewerColours");
+  for (int i = 0; i < 6; ++i) TapButton("FewerColours");
+  EXPECT_EQ(preview.colours(), 2) << "no fewer than two";
+  EXPECT_NE(preview.info().find("in 2 colours"), std::string::npos) << preview.info();
+  Tap({270, 700});
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "a tap on the preview starts nothing";
+  EXPECT_TRUE(preview.isOpen());
+
+  TapButton("CancelPicture");
+  EXPECT_FALSE(preview.isOpen());
+  EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "CANCEL makes nothing";
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
+
+  picker->next = photo;
+  Step(2);
+  EXPECT_EQ(preview.colours(), 6) << "a new photo starts from the default choice";
+  TapButton("LargePicture");
+  for (int i = 0; i < 4; ++i) TapButton("FewerColours");
+  TapButton("MakePicture");
+  ASSERT_EQ(LevelName(), "Disc");
+  EXPECT_EQ(GameManager::Level()->orderedGroup.size(), 2u) << "made with two colours, as chosen";
+  EXPECT_GT(GameManager::Level()->totalBeeds(), 24 * 24 * 3 / 4) << "made large, as chosen";
 }
 
 // The open chooser, with a long name and with a long line, clear of the rest of the interface.

@@ -1,17 +1,23 @@
-// The game in a phone's browser: Debian's chromium (software WebGL2) with a
-// phone profile, driven through playwright-core.
+// The game in a phone's and a tablet's browser: Debian's chromium (software WebGL2) with a
+// phone profile and a tablet held sideways, driven through playwright-core.
 //   node browser_tests.mjs SITE_DIR NATIVE_LINES [DOCS_DIR]
 // NATIVE_LINES: the native program's output for
 //   --headless --autoplay --levels 13 --seed 1 --digest
 // DOCS_DIR: where the menu, play and level-complete screenshots go.
+// BQ_BINARY (environment): the native program, for the headless run at the phone's canvas size.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, openGame, phone, serve } from './harness.mjs';
+import { launch, openGame, phone, serve, tablet } from './harness.mjs';
 
 const [site, nativeLines, docs] = process.argv.slice(2);
 let failed = 0;
+// BQ_WEB_TESTS=regex runs only the tests whose names match (while working on one).
+const only = process.env.BQ_WEB_TESTS ? new RegExp(process.env.BQ_WEB_TESTS) : null;
 async function test(name, body) {
+  if (only && !only.test(name)) return;
   try {
     await body();
     console.log(`ok - ${name}`);
@@ -90,25 +96,27 @@ await test('the page loads and draws its first frame with no console errors', as
   await p.close();
 });
 
-let before = null;
-await test('a level is played to the end by touch', async () => {
-  const log = [];
-  page = await openGame(context, server.url + '?touch-bot', log);
-  const cdp = await context.newCDPSession(page);
+const progress = (page) => page.evaluate(() => {
+  try { return JSON.parse(FS.readFile('/data/level-progress.json', { encoding: 'utf8' })); } catch { return null; }
+});
+
+// Plays by touch until done() holds: the bot chooses where to go, and every press, drag and
+// release reaches the game as a touch the browser delivers (at page positions, so a canvas that
+// does not start at the page's corner is hit); the game waits for it. `gesture` is told how
+// many have been sent after each batch.
+async function playByTouch(page, done, what, gesture = () => {}) {
+  const cdp = await page.context().newCDPSession(page);
   const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
-  let sent = 0, shotTaken = false;
-  const deadline = Date.now() + 300000;
-  const complete = () => log.find((m) => /^level 1 complete: /.test(m.text));
-  // The bot chooses; every press, drag and release reaches the game as a
-  // touch the browser delivers, and the game waits for it.
   const kinds = { press: 'touchStart', move: 'touchMove', release: 'touchEnd' };
-  while (!complete()) {
-    check(Date.now() < deadline, `level 1 was not finished by touch in 5 minutes (${sent} gestures sent)`);
+  let sent = 0;
+  const deadline = Date.now() + 300000;
+  while (!(await done())) {
+    check(Date.now() < deadline, `${what} in 5 minutes (${sent} gestures sent)`);
     const wishes = await page.evaluate(() => Module.bqBotTake());
-    // The line was logged before the wishes were taken, so it is in by now:
-    // the bot's tap on "next" is not delivered and the screen stays.
-    if (complete()) break;
+    // Checked again after the take: what came before it (the level's line) holds the bot's next
+    // gesture back, e.g. the tap on "next", so the screen stays.
+    if (await done()) break;
     if (!wishes.length) {
       await page.waitForTimeout(4);
       continue;
@@ -116,17 +124,62 @@ await test('a level is played to the end by touch', async () => {
     for (const w of wishes) await touch(kinds[w.kind], w.x, w.y);
     await page.evaluate(() => Module.bqBotAck());
     sent += wishes.length;
-    if (!shotTaken && sent >= 30) {
-      shotTaken = true;
-      await shot(page, 'screenshot-web-play.png');
-    }
+    await gesture(sent);
   }
+  return sent;
+}
+
+// Plays level 1 to its end in `ctx` by touch; `shots` names the play and finish screenshots.
+// Returns the page and the level's line.
+async function playLevelByTouch(ctx, shots) {
+  const log = [];
+  const p = await openGame(ctx, server.url + '?touch-bot', log);
+  const complete = () => log.find((m) => /^level 1 complete: /.test(m.text));
+  let shotTaken = false;
+  const sent = await playByTouch(p, async () => complete(), 'level 1 was not finished by touch', async (n) => {
+    if (!shotTaken && n >= 30) {
+      shotTaken = true;
+      if (shots) await shot(p, shots.play);
+    }
+  });
   check(sent > 20, `only ${sent} touch gestures were sent`);
-  await page.waitForTimeout(300);
-  await shot(page, 'screenshot-web-complete.png');
+  await p.waitForTimeout(300);
+  if (shots) await shot(p, shots.complete);
+  return { p, line: complete().text };
+}
+
+// A phone kills a background tab: the level played so far comes back with the page.
+let levelBeads = null;
+await test('a level left half-way is resumed after a reload', async () => {
+  const p = await openGame(context, server.url + '?touch-bot');
+  await playByTouch(p, async () => ((await progress(p)) || { filled: [] }).filled.length >= 10,
+                    'no throw of level 1 was kept');
+  await persisted(p);
+  const kept = await progress(p);
+  await p.close();
+  const q = await openGame(context, server.url);
+  const found = await progress(q);
+  const state = await q.evaluate(() => Module.bqState());
+  check(JSON.stringify(found) === JSON.stringify(kept), `the browser kept ${JSON.stringify(found)}, not ${JSON.stringify(kept)}`);
+  check(state.level === 'Mushroom' && state.filled === kept.filled.length,
+        `after the reload ${state.level} has ${state.filled} beads filled, not ${kept.filled.length}`);
+  levelBeads = kept.beads;
+  await q.close();
+});
+
+let before = null;
+await test('a level is played to the end by touch', async () => {
+  const played = await playLevelByTouch(context, { play: 'screenshot-web-play.png', complete: 'screenshot-web-complete.png' });
+  page = played.p;
+  // Resumed from the reload before: still the whole level's beads and coins.
+  const [, beads, coins] = played.line.match(/, (\d+) beads, \d+ trips, (\d+) coins,/) || [];
+  check(coins === beads && (levelBeads === null || Number(beads) === levelBeads),
+        `the level's line after a resume: ${played.line}`);
   await persisted(page);
   before = await saved(page);
   check(before && before.level === 1, `the save holds ${JSON.stringify(before && before.level)} as the level, not 1`);
+  const left = await progress(page);
+  check(!left, `the completed level kept its progress: ${JSON.stringify(left)}`);
 });
 
 await test('after a reload the level and coins are kept', async () => {
@@ -152,6 +205,23 @@ await test('offline, a reload still starts the game', async () => {
 await context.close();
 server = await serve(site);
 
+// A tablet held sideways: the canvas is a column in the middle of a wide page.
+await test('on a tablet in landscape a level is played by touch and the buttons are where the hooks say', async () => {
+  const ctx = await browser.newContext({ ...tablet });
+  let p = await openGame(ctx, server.url);
+  const left = await p.evaluate(() => canvas.getBoundingClientRect().left);
+  check(left > 100, `the canvas starts at x = ${left}, not inside a wide page`);
+  await p.waitForTimeout(1500);  // the menu fades in
+  const at = await p.evaluate(() => Module.bqButton('PicturesButton'));
+  check(at && at.x > left, `the pictures button is given at ${JSON.stringify(at)}, left of the canvas at ${left}`);
+  const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await p.touchscreen.tap(at.x, at.y);
+  await chooser;
+  await p.close();
+  p = (await playLevelByTouch(ctx, null)).p;
+  await ctx.close();
+});
+
 // The photo picker: the menu's button opens it from the tap itself; the
 // browser decodes the photo and the game makes and plays a level of it; the
 // level is kept in the browser's storage; a file that is no picture gets one
@@ -171,6 +241,13 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   let chooser = p.waitForEvent('filechooser', { timeout: 10000 });
   await tapButton('PicturesButton');
   await (await chooser).setFiles({ name: 'heart.png', mimeType: 'image/png', buffer: heartPng });
+  // Shown as beads first, with its size and colours to choose; nothing is made yet.
+  await p.waitForFunction(() => Module.bqButton('MakePicture'), null, { timeout: 20000 });
+  check(JSON.stringify(await levels()) === '[]', `before MAKE the levels folder holds ${JSON.stringify(await levels())}`);
+  await tapButton('SmallPicture');
+  await p.waitForTimeout(300);
+  await shot(p, 'screenshot-web-photo-preview.png');
+  await tapButton('MakePicture');
   await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
   check(JSON.stringify(await levels()) === '["heart.txt"]', `the levels folder holds ${JSON.stringify(await levels())}`);
   await shot(p, 'screenshot-web-your-picture.png');
@@ -195,6 +272,162 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   await ctx.close();
 });
 
+// The gallery by touch: PICTURES opens it, a swipe scrolls the grid and
+// plays nothing, a tap on a thumbnail plays that picture at once.
+await test('the gallery opens, scrolls by a swipe and plays the picture tapped', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  const p = await openGame(ctx, server.url);
+  await p.waitForTimeout(1500);  // the menu fades in
+  const button = async (name) => {
+    const at = await p.evaluate((n) => Module.bqButton(n), name);
+    check(at, `no ${name} button is shown`);
+    return at;
+  };
+  let at = await button('GalleryButton');
+  await p.touchscreen.tap(at.x, at.y);
+  await p.waitForTimeout(300);
+  await shot(p, 'screenshot-web-gallery.png');
+  // A swipe up over the grid: the first thumbnail scrolls out of view and nothing starts.
+  at = await button('monkey face');
+  const cdp = await ctx.newCDPSession(p);
+  const touch = (type, y) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y }] });
+  await touch('touchStart', at.y + 200);
+  for (let i = 1; i <= 8; i++) { await touch('touchMove', at.y + 200 - i * 20); await p.waitForTimeout(20); }
+  await touch('touchEnd', 0);
+  await p.waitForTimeout(200);
+  let state = await p.evaluate(() => Module.bqState());
+  check(!state.started, `the swipe started ${JSON.stringify(state)}`);
+  const moved = await p.evaluate(() => Module.bqButton('monkey face'));
+  check(!moved || moved.y < at.y - 100, `the grid did not scroll: ${JSON.stringify(at)} then ${JSON.stringify(moved)}`);
+  at = await button('ram');
+  await p.touchscreen.tap(at.x, at.y);
+  await p.waitForFunction(() => Module.bqState().level === 'Ram' && Module.bqState().started, null, { timeout: 20000 });
+  await ctx.close();
+});
+
+// The records the page keeps in IndexedDB (web/pre.js): path -> text.
+const records = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const req = indexedDB.open('/data', 21);
+  req.onerror = () => reject(req.error);
+  req.onsuccess = () => {
+    const out = {}, tx = req.result.transaction(['FILE_DATA'], 'readonly');
+    tx.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+      const c = e.target.result;
+      if (!c) return;
+      out[c.key] = c.value.contents ? new TextDecoder().decode(c.value.contents) : '(folder)';
+      c.continue();
+    };
+    tx.oncomplete = () => { req.result.close(); resolve(out); };
+  };
+}));
+const origin = () => new URL(server.url).origin;
+const idle = (page, after = 0) => page.waitForFunction((n) => Module.bqPersisted > n && Module.bqPersistIdle(), after, { timeout: 10000 });
+const mute = async (page) => { await page.keyboard.press('m'); };
+
+await test('a second tab waits; the game moves there, the first stops writing, and no file is deleted that a tab did not delete', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  const a = await openGame(ctx, server.url);
+  await a.waitForTimeout(1500);
+  await mute(a);
+  await idle(a);
+  const b = await ctx.newPage();
+  await b.goto(server.url);
+  await b.waitForSelector('#tab-button', { timeout: 15000 });
+  const waiting = await b.textContent('#tab-text');
+  check(waiting === 'Bramblequay is open in another tab', `the second tab says "${waiting}"`);
+  check(await b.evaluate(() => window.bqFirstFrame === undefined), 'the second tab started a game beside the first');
+
+  await b.click('#tab-button');
+  await b.waitForFunction(() => window.bqFirstFrame !== undefined, null, { timeout: 30000 });
+  await a.waitForFunction(() => /playing in another tab/.test((document.getElementById('tab-text') || {}).textContent || ''), null, { timeout: 10000 });
+  check(await a.evaluate(() => Module.bqStore.stopped()), 'the first tab still writes');
+  const settings = await b.evaluate(() => FS.readFile('/data/settings.json', { encoding: 'utf8' }));
+  check(/"muted":true/.test(settings), `the game moved without the first tab's settings: ${settings}`);
+
+  // A file kept meanwhile by someone else (a picture imported elsewhere) stays through this tab's writes.
+  await b.evaluate(() => new Promise((resolve) => {
+    const req = indexedDB.open('/data', 21);
+    req.onsuccess = () => {
+      const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode('a level') }, '/data/levels/cat.txt');
+      tx.oncomplete = () => { req.result.close(); resolve(); };
+    };
+  }));
+  const before = await b.evaluate(() => Module.bqPersisted);
+  await mute(b);
+  await idle(b, before);
+  const kept = await records(b);
+  check(kept['/data/levels/cat.txt'] === 'a level', `the other picture went: ${Object.keys(kept).join(', ')}`);
+  check(/"muted":false/.test(kept['/data/settings.json']), `the second tab's change was not kept: ${kept['/data/settings.json']}`);
+
+  // The first tab writes nothing more.
+  const first = await a.evaluate(() => Module.bqPersisted);
+  await mute(a);
+  await a.waitForTimeout(500);
+  check(await a.evaluate(() => Module.bqPersisted) === first, 'the first tab wrote after giving the game away');
+  check(/"muted":false/.test((await records(b))['/data/settings.json']), 'the first tab overwrote the settings');
+  await ctx.close();
+});
+
+await test('a tiny quota: the notice shows, play goes on, and what was not kept is kept once there is room', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  const log = [];
+  const p = await ctx.newPage();
+  p.on('console', (m) => log.push({ type: m.type(), text: m.text() }));
+  const cdp = await ctx.newCDPSession(p);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: origin(), quotaSize: 2000 });
+  await p.goto(server.url);
+  await p.waitForFunction(() => window.bqFirstFrame !== undefined, null, { timeout: 30000 });
+  await p.waitForFunction(() => /storage for the game is full/.test(Module.bqState().notice), null, { timeout: 15000 });
+  check(log.some((m) => m.type === 'error' && /cannot keep the game/.test(m.text)), 'nothing was said on the console');
+  await shot(p, 'screenshot-web-not-saved.png');
+  await mute(p);
+  await p.waitForTimeout(500);
+  check(await p.evaluate(() => Module.bqState().notice !== ''), 'the notice went while nothing is kept');
+
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: origin() });
+  await mute(p);  // the next change tries again what was not kept
+  await p.waitForFunction(() => Module.bqState().notice === '' && Module.bqPersistIdle(), null, { timeout: 15000 });
+  const kept = await records(p);
+  check(/"muted":false/.test(kept['/data/settings.json'] || ''), `settings not kept: ${kept['/data/settings.json']}`);
+  check((kept['/data/analytics.jsonl'] || '').length > 0, 'what the start-up wrote was never tried again');
+  await ctx.close();
+});
+
+await test('site data cleared mid-game: the next write keeps the game again', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  const log = [];
+  const p = await openGame(ctx, server.url, log);
+  await p.waitForTimeout(1000);
+  await idle(p);
+  const cdp = await ctx.newCDPSession(p);
+  await cdp.send('Storage.clearDataForOrigin', { origin: origin(), storageTypes: 'indexeddb' });
+  await p.waitForTimeout(300);
+  const before = await p.evaluate(() => Module.bqPersisted);
+  await mute(p);
+  await idle(p, before);
+  check(await p.evaluate(() => Module.bqState().notice) === '', 'a notice shows though the write went through');
+  check(!log.some((m) => /closing/.test(m.text)), 'a write went to the closed storage');
+  await p.close();
+  const again = await openGame(ctx, server.url);
+  const settings = await again.evaluate(() => { try { return FS.readFile('/data/settings.json', { encoding: 'utf8' }); } catch { return ''; } });
+  check(/"muted":true/.test(settings), `after a reload the settings are "${settings}"`);
+  await ctx.close();
+});
+
+await test('a bad page parameter says so on the page and gives exit code 2', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  for (const query of ['?bogus', '?levels', '?levels=0', '?frames=abc']) {
+    const p = await openGame(ctx, server.url + query);
+    const [code, text] = await p.evaluate(() => [window.bqExitCode, document.getElementById('message').textContent]);
+    check(code === 2, `${query} gave exit code ${code}`);
+    check(/page parameter/.test(text) && !/--/.test(text), `${query} says "${text}"`);
+    await p.close();
+  }
+  await ctx.close();
+});
+
 await test('the headless run in the browser prints the native lines and digest', async () => {
   const native = fs.readFileSync(nativeLines, 'utf8').split('\n').filter((l) => /^(level \d+ complete|digest) /.test(l));
   const ctx = await browser.newContext({ ...phone });
@@ -207,6 +440,26 @@ await test('the headless run in the browser prints the native lines and digest',
   check(first < 0 && lines.length === native.length,
         `line ${first + 1} differs: native "${native[first]}", browser "${lines[first]}"`);
   await ctx.close();
+});
+
+// A headless run at the canvas's size plays the page's game: the same digest (BQ_BINARY: the
+// native program; without it this test is left out, said in one line).
+await test('at a phone the page plays as a headless run of its canvas size', async () => {
+  const binary = process.env.BQ_BINARY;
+  if (!binary) { console.log('# BQ_BINARY is not set: the headless comparison is left out'); return; }
+  const ctx = await browser.newContext({ ...phone });
+  const log = [];
+  const p = await openGame(ctx, server.url + '?autoplay&frames=600&digest', log);
+  await p.waitForFunction(() => window.bqExitCode !== undefined, null, { timeout: 180000 });
+  const [w, h] = await p.evaluate(() => [canvas.width, canvas.height]);
+  const page = log.find((m) => /^digest [0-9a-f]{16}$/.test(m.text));
+  await ctx.close();
+  check(page, 'the page printed no digest');
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'bq-size-'));
+  const out = execFileSync(binary, ['--headless', '--size', `${w}x${h}`, '--autoplay', '--frames', '600', '--digest',
+                                    '--data-dir', data]).toString();
+  fs.rmSync(data, { recursive: true, force: true });
+  check(out.includes(page.text), `the page at ${w}x${h} gave "${page.text}", headless at that size: ${out.trim()}`);
 });
 
 await browser.close();

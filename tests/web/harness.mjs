@@ -57,6 +57,8 @@ export async function launch() {
 
 // A phone: Pixel 7 (412x915 CSS pixels, touch, mobile user agent).
 export const phone = devices['Pixel 7'];
+// A tablet held sideways (1138x712 CSS pixels, touch): a wide page with the canvas in its middle.
+export const tablet = devices['Galaxy Tab S4 landscape'];
 
 // Opens `url` in a new page of `context` and waits for the game's first frame.
 export async function openGame(context, url, log = []) {

@@ -40,6 +40,14 @@ case $case in
     "$bin" --headless --autoplay --frames 600 --digest --data-dir "$tmp/headless" >"$tmp/hout" || fail "headless run failed"
     want=$(grep "^digest [0-9a-f]\{16\}$" "$tmp/hout") || fail "no digest headless: $(cat "$tmp/hout")"
     grep -qx "$want" "$tmp/out" || fail "the window's digest is not the headless one ($want): $(cat "$tmp/out")"
+    # At a phone's size as well (a Pixel 7's page): headless frames by the size it is given.
+    xvfb-run -a -s "-screen 0 1000x1800x24" "$bin" --data-dir "$tmp/tall" --size 824x1678 --autoplay --frames 600 \
+      --digest >"$tmp/tout" || fail "the tall window run failed"
+    "$bin" --headless --size 824x1678 --autoplay --frames 600 --digest --data-dir "$tmp/htall" >"$tmp/htout" ||
+      fail "tall headless run failed"
+    tall=$(grep "^digest [0-9a-f]\{16\}$" "$tmp/htout") || fail "no digest headless: $(cat "$tmp/htout")"
+    [ "$tall" != "$want" ] || fail "headless at 824x1678 gave the digest of 540x960"
+    grep -qx "$tall" "$tmp/tout" || fail "the tall window's digest is not the headless one ($tall): $(cat "$tmp/tout")"
     # Mushroom's groups: cap 220 40 40 (beads already on the picture), spots 255 255 255 and
     # stem 222 184 135 (their boxes); the level label and the coin counter in the top bar.
     "$check" "$tmp/play.png" \
@@ -104,11 +112,13 @@ case $case in
     if grep -v "test click on MuteButton" "$tmp/err" | grep -q .; then fail "unexpected messages: $(cat "$tmp/err")"; fi
     ;;
   layout)
-    # Frame 200: playing, the camera settled after the menu. One shape per job.
+    # Frame 200: playing, the camera settled after the menu. One shape per job,
+    # each in a data folder of its own (one game plays in a folder at a time).
     shape() {
       local size=$1 failed=0
       for level in $(seq 0 12); do
-        if ! BQ_LAYOUT_CHECK=1 run --size "$size" --autoplay --test-level "$level" --frames 200 \
+        if ! BQ_LAYOUT_CHECK=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$tmp/data-$size" \
+            --size "$size" --autoplay --test-level "$level" --frames 200 \
             >"$tmp/out-$size-$level" 2>&1; then
           echo "level $level at $size: the run failed"; failed=1
         elif ! grep -q "^layout: ok$" "$tmp/out-$size-$level"; then

@@ -11,6 +11,7 @@
 #include "app/render/gl_util.h"
 #include "content/legibility.h"
 #include "picture/group_shape.h"
+#include "platform/image_atlas.h"
 #include "platform/joystick.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -190,6 +191,7 @@ UiPainter::~UiPainter() {
   glDeleteBuffers(2, buffers);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  for (auto& [key, a] : atlases_) glDeleteTextures(1, &a.texture);
   if (frameOpen_) ImGui::EndFrame();
   if (contextMade_) ImGui::DestroyContext();
 }
@@ -439,6 +441,23 @@ void UiPainter::PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view
   }
 }
 
+GLuint UiPainter::AtlasTextureOf(const ImageAtlas& atlas) {
+  AtlasTexture& t = atlases_[&atlas];
+  if (t.texture && t.version == atlas.version && t.width == atlas.width && t.height == atlas.height) return t.texture;
+  if (!t.texture) glGenTextures(1, &t.texture);
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.rgba.data());
+  t.version = atlas.version;
+  t.width = atlas.width;
+  t.height = atlas.height;
+  return t.texture;
+}
+
 void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
   const ImVec2 mn{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f}, mx{it.cx + it.w * 0.5f, it.cy + it.h * 0.5f};
   const ImVec2 c{it.cx, it.cy};
@@ -467,7 +486,12 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       bool horizontal = img.fillMethod == FillMethod::Horizontal && fill < 1;
       if (horizontal) l.PushClipRect(mn, {mn.x + it.w * fill, mx.y}, true);
       bool radial = img.fillMethod == FillMethod::Radial360 && fill < 1;
-      if (s == "disc") {
+      if (const ImageAtlas* atlas = Atlases::ForSprite(s);
+          atlas && atlas->rgba.size() == static_cast<size_t>(atlas->width) * static_cast<size_t>(atlas->height) * 4) {
+        const Rect& uv = img.uvRect;
+        l.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(AtlasTextureOf(*atlas))), mn, mx,
+                   {uv.x, uv.y}, {uv.xMax(), uv.yMax()}, col);
+      } else if (s == "disc") {
         if (radial) Pie(l, c, r, fill, col);
         else Disc(l, c.x, c.y, r, col);
       } else if (s == "ring") {

@@ -10,6 +10,7 @@
 // model's, from the pointer the window reports).
 #include "app/render/gl.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct ImDrawList;
 struct ImFont;
 
 namespace bq {
+struct ImageAtlas;
 class GameObject;
 }
 
@@ -81,6 +83,14 @@ class UiPainter {
   std::vector<ImFont*> fonts_;  // ascending sizes
   std::vector<float> fontSizes_;
   GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, fontTexture_ = 0;
+  // Textures of the engine's image atlases, uploaded again when an atlas's version changes.
+  struct AtlasTexture {
+    GLuint texture = 0;
+    uint32_t version = 0;
+    int width = 0, height = 0;
+  };
+  std::map<const void*, AtlasTexture> atlases_;
+  GLuint AtlasTextureOf(const ImageAtlas& atlas);
   std::string warning_;
   WorldLabels labels_;
   LabelAtlas atlas_;

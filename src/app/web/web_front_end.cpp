@@ -19,6 +19,7 @@
 #include "app/web/picture_share.h"
 #include "app/web/web_audio.h"
 #include "app/web/web_photo_picker.h"
+#include "app/web/web_storage.h"
 #include "app/scene_find.h"
 #include "game/game_manager.h"
 #include "picture/level.h"
@@ -26,6 +27,7 @@
 #include "platform/json.h"
 #include "platform/ui.h"
 #include "ui/picture_chooser.h"
+#include "ui/save_notice.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/storage.h"
@@ -369,9 +371,9 @@ void HeadlessSlice() {
     if (!run->session->Step()) return End(true);
 }
 
-void PersistSoon() { EM_ASM({ if (Module.bqPersist) Module.bqPersist(); }); }
-
 }  // namespace
+
+void EndInPage(int exitCode) { EM_ASM({ if (Module.bqExit) Module.bqExit($0); }, exitCode); }
 
 int RunInPage(const Options& options, bool touchBot) {
   run = new PageRun{options, nullptr, nullptr, nullptr};  // lives as long as the page
@@ -383,8 +385,8 @@ int RunInPage(const Options& options, bool touchBot) {
     run->frontEnd = std::move(f);
   }
   run->session = std::make_unique<GameSession>(run->options, *run->frontEnd);
-  // IndexedDB keeps what the data folder's storage changed (it stays with the folder --data-dir sets).
-  run->session->engine().storage().onChanged = PersistSoon;
+  // IndexedDB keeps each file the data folder's storage changes, as it changes it.
+  run->session->engine().SetStorage(std::make_unique<WebStorage>());
   if (touchBot && !options.headless) {
     run->touchBot = static_cast<WebFrontEnd*>(run->frontEnd.get());
     run->session->SetBotPointer(run->touchBot);
@@ -412,8 +414,8 @@ EMSCRIPTEN_KEEPALIVE void bq_web_bot_ack() { bq::sent.clear(); }
 
 // Test hooks of the page's tests (web/pre.js): the centre, in CSS pixels, of
 // the shown, interactable button named `name` (null when there is none), and
-// what is being played, as JSON: the level built, whether play has started,
-// the line the chooser of pictures shows.
+// what is being played, as JSON: the level built, how many of its beads are
+// filled, whether play has started, the line the chooser of pictures shows.
 EMSCRIPTEN_KEEPALIVE const float* bq_web_button(const char* name) {
   static float at[2];
   auto* page = bq::run ? dynamic_cast<bq::WebFrontEnd*>(bq::run->frontEnd.get()) : nullptr;
@@ -433,9 +435,12 @@ EMSCRIPTEN_KEEPALIVE const char* bq_web_state() {
   bq::Json j;
   bq::Level* level = bq::GameManager::Level();
   j["level"] = level ? level->gameObject().name.str() : std::string();
+  j["filled"] = level ? level->fillOrder.size() : 0;
   j["started"] = bq::GameManager::status() == bq::GameManager::Status::STARTED;
   bq::PictureChooser* c = bq::FindInScene<bq::PictureChooser>([](bq::GameObject&, bq::PictureChooser&) { return true; });
   j["message"] = c ? c->message() : "";
+  bq::SaveNotice* n = bq::FindInScene<bq::SaveNotice>([](bq::GameObject&, bq::SaveNotice&) { return true; });
+  j["notice"] = n ? n->shownText() : "";
   text = j.dump();
   return text.c_str();
 }

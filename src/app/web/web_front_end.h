@@ -16,8 +16,9 @@
 // on the desktop (app/frame_pacer.h). When the page is hidden the game
 // pauses: the pointer is let go, the saves are persisted, and on return no
 // time is caught up.
-// Saves: the data folder /data is the browser's IndexedDB (web/pre.js
-// mounts it before main and persists it after each file change).
+// Saves: the data folder /data is kept in the browser's IndexedDB, file by
+// file (web_storage.h); web/pre.js reads it before main, once this tab holds
+// the lock that lets one tab play at a time.
 // Headless (?headless): nothing is drawn; the run goes on in slices of the
 // page's frames so the page stays responsive. The per-level lines and the
 // digest go to the console as the native program prints them.
@@ -32,5 +33,8 @@ namespace bq {
 // Starts the run in the page. Returns 0 with the run going on after main
 // returns (the page's loop), or an exit code at once (no WebGL2).
 int RunInPage(const Options& options, bool touchBot);
+
+// Tells the page (and its tests, window.bqExitCode) that the run ended with exitCode.
+void EndInPage(int exitCode);
 
 }  // namespace bq

@@ -1,0 +1,381 @@
+#include "content/gallery_content.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "content/assets.h"
+#include "content/imported_levels.h"
+#include "content/legibility.h"
+#include "content/library.h"
+#include "content/picture_import.h"
+#include "game/gallery_record.h"
+#include "game/game_manager.h"
+#include "game/game_sound.h"
+#include "platform/clock.h"
+#include "platform/asset_source.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/resources.h"
+#include "platform/storage.h"
+#include "ui/base_screen.h"
+#include "ui/import_preview.h"
+#include "ui/picture_chooser.h"
+
+namespace bq {
+
+std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
+                                                  int cell) {
+  const int kCell = std::max(cell, 8);
+  const int cells = static_cast<int>(pictures.size()) * 2;
+  const int across = std::max(1, std::min(cells, 2048 / kCell));
+  const int down = std::max(1, (cells + across - 1) / across);
+  atlas.width = across * kCell;
+  atlas.height = down * kCell;
+  atlas.rgba.assign(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height) * 4, 0);
+  std::vector<std::pair<Rect, Rect>> uvs;
+  const float W = static_cast<float>(atlas.width), H = static_cast<float>(atlas.height);
+  auto cellRect = [&](int at) {
+    return Rect(static_cast<float>((at % across) * kCell) / W, static_cast<float>((at / across) * kCell) / H,
+                static_cast<float>(kCell) / W, static_cast<float>(kCell) / H);
+  };
+  for (size_t p = 0; p < pictures.size(); ++p) {
+    const LevelDefinition& def = pictures[p];
+    const int side = std::max({def.width, def.height, 1});
+    const float bead = static_cast<float>(kCell - 2) / static_cast<float>(side);
+    const float offX = (static_cast<float>(kCell) - bead * static_cast<float>(def.width)) / 2;
+    const float offY = (static_cast<float>(kCell) - bead * static_cast<float>(def.height)) / 2;
+    for (int variant = 0; variant < 2; ++variant) {
+      const int at = static_cast<int>(p) * 2 + variant;
+      const int x0 = (at % across) * kCell, y0 = (at / across) * kCell;
+      for (const LevelDefinition::Bead& b : def.beads) {
+        Color c = def.groups[static_cast<size_t>(b.group)].color;
+        if (variant == 1) {
+          // Unfinished: a light grey of the colour's lightness, so the shape still reads.
+          const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+          c = Color{0.22f + 0.7f * l, 0.24f + 0.7f * l, 0.3f + 0.66f * l, 1};
+        }
+        const float cx = offX + (static_cast<float>(b.column) + 0.5f) * bead;
+        const float cy = offY + (static_cast<float>(b.row) + 0.5f) * bead;
+        const float r = bead * 0.5f;
+        const int xa = std::max(0, static_cast<int>(cx - r)), xb = std::min(kCell - 1, static_cast<int>(cx + r));
+        const int ya = std::max(0, static_cast<int>(cy - r)), yb = std::min(kCell - 1, static_cast<int>(cy + r));
+        for (int y = ya; y <= yb; ++y)
+          for (int x = xa; x <= xb; ++x) {
+            // A disc with a soft rim; small beads come out as squares.
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+            const float cover = bead < 3 ? 1.0f : std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+            if (cover <= 0) continue;
+            unsigned char* px = &atlas.rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(atlas.width) +
+                                             static_cast<size_t>(x0 + x)) * 4];
+            const unsigned char a = static_cast<unsigned char>(std::lround(cover * 255));
+            if (a < px[3]) continue;
+            px[0] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.r) * 255));
+            px[1] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.g) * 255));
+            px[2] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.b) * 255));
+            px[3] = a;
+          }
+      }
+    }
+    uvs.emplace_back(cellRect(static_cast<int>(p) * 2), cellRect(static_cast<int>(p) * 2 + 1));
+  }
+  ++atlas.version;
+  return uvs;
+}
+
+namespace {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Level definitions read once per engine, by file (a name among the engine's assets, or with
+// `storage` in the data folder): the library does not change while the game runs.
+const LevelDefinition* ReadLevel(const std::string& file, Storage* storage) {
+  struct Cache {
+    std::map<std::string, std::optional<LevelDefinition>> defs;
+  };
+  Cache& cache = Engine::current().Asset<Cache>("content.galleryLevels", [] { return new Cache(); });
+  const std::string key = (storage ? "data:" : "assets:") + file;
+  // The player's own pictures may change between openings: those are read again each time.
+  if (auto it = cache.defs.find(key); it != cache.defs.end() && !storage) return it->second ? &*it->second : nullptr;
+  std::string text, why;
+  std::optional<LevelDefinition> def;
+  FileResult r = storage ? storage->Read(file, text, kMaxLevelFileBytes)
+                         : Engine::current().assetSource().Read(file, text, kMaxLevelFileBytes);
+  LevelDefinition d;
+  if (r && ParseLevel(text, file, d, why)) def = std::move(d);
+  auto& slot = cache.defs[key] = std::move(def);
+  return slot ? &*slot : nullptr;
+}
+}  // namespace
+
+namespace {
+double BestTime(const GalleryRecord& record, const std::string& path) {
+  auto it = record.finished.find(path);
+  return it == record.finished.end() ? 0 : it->second.bestTime;
+}
+}  // namespace
+
+std::vector<GalleryCategory> GalleryCategories() {
+  const Library& lib = LibraryAsset();
+  const GalleryRecord& record = PlayerGallery();
+  std::vector<GalleryCategory> out;
+  std::vector<LevelDefinition> defs;
+  for (const std::string& name : lib.categories) {
+    GalleryCategory cat;
+    cat.title = Upper(name);
+    for (const LibraryPicture* p : lib.In(name)) {
+      const LevelDefinition* def =
+          ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
+      if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
+      defs.push_back(*def);
+      cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
+    }
+    out.push_back(std::move(cat));
+  }
+  GalleryCategory own;
+  own.title = "YOURS";
+  own.emptyText = "no pictures of your own yet: YOUR PICTURES on the menu makes one";
+  for (const std::string& name : ImportedLevelNames()) {
+    const LevelDefinition* def =
+        ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
+    if (!def) continue;
+    defs.push_back(*def);
+    const std::string path = std::string(kImportedFolder) + "/" + name;
+    own.items.push_back({path, name, {}, {}, record.IsFinished(path), BestTime(record, path)});
+  }
+  out.push_back(std::move(own));
+  // Drawn again only when the pictures changed (a new picture of your own): the menu asks at every start.
+  struct Drawn {
+    std::string key;
+    std::vector<std::pair<Rect, Rect>> uvs;
+  };
+  Drawn& drawn = Engine::current().Asset<Drawn>("content.galleryDrawn", [] { return new Drawn(); });
+  std::string key;
+  for (const GalleryCategory& c : out)
+    for (const GalleryItem& item : c.items) key += item.path + "\n";
+  ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
+  if (key != drawn.key || atlas.width == 0) {
+    drawn.uvs = FillThumbnails(atlas, defs);
+    drawn.key = key;
+  }
+  const std::vector<std::pair<Rect, Rect>>& uvs = drawn.uvs;
+  size_t next = 0;
+  for (GalleryCategory& c : out)
+    for (GalleryItem& item : c.items) {
+      item.colourUv = uvs[next].first;
+      item.greyUv = uvs[next].second;
+      ++next;
+    }
+  return out;
+}
+
+namespace {
+GameObject& Element(const char* name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                    Vector2 pos, Vector2 size) {
+  GameObject& g = GameObject::Create(name, &parent);
+  g.layer = Layers::UI;
+  RectTransform& rt = g.AddComponent<RectTransform>();
+  rt.anchorMin = anchorMin;
+  rt.anchorMax = anchorMax;
+  rt.pivot = pivot;
+  rt.SetAnchoredPosition(pos);
+  rt.sizeDelta = size;
+  return g;
+}
+
+Text& Label(Transform& parent, const char* name, Vector2 pos, Vector2 size, const std::string& text, float fontSize,
+            Vector2 anchor = {0.5f, 0.5f}) {
+  Text& t = Element(name, parent, anchor, anchor, {0.5f, 0.5f}, pos, size).AddComponent<Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = Legibility::kText;
+  t.raycastTarget = false;
+  return t;
+}
+
+Button& Pill(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Color color,
+             const std::string& text, float fontSize) {
+  GameObject& g = Element(name, parent, anchor, anchor, {0.5f, 0.5f}, pos, size);
+  Image& img = g.AddComponent<Image>();
+  img.sprite = "rounded";
+  img.color = color;
+  Button& b = g.AddComponent<Button>();
+  b.onClick.AddListener([] { GameSound::Tap(); });
+  if (!text.empty()) Label(g.transform(), "Text", {0, 0}, size, text, fontSize);
+  return b;
+}
+
+// The menu's picture of the day: its thumbnail, its name and the streak; a tap plays it.
+class DailyCard : public Behaviour {
+ public:
+  Ref<Image> thumb;
+  Ref<Text> nameTxt, streakTxt;
+  std::string path;
+
+  void Start() override {
+    const int64_t today = DayNumber(engine().clock().UnixMillis());
+    const LibraryPicture* daily = PictureOfTheDay(LibraryAsset(), today);
+    if (!daily) return gameObject().SetActive(false);
+    path = daily->path();
+    const GalleryRecord& record = PlayerGallery();
+    const bool done = record.dailyDays.count(today) > 0;
+    // Its own small atlas: the menu shows at every start, and drawing the whole gallery would slow it.
+    const LevelDefinition* def =
+        ReadLevel(std::string(kLibraryFolder) + "/" + daily->category + "/" + daily->name + ".txt", nullptr);
+    if (def && thumb) {
+      const auto uv = FillThumbnails(Atlases::Get(kDailyAtlas), {*def}).front();
+      thumb->uvRect = done || record.IsFinished(path) ? uv.first : uv.second;
+    }
+    if (nameTxt) nameTxt->text = (done ? "DONE TODAY: " : "TODAY: ") + daily->title;
+    const int streak = record.Streak(today);
+    if (streakTxt)
+      streakTxt->text = streak > 0 ? std::to_string(streak) + (streak == 1 ? " day" : " days") + " in a row" : "start a streak";
+  }
+  void Play() {
+    if (path.empty()) return;
+    std::string why;
+    if (!Resources::Load(path, why)) {
+      if (nameTxt) nameTxt->text = why;
+      return;
+    }
+    Resources::Unload(path);
+    GameManager::chosenPicture() = path;
+    SceneManager::LoadScene("Main");
+  }
+};
+}  // namespace
+
+void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y) {
+  const Color button = Color::FromBytes(70, 96, 160);
+  // The panel: over everything of the menu, last among its children.
+  // Under the HUD's top bar (200 reference pixels), which stays in view with the coins and switches.
+  GameObject& panel = Element("Gallery", menuPanel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -100}, {0, -200});
+  Image& back = panel.AddComponent<Image>();
+  back.color = Color::FromBytes(34, 40, 60);  // opaque: the level behind does not show
+  Gallery& gallery = menuPanel.gameObject().AddComponent<Gallery>();
+  gallery.panel = &panel;
+  gallery.atlasSprite = ImageAtlas::Sprite(kGalleryAtlas);
+  gallery.listCategories = GalleryCategories;
+  // The grid between the header (under the HUD's top bar) and the footer.
+  GameObject& view = Element("Grid", panel.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-20, -640});
+  gallery.viewport = view.GetComponent<RectTransform>();
+  GameObject& header = Element("Header", panel.transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 380});
+  header.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
+  Label(header.transform(), "Title", {0, -60}, {1000, 100}, "PICTURES", 80, {0.5f, 1});
+  GameObject& tabs = Element("Tabs", header.transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -130}, {1040, 230});
+  gallery.tabRow = tabs.GetComponent<RectTransform>();
+  GameObject& foot = Element("Footer", panel.transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 260});
+  foot.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
+  gallery.statusTxt = &Label(foot.transform(), "Status", {0, 212}, {1040, 56}, "", 36, {0.5f, 0});
+  // The library's licence, where its pictures are shown (assets/Library/NOTICE has it whole).
+  Text& credit = Label(foot.transform(), "Credit", {0, 20}, {1040, 34}, kLibraryCredit, 24, {0.5f, 0});
+  credit.color = Color::FromBytes(170, 178, 196);
+  Ref<Gallery> g = &gallery;
+  Pill(foot.transform(), "CloseGallery", {0.5f, 0}, {0, 110}, {420, 116}, Color::FromBytes(96, 110, 128), "BACK", 60)
+      .onClick.AddListener([g] {
+        if (g) g->Close();
+      });
+  panel.SetActive(false);
+  menu.overlays.emplace_back(&panel);
+
+  // The footer's row: PICTURES, and the picture of the day beside it.
+  Pill(footer, "GalleryButton", {0.5f, 0.5f}, {-330, y}, {380, 112}, button, "PICTURES", 52).onClick.AddListener([g] {
+    if (g) g->Open();
+  });
+  Button& card = Pill(footer, "DailyButton", {0.5f, 0.5f}, {200, y}, {620, 116}, Color::FromBytes(120, 80, 150), "", 0);
+  DailyCard& daily = card.gameObject().AddComponent<DailyCard>();
+  Image& thumb = Element("Thumb", card.transform(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {64, 0}, {104, 104})
+                     .AddComponent<Image>();
+  thumb.sprite = ImageAtlas::Sprite(kDailyAtlas);
+  thumb.raycastTarget = false;
+  daily.thumb = &thumb;
+  daily.nameTxt = &Label(card.transform(), "Name", {60, 24}, {480, 54}, "", 34);
+  daily.streakTxt = &Label(card.transform(), "Streak", {60, -28}, {480, 46}, "", 30);
+  Ref<DailyCard> d = &daily;
+  card.onClick.AddListener([d] {
+    if (d) d->Play();
+  });
+}
+
+}  // namespace bq
+
+namespace bq {
+
+void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& chooser) {
+  const Color button = Color::FromBytes(70, 96, 160);
+  GameObject& panel = Element("ImportPreview", menuPanel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -100}, {0, -200});
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  ImportPreview& preview = menuPanel.gameObject().AddComponent<ImportPreview>();
+  preview.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  Label(panel.transform(), "Title", {0, -60}, {1000, 100}, "NEW PICTURE", 72, {0.5f, 1});
+  // The picture in the middle, the choices under it, MAKE and CANCEL at the bottom.
+  Image& picture = Element("Preview", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260}, {620, 620})
+                       .AddComponent<Image>();
+  picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);
+  picture.raycastTarget = false;
+  preview.picture = &picture;
+  preview.infoTxt = &Label(panel.transform(), "Info", {0, -90}, {1040, 60}, "", 38);
+  Ref<ImportPreview> self = &preview;
+  const char* sizes[] = {"SMALL", "MEDIUM", "LARGE"};
+  const char* names[] = {"SmallPicture", "MediumPicture", "LargePicture"};
+  for (int i = 0; i < 3; ++i) {
+    Button& b = Pill(panel.transform(), names[i], {0.5f, 0.5f}, {static_cast<float>(i - 1) * 330, -210}, {300, 110},
+                     button, sizes[i], 48);
+    b.onClick.AddListener([self, i] {
+      if (self) self->ChooseSize(i);
+    });
+    preview.sizeButtons.emplace_back(b.GetComponent<Image>());
+  }
+  Label(panel.transform(), "ColoursLabel", {-230, -350}, {420, 80}, "MAX COLOURS", 48);
+  Pill(panel.transform(), "FewerColours", {0.5f, 0.5f}, {60, -350}, {120, 110}, button, "-", 64).onClick.AddListener([self] {
+    if (self) self->ChangeColours(-1);
+  });
+  preview.coloursTxt = &Label(panel.transform(), "Colours", {190, -350}, {120, 100}, "6", 60);
+  Pill(panel.transform(), "MoreColours", {0.5f, 0.5f}, {320, -350}, {120, 110}, button, "+", 64).onClick.AddListener([self] {
+    if (self) self->ChangeColours(1);
+  });
+  Pill(panel.transform(), "MakePicture", {0.5f, 0}, {-230, 110}, {420, 130}, Legibility::kNextButton, "MAKE", 64)
+      .onClick.AddListener([self] {
+        if (self) self->Make();
+      });
+  Pill(panel.transform(), "CancelPicture", {0.5f, 0}, {230, 110}, {420, 130}, Color::FromBytes(96, 110, 128), "CANCEL", 60)
+      .onClick.AddListener([self] {
+        if (self) self->Close();
+      });
+  panel.SetActive(false);
+
+  preview.preview = [](const PickedPhoto& photo, int width, int colours, ImportPreview::Made& out, std::string& why) {
+    if (!photo.error.empty() || photo.width <= 0 || photo.height <= 0 ||
+        photo.rgba.size() != static_cast<size_t>(photo.width) * static_cast<size_t>(photo.height) * 4) {
+      why = photo.error.empty() ? "the picture is empty (no pixels)" : photo.error;
+      return false;
+    }
+    PictureSettings settings;
+    settings.width = width;
+    settings.colours = colours;
+    settings.name = "preview";
+    ImportedPicture made;
+    if (!ImportPicture({photo.width, photo.height, photo.rgba.data()}, settings, made, why)) return false;
+    LevelDefinition def;
+    if (!ParseLevel(made.levelText, "preview", def, why)) return false;
+    // Large enough that each bead of the largest choice is a disc of several pixels.
+    out.uv = FillThumbnails(Atlases::Get(kPreviewAtlas), {def}, 320).front().first;
+    out.info = std::to_string(made.columns) + " x " + std::to_string(made.rows) + " beads, " +
+               std::to_string(made.beads) + " beads in " + std::to_string(made.groups.size()) + " colours";
+    return true;
+  };
+  preview.make = [](const PickedPhoto& photo, int width, int colours, std::string& name, std::string& why) {
+    PictureSettings choice;
+    choice.width = width;
+    choice.colours = colours;
+    return ImportPhotoWith(photo, choice, name, why);
+  };
+  chooser.previewPhoto = [self](const PickedPhoto& photo) { return self && self->Show(photo); };
+}
+
+}  // namespace bq

@@ -1,0 +1,46 @@
+#pragma once
+// The gallery's content: its thumbnails atlas and categories (the library's,
+// then the player's own pictures), the PICTURES screen over the menu, and the
+// menu's picture of the day with the streak beside it.
+#include <string>
+#include <vector>
+
+#include "content/level_file.h"
+#include "platform/image_atlas.h"
+#include "ui/gallery.h"
+
+namespace bq {
+
+class MenuPanel;
+class Transform;
+
+inline constexpr const char* kGalleryAtlas = "gallery";
+inline constexpr const char* kDailyAtlas = "daily";  // the menu's picture of the day alone
+// Pixels per side of a thumbnail in the atlas.
+inline constexpr int kThumbPixels = 64;
+
+// Draws each picture twice into the atlas, in its colours and in grey, each
+// in a square cell of `cell` pixels, its beads as discs; the atlas's version
+// rises. Returns each picture's two rectangles (colour, grey) in atlas fractions.
+std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
+                                                  int cell = kThumbPixels);
+
+// The gallery's categories now: every library picture that reads, then "YOURS"
+// with the player's imported pictures, each marked finished from the gallery
+// record; fills the atlas "gallery" with their thumbnails.
+std::vector<GalleryCategory> GalleryCategories();
+
+// The PICTURES button and the picture of the day in the menu's footer row at
+// `y`, and the gallery's panel over the whole menu.
+void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y);
+
+}  // namespace bq
+
+namespace bq {
+class PictureChooser;
+inline constexpr const char* kPreviewAtlas = "preview";  // the photo's bead picture before it is made
+// Shown over the menu when a photo is picked: the bead picture it makes, a
+// choice of size and colours, MAKE and CANCEL (ui/import_preview.h); wired
+// into the chooser so that a photo is shown before it is made.
+void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& chooser);
+}  // namespace bq

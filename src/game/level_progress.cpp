@@ -1,0 +1,376 @@
+#include "game/level_progress.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "game/game_manager.h"
+#include "picture/beed.h"
+#include "picture/box.h"
+#include "picture/group.h"
+#include "picture/level.h"
+#include "platform/digest.h"
+#include "platform/engine.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/number_text.h"
+#include "platform/storage.h"
+#include "player/player.h"
+#include "ui/tutorial.h"
+#include "ui/ui_manager.h"
+
+namespace bq {
+
+namespace {
+
+constexpr Tutorial::Hint kGuideMoves[] = {Tutorial::Hint::BOX, Tutorial::Hint::PICTURE, Tutorial::Hint::BIN};
+constexpr size_t kGuideMoveCount = std::size(kGuideMoves);
+
+// One table drives both directions, so the members written are the members read.
+template <class R, class F>
+void ForEachField(R& r, F&& f) {
+  f("level", r.level);
+  f("picture", r.picture);
+  f("name", r.name);
+  f("beads", r.beads);
+  f("grid", r.grid);
+  f("coins", r.coins);
+  f("earned", r.earned);
+  f("trips", r.trips);
+  f("seconds", r.seconds);
+  f("filled", r.filled);
+  f("gauges", r.gauges);
+  f("locks", r.locks);
+  f("group", r.group);
+  f("guide", r.guide);
+}
+
+// Counts are never negative: a negative one is a file not written by the game.
+bool Read(const Json& j, int& v) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX : (j.get<int64_t>() < 0 || j.get<int64_t>() > INT32_MAX))
+    return false;
+  v = static_cast<int>(j.get<int64_t>());
+  return true;
+}
+bool Read(const Json& j, double& v) {
+  if (!j.is_number()) return false;
+  const double x = j.get<double>();
+  if (!(x >= 0 && x <= double{std::numeric_limits<float>::max()})) return false;
+  v = x;
+  return true;
+}
+bool Read(const Json& j, float& v) {
+  double x;
+  if (!Read(j, x)) return false;
+  v = static_cast<float>(x);
+  return true;
+}
+bool Read(const Json& j, std::string& v) {
+  if (!j.is_string()) return false;
+  v = j.get<std::string>();
+  return true;
+}
+bool Read(const Json& j, bool& v) {
+  if (!j.is_boolean()) return false;
+  v = j.get<bool>();
+  return true;
+}
+template <class T>
+bool Read(const Json& j, std::vector<T>& v) {
+  if (!j.is_array()) return false;
+  std::vector<T> out;
+  out.reserve(j.size());
+  for (auto& e : j) {
+    T x{};
+    if (!Read(e, x)) return false;
+    out.push_back(x);
+  }
+  v = std::move(out);
+  return true;
+}
+
+std::string Hex(uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016" PRIx64, v);
+  return text;
+}
+
+float SettledCoins() { return GameManager::PlayerData().coins + static_cast<float>(GameManager::coinsInFlight()); }
+
+}  // namespace
+
+std::string ToJson(const LevelProgressRecord& record) {
+  Json j = Json::object();
+  ForEachField(record, [&](const char* key, const auto& value) { j[key] = value; });
+  return j.dump();
+}
+
+bool FromJson(const std::string& text, LevelProgressRecord& out, std::string& error) {
+  out = LevelProgressRecord{};
+  // The parser takes a NUL as the end of the text: whatever follows it would go unseen.
+  if (text.find('\0') != std::string::npos) {
+    error = "a NUL byte in the text";
+    return false;
+  }
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = j.is_discarded() ? "not valid JSON" : "not a JSON object";
+    return false;
+  }
+  LevelProgressRecord read;
+  bool ok = true;
+  ForEachField(read, [&](const char* key, auto& value) {
+    if (!ok) return;
+    auto it = j.find(key);
+    if (it == j.end()) {
+      ok = false;
+      error = std::string("member \"") + key + "\" is missing";
+    } else if (!Read(*it, value)) {
+      ok = false;
+      error = std::string("member \"") + key + "\" has the wrong type or a value out of range";
+    }
+  });
+  if (!ok) return false;
+  out = std::move(read);
+  return true;
+}
+
+uint64_t PictureDigest(const Level& level) {
+  Digest d;
+  for (auto& g : level.orderedGroup) {
+    if (!g) continue;
+    d.AddValue(g->id);
+    d.Add(g->gameObject().name.str());
+    const float colour[4] = {g->color.r, g->color.g, g->color.b, g->color.a};
+    d.Add(colour, sizeof colour);
+    d.AddValue(g->totalBeeds());
+  }
+  // The indices a record holds: which group each bead is in, and where it lies.
+  for (auto& b : level.beeds) {
+    if (!b) continue;
+    const Transform* parent = b->transform().parent();
+    const Group* g = parent ? parent->gameObject().GetComponent<Group>() : nullptr;
+    d.AddValue(g ? g->id : 0);
+    const Vector3 p = b->transform().localPosition();
+    const float place[3] = {p.x, p.y, p.z};
+    d.Add(place, sizeof place);
+  }
+  return d.value;
+}
+
+LevelProgress* LevelProgress::Current() {
+  GameManager* gm = GameManager::Instance().get();
+  return gm ? gm->GetComponent<LevelProgress>() : nullptr;
+}
+
+void LevelProgress::Take(Snapshot& s) const {
+  s.filled = 0;
+  s.gauges.clear();
+  s.locks.clear();
+  s.guide.clear();
+  if (Level* level = GameManager::Level()) s.filled = level->fillOrder.size();
+  if (GameManager* gm = GameManager::Instance().get()) {
+    for (auto& b : gm->boxes) {
+      s.gauges.push_back(b ? static_cast<int>(b->progress()) : 0);
+      s.locks.push_back(b && b->locked());
+    }
+  }
+  for (Tutorial::Hint move : kGuideMoves) s.guide.push_back(guide && guide->Done(move));
+}
+
+bool LevelProgress::Due() {
+  Take(now_);
+  if (now_.filled != written_.filled || now_.guide != written_.guide) return true;
+  // Locking for a collection alone waits for the throw that follows it; a drain that unlocks
+  // everything is kept at once.
+  const bool locked = std::find(now_.locks.begin(), now_.locks.end(), true) != now_.locks.end();
+  return !locked && now_.locks != written_.locks;
+}
+
+LevelProgressRecord LevelProgress::Identity() const {
+  LevelProgressRecord r;
+  r.level = GameManager::PlayerData().level;
+  if (GameManager* gm = GameManager::Instance().get()) r.picture = gm->picture;
+  if (Level* level = GameManager::Level()) {
+    r.name = level->gameObject().name.str();
+    r.beads = static_cast<int>(level->beeds.size());
+    r.grid = Hex(PictureDigest(*level));
+  }
+  return r;
+}
+
+void LevelProgress::Resume() {
+  GameManager* gm = GameManager::Instance().get();
+  Level* level = GameManager::Level();
+  if (!gm || !level) return;
+  active_ = true;
+  startTime_ = engine().time;
+  levelStartCoins_ = SettledCoins();
+  Take(written_);
+  Storage& storage = engine().storage();
+  // A write cut short by a crash leaves its temporary file; the record itself is whole either way.
+  storage.Tidy(kFileName);
+  if (gm->clearAll) {
+    if (FileResult r = storage.Remove(kFileName); !r) Log::Warning(r.error);
+    return;
+  }
+  if (!storage.Exists(kFileName)) return;
+  std::string text, why;
+  LevelProgressRecord record;
+  if (FileResult r = storage.Read(kFileName, text, kMaxBytes); !r) {
+    why = r.error;
+  } else if (FromJson(text, record, why)) {
+    const LevelProgressRecord me = Identity();
+    // The level it was kept for is done: a stop came between its completion's save and the removal.
+    if (record.picture.empty() && record.level < me.level) {
+      if (FileResult removed = storage.Remove(kFileName); !removed) Log::Warning(removed.error);
+      return;
+    }
+    const bool mine = me.picture.empty() ? record.picture.empty() && record.level == me.level && record.name == me.name
+                                         : record.picture == me.picture;
+    // Another level's (or picture's) progress: left for it, until this level keeps its own.
+    if (!mine) return;
+    if (record.beads != me.beads || record.grid != me.grid) {
+      Log::Warning(storage.PathOf(kFileName) + " was kept for another version of " + me.name + " (" +
+                   std::to_string(record.beads) + " beads, picture " + record.grid + "; now " +
+                   std::to_string(me.beads) + " beads, picture " + me.grid + "): the level starts afresh");
+      return;
+    }
+    if (Apply(record, why)) return;
+  }
+  SetAside(why);
+}
+
+bool LevelProgress::Apply(const LevelProgressRecord& r, std::string& why) {
+  GameManager* gm = GameManager::Instance().get();
+  Level* level = GameManager::Level();
+  const size_t boxes = gm->boxes.size();
+  // Everything is checked before anything changes: a record refused leaves the level fresh.
+  if (r.filled.size() >= level->beeds.size()) {
+    why = "it lists every bead as filled";
+    return false;
+  }
+  if (r.gauges.size() != boxes || r.locks.size() != boxes) {
+    why = "it has " + std::to_string(r.gauges.size()) + " gauges and " + std::to_string(r.locks.size()) +
+          " locks for " + std::to_string(boxes) + " boxes";
+    return false;
+  }
+  if (r.guide.size() != kGuideMoveCount) {
+    why = "it has " + std::to_string(r.guide.size()) + " guide moves, not " + std::to_string(kGuideMoveCount);
+    return false;
+  }
+  if (static_cast<size_t>(r.earned) > r.filled.size() || static_cast<float>(r.earned) > r.coins) {
+    why = "it has " + std::to_string(r.earned) + " coins earned for " + std::to_string(r.filled.size()) +
+          " filled beads";
+    return false;
+  }
+  if (r.group > static_cast<int>(boxes)) {
+    why = "group " + std::to_string(r.group) + " has no box";
+    return false;
+  }
+  if (!level->Refill(r.filled, why)) return false;
+
+  bool locked = false;
+  for (size_t i = 0; i < boxes; ++i) {
+    Box* box = gm->boxes[i].get();
+    if (!box) continue;
+    box->UpdateLock(r.locks[i]);
+    Group* g = box->id() > 0 ? GameManager::GetGroup(box->id()) : nullptr;
+    if (!g) continue;
+    locked |= r.locks[i];
+    // A gauge never shows more than the beads that are filled now.
+    if (const int shown = std::min(r.gauges[i], g->beedsRevealed); shown > 0) box->UpdateProgress(shown);
+  }
+  if (locked) level->Highlight(true, r.group);
+  if (Player* p = GameManager::Player()) {
+    p->groupIndex = r.group;
+    p->trips = r.trips;
+    const float fraction = level->totalBeeds() > 0 ? level->beedsPasted() / level->totalBeeds() : 0.0f;
+    if (p->progressImg) p->progressImg->SetFillAmount(fraction);
+    if (p->progressTxt) p->progressTxt->text = FormatText("{0}%", FormatNumber(fraction * 100.0f, "00"));
+  }
+  if (guide)
+    for (size_t k = 0; k < kGuideMoveCount; ++k)
+      if (r.guide[k]) guide->MarkDone(kGuideMoves[k]);
+  // The save holds these coins, or lags behind this record by the coins not yet counted when the
+  // program stopped; a save that is further on (the rotation played since a picture's record was
+  // kept) keeps its total.
+  PlayerData& data = GameManager::PlayerData();
+  data.coins = std::max(data.coins, r.coins);
+  if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(data.coins);
+  levelStartCoins_ = data.coins - static_cast<float>(r.earned);
+  resumed_ = true;
+  resumedCoins_ = r.earned;
+  resumedSeconds_ = r.seconds;
+  Take(written_);
+  Log::Debug("level " + std::to_string(static_cast<long long>(data.level) + 1) + " resumed: " + r.name + ", " +
+             std::to_string(r.filled.size()) + " of " + std::to_string(level->beeds.size()) + " beads filled, " +
+             std::to_string(r.earned) + " coins earned");
+  return true;
+}
+
+void LevelProgress::SetAside(const std::string& why) {
+  Storage& storage = engine().storage();
+  // Never over a file set aside before: each may be all the player has of a level.
+  std::string aside = std::string(kFileName) + ".corrupt";
+  for (int i = 2; storage.Exists(aside); ++i) aside = std::string(kFileName) + ".corrupt." + std::to_string(i);
+  FileResult moved = storage.Rename(kFileName, aside);
+  Log::Warning(storage.PathOf(kFileName) + " is not a level progress file (" + why + "); " +
+               (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
+               "; the level starts afresh");
+}
+
+void LevelProgress::Write() {
+  Level* level = GameManager::Level();
+  if (!level) return;
+  Take(written_);
+  LevelProgressRecord r = Identity();
+  const float settled = SettledCoins();
+  r.coins = settled;
+  r.earned = std::max(0, static_cast<int>(std::lround(settled - levelStartCoins_)));
+  r.seconds = resumedSeconds_ + (engine().time - startTime_);
+  r.filled = level->fillOrder;
+  r.gauges = written_.gauges;
+  r.locks = written_.locks;
+  r.guide = written_.guide;
+  if (Player* p = GameManager::Player()) {
+    r.group = p->groupIndex;
+    r.trips = p->trips;
+  }
+  Storage& storage = engine().storage();
+  FileResult result = storage.Prepare();
+  if (result) result = storage.Replace(kFileName, ToJson(r));
+  // Said once while writes keep failing; the next change tries again.
+  if (!result && !failing_) Log::Error("level progress not kept: " + result.error);
+  failing_ = !result;
+}
+
+void LevelProgress::KeepBeforeSave() {
+  if (!active_ || done_) return;
+  Level* level = GameManager::Level();
+  if (!level || level->IsCompleted()) return;
+  Take(now_);
+  if (now_.filled != written_.filled) Write();
+}
+
+void LevelProgress::Complete() {
+  if (!active_ || done_) return;
+  done_ = true;
+  if (FileResult r = engine().storage().Remove(kFileName); !r) Log::Warning(r.error);
+}
+
+void LevelProgress::LateUpdate() {
+  if (!active_ || done_) return;
+  Level* level = GameManager::Level();
+  if (!level || level->IsCompleted()) return;
+  // A throw is kept once its balls have all landed and its run has ended (with the boxes unlocked
+  // when nothing is left to carry), so each throw is one write.
+  if (static_cast<size_t>(level->beedsPasted()) != level->fillOrder.size()) return;
+  if (Player* p = GameManager::Player(); p && p->dropCor.running()) return;
+  if (Due()) Write();
+}
+
+}  // namespace bq

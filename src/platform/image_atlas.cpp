@@ -1,0 +1,28 @@
+#include "platform/image_atlas.h"
+
+#include <map>
+#include <memory>
+
+#include "platform/engine.h"
+
+namespace bq::Atlases {
+
+namespace {
+using Store = std::map<std::string, std::unique_ptr<ImageAtlas>>;
+Store& S() { return Engine::current().Asset<Store>("platform.atlases", [] { return new Store(); }); }
+}  // namespace
+
+ImageAtlas& Get(const std::string& name) {
+  std::unique_ptr<ImageAtlas>& a = S()[name];
+  if (!a) a = std::make_unique<ImageAtlas>();
+  return *a;
+}
+
+const ImageAtlas* ForSprite(const std::string& sprite) {
+  if (sprite.rfind("atlas:", 0) != 0 || !Engine::exists()) return nullptr;
+  Store& s = S();
+  auto it = s.find(sprite.substr(6));
+  return it == s.end() || !it->second || it->second->width <= 0 ? nullptr : it->second.get();
+}
+
+}  // namespace bq::Atlases

@@ -1,0 +1,196 @@
+#include "ui/gallery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/game_manager.h"
+#include "game/game_sound.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/resources.h"
+
+namespace bq {
+
+namespace {
+GameObject& UiObject(const std::string& name, Transform& parent, Vector2 anchor, Vector2 pivot, Vector2 pos, Vector2 size) {
+  GameObject& g = GameObject::Create(name, &parent);
+  g.layer = Layers::UI;
+  RectTransform& rt = g.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = anchor;
+  rt.pivot = pivot;
+  rt.sizeDelta = size;
+  rt.SetAnchoredPosition(pos);
+  return g;
+}
+
+Text& AddText(GameObject& g, const std::string& text, float size, Color color) {
+  Text& t = g.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  return t;
+}
+
+// A title that fits under a thumbnail: long ones cut at a word, with an ellipsis.
+std::string Short(const std::string& title, size_t most) {
+  if (title.size() <= most) return title;
+  size_t cut = title.rfind(' ', most - 1);
+  if (cut == std::string::npos || cut < most / 2) cut = most - 1;
+  return title.substr(0, cut) + "...";
+}
+}  // namespace
+
+void Gallery::Open() {
+  categories_ = listCategories ? listCategories() : std::vector<GalleryCategory>{};
+  if (panel) panel->SetActive(true);
+  // The tabs, in two rows when they do not fit in one.
+  for (Ref<GameObject>& t : tabs_)
+    if (t) Destroy(t.get());
+  tabs_.clear();
+  if (tabRow) {
+    const int n = static_cast<int>(categories_.size());
+    const int perRow = n <= 4 ? std::max(n, 1) : (n + 1) / 2;
+    const float width = 1040.0f / static_cast<float>(perRow);
+    for (int i = 0; i < n; ++i) {
+      const float x = (static_cast<float>(i % perRow) - static_cast<float>(perRow - 1) / 2) * width;
+      const float y = i / perRow == 0 ? 0.0f : -110.0f;
+      GameObject& tab = UiObject("Tab" + std::to_string(i), tabRow->transform(), {0.5f, 1}, {0.5f, 1}, {x, y},
+                                 {width - 16, 96});
+      tab.AddComponent<Image>().sprite = "rounded";
+      Button& b = tab.AddComponent<Button>();
+      Ref<Gallery> self = this;
+      b.onClick.AddListener([self, i] {
+        GameSound::Tap();
+        if (self) self->ShowCategory(i);
+      });
+      GameObject& label = UiObject("Text", tab.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width - 16, 96});
+      AddText(label, categories_[static_cast<size_t>(i)].title, 40, Color::white()).raycastTarget = false;
+      tabs_.emplace_back(&tab);
+    }
+  }
+  ShowCategory(std::clamp(category_, 0, std::max(0, static_cast<int>(categories_.size()) - 1)));
+}
+
+void Gallery::Close() {
+  pressed_ = false;
+  if (panel) panel->SetActive(false);
+}
+
+void Gallery::ShowCategory(int index) {
+  for (Ref<GameObject>& c : cells_)
+    if (c) Destroy(c.get());
+  cells_.clear();
+  category_ = index;
+  scroll_ = 0;
+  for (size_t i = 0; i < tabs_.size(); ++i)
+    if (Image* img = tabs_[i] ? tabs_[i]->GetComponent<Image>() : nullptr)
+      img->color = static_cast<int>(i) == index ? Color::FromBytes(240, 150, 60) : Color::FromBytes(70, 96, 160);
+  if (index < 0 || index >= static_cast<int>(categories_.size()) || !viewport) {
+    if (statusTxt) statusTxt->text = "";
+    return;
+  }
+  const GalleryCategory& cat = categories_[static_cast<size_t>(index)];
+  int done = 0;
+  for (size_t i = 0; i < cat.items.size(); ++i) {
+    const GalleryItem& item = cat.items[i];
+    done += item.finished;
+    GameObject& cell = UiObject(item.title, viewport->transform(), {0, 1}, {0.5f, 1}, {0, 0}, {thumbSize, thumbSize});
+    Image& img = cell.AddComponent<Image>();
+    img.sprite = atlasSprite;
+    img.uvRect = item.finished ? item.colourUv : item.greyUv;
+    Button& b = cell.AddComponent<Button>();
+    Ref<Gallery> self = this;
+    const int at = static_cast<int>(i);
+    b.onClick.AddListener([self, at] {
+      if (self) self->Play(at);
+    });
+    GameObject& label = UiObject("Title", cell.transform(), {0.5f, 0}, {0.5f, 1}, {0, -4}, {cellSize, 44});
+    AddText(label, Short(item.title, 16), 30, item.finished ? Color::white() : Color::FromBytes(200, 206, 220))
+        .raycastTarget = false;
+    if (item.finished) {
+      // The best time, over the thumbnail's lower edge.
+      const int seconds = static_cast<int>(std::lround(item.bestTime));
+      char clock[16];
+      std::snprintf(clock, sizeof clock, "%d:%02d", seconds / 60, seconds % 60);
+      GameObject& best = UiObject("BestTime", cell.transform(), {1, 0}, {1, 0}, {10, 0}, {110, 40});
+      Text& t = AddText(best, clock, 28, Color::FromBytes(255, 214, 60));
+      t.alignment = TextAnchor::LowerRight;
+      t.raycastTarget = false;
+    }
+    cells_.emplace_back(&cell);
+  }
+  if (statusTxt) {
+    statusTxt->text = cat.items.empty() ? cat.emptyText
+                                        : std::to_string(done) + " of " + std::to_string(cat.items.size()) + " finished";
+  }
+  Place();
+}
+
+void Gallery::Play(int index) {
+  if (dragged_ || category_ < 0 || category_ >= static_cast<int>(categories_.size())) return;
+  const auto& items = categories_[static_cast<size_t>(category_)].items;
+  if (index < 0 || index >= static_cast<int>(items.size())) return;
+  const std::string& path = items[static_cast<size_t>(index)].path;
+  // A level that cannot be built must not reach the start-up, which would stop the game.
+  std::string why;
+  if (!Resources::Load(path, why)) {
+    if (statusTxt) statusTxt->text = why;
+    return;
+  }
+  Resources::Unload(path);
+  GameSound::Tap();
+  GameManager::chosenPicture() = path;
+  SceneManager::LoadScene("Main");
+}
+
+void Gallery::ScrollTo(float offset) {
+  scroll_ = std::clamp(offset, 0.0f, maxScroll_);
+  Place();
+}
+
+void Gallery::Place() {
+  if (!viewport) return;
+  viewport->ApplyLayout();
+  const Rect view = viewport->rect();
+  columns_ = std::max(1, static_cast<int>(std::floor(view.width / cellSize)));
+  const float gap = (view.width - static_cast<float>(columns_) * cellSize) / 2;
+  const int rows = (static_cast<int>(cells_.size()) + columns_ - 1) / columns_;
+  const float rowHeight = cellSize + 20;
+  maxScroll_ = std::max(0.0f, static_cast<float>(rows) * rowHeight + 20 - view.height);
+  scroll_ = std::clamp(scroll_, 0.0f, maxScroll_);
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (!cells_[i]) continue;
+    const int row = static_cast<int>(i) / columns_, column = static_cast<int>(i) % columns_;
+    const float top = 20 + static_cast<float>(row) * rowHeight - scroll_;
+    // Rows wholly out of view are off: they cost nothing to draw or to hit.
+    const bool seen = top + rowHeight > 0 && top < view.height;
+    cells_[i]->SetActive(seen);
+    if (!seen) continue;
+    if (auto* rt = cells_[i]->GetComponent<RectTransform>())
+      rt->SetAnchoredPosition({gap + (static_cast<float>(column) + 0.5f) * cellSize, -top});
+  }
+}
+
+void Gallery::Update() {
+  if (!isOpen() || !viewport) return;
+  const Vector3 p = Input::mousePosition();
+  const float scale = std::max(1e-4f, CanvasScaleOf(gameObject()));
+  if (Input::GetMouseButtonDown(0)) {
+    pressed_ = viewport->GetScreenRect().bounds.Contains({p.x, p.y});
+    dragged_ = false;
+    pressY_ = p.y;
+    pressScroll_ = scroll_;
+  } else if (pressed_ && Input::GetMouseButton(0)) {
+    // Screen y grows upwards: dragging up moves the grid up, further down the list.
+    const float moved = (p.y - pressY_) / scale;
+    if (std::fabs(moved) > tapSlop) dragged_ = true;
+    if (dragged_) ScrollTo(pressScroll_ + moved);
+  }
+  if (Input::GetMouseButtonUp(0)) pressed_ = false;
+  // A drag is over once its release has passed: a later tap plays, even one
+  // whose press and release come in the same frame (a quick touch in a browser).
+  if (!Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0) && !Input::GetMouseButtonDown(0)) dragged_ = false;
+}
+
+}  // namespace bq

@@ -1,0 +1,81 @@
+#pragma once
+// "PICTURES" on the menu: a full-screen gallery over the menu. Tabs for the
+// categories along the top; under them a grid of thumbnails that a drag
+// scrolls; BACK at the bottom. A picture not yet finished shows grey, a
+// finished one in its colours. A tap on a thumbnail plays it beside the
+// rotation: the choice goes to GameManager::chosenPicture and "Main" reloads
+// (the coins count, the saved level stays where it was).
+//
+// The thumbnails are parts of one image atlas (platform/image_atlas.h): one
+// image each, drawn from one texture, so a long grid costs no more than its
+// rectangles; the rows scrolled out of view are switched off.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+namespace bq {
+
+// One picture of the gallery, as the content lists it.
+struct GalleryItem {
+  std::string path;   // the resource path the game builds ("Library/animals/Cat-face")
+  std::string title;  // shown under the thumbnail
+  Rect colourUv, greyUv;  // its two thumbnails in the atlas
+  bool finished = false;
+  double bestTime = 0;  // seconds, when finished: shown under its title
+};
+struct GalleryCategory {
+  std::string title;  // on its tab ("ANIMALS")
+  std::vector<GalleryItem> items;
+  std::string emptyText;  // shown when it has no pictures
+};
+
+class Gallery : public Behaviour {
+ public:
+  // Scene content: the panel shown while open (this object's child), the
+  // grid's viewport (its rectangle clips nothing: the bands above and below
+  // are drawn over it), the tabs' row and the line under the grid.
+  Ref<GameObject> panel;
+  Ref<RectTransform> viewport;
+  Ref<RectTransform> tabRow;
+  Ref<Text> statusTxt;
+  std::string atlasSprite;  // "atlas:<name>"
+  // Wired by the content: the categories, atlas filled, each time the gallery opens.
+  std::function<std::vector<GalleryCategory>()> listCategories;
+  // Layout, in canvas units.
+  float cellSize = 240;   // thumbnail and its title
+  float thumbSize = 180;
+  float tapSlop = 24;     // a press that moves further is a drag, not a tap
+
+  void Update() override;
+
+  void Open();
+  void Close();
+  bool isOpen() const { return panel && panel->activeSelf(); }
+  void ShowCategory(int index);
+  // Plays the item at this index of the category on show.
+  void Play(int index);
+  // Scrolls the grid to this offset from its top (canvas units, clamped).
+  void ScrollTo(float offset);
+
+  int category() const { return category_; }
+  float scroll() const { return scroll_; }
+  float maxScroll() const { return maxScroll_; }
+  const std::vector<GalleryCategory>& categories() const { return categories_; }
+  // The thumbnails' objects of the category on show, in order (some switched off while out of view).
+  const std::vector<Ref<GameObject>>& cells() const { return cells_; }
+
+ private:
+  void Place();
+  std::vector<GalleryCategory> categories_;
+  std::vector<Ref<GameObject>> tabs_, cells_;
+  int category_ = 0, columns_ = 1;
+  float scroll_ = 0, maxScroll_ = 0;
+  // A press inside the viewport: where it began and the scroll then.
+  bool pressed_ = false, dragged_ = false;
+  float pressY_ = 0, pressScroll_ = 0;
+};
+
+}  // namespace bq

@@ -1,0 +1,155 @@
+// The data folder as one game's: a second process on it is refused and writes
+// nothing; the lock goes with its process, a kill included; what writes cut
+// short by a kill left is tidied at start-up; nothing under levels/ or
+// pictures/ is written outside the folder through a link.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "app/picture_capture.h"
+#include "faults/fault_support.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+#include "support/sdk_log.h"
+
+namespace bq {
+namespace {
+
+using testing::FileBytes;
+using testing::FolderEntries;
+using testing::RunProgram;
+
+// Every file of a folder and its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    files[e.path().string()] = e.is_regular_file() ? FileBytes(e.path().string()) : "(folder)";
+  return files;
+}
+
+// A child process that holds the folder until it is killed.
+pid_t HoldInChild(const std::string& dir) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    DiskStorage storage(dir);
+    const char ok = storage.Claim() ? '1' : '0';
+    if (write(ready[1], &ok, 1) != 1) _exit(3);
+    for (;;) pause();
+  }
+  char ok = 0;
+  close(ready[1]);
+  const bool held = read(ready[0], &ok, 1) == 1 && ok == '1';
+  close(ready[0]);
+  return held ? pid : -1;
+}
+
+TEST(DataFolder, ASecondProcessIsRefusedInOneLineWritesNothingAndAKillFreesTheFolder) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  testing::TempDataFolder data;
+  // A folder a first game has played in, its event log about to rotate.
+  testing::ProgramRun first = RunProgram(binary, {"--headless", "--autoplay", "--levels", "1", "--data-dir", data.dir});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/analytics.jsonl.1", "{\"old\":1}\n"));
+  ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/analytics.jsonl", std::string(1024 * 1024 - 10, 'x') + "\n"));
+  const pid_t holder = HoldInChild(data.dir);
+  ASSERT_GT(holder, 0);
+  const auto before = Snapshot(data.dir);
+  const std::vector<std::vector<std::string>> runs = {
+      {"--headless", "--autoplay", "--levels", "1", "--data-dir", data.dir},
+      {"import", "/nowhere.png", "--data-dir", data.dir}};
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0]);
+    testing::ProgramRun run = RunProgram(binary, args);
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.ErrLines().size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("cannot use the data folder: " + data.dir + " is in use by another process (" +
+                           std::to_string(holder) + ")"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Snapshot(data.dir) == before) << "the folder was written";
+  }
+
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  testing::ProgramRun after = RunProgram(binary, {"--headless", "--autoplay", "--levels", "1", "--data-dir", data.dir});
+  EXPECT_EQ(after.exitCode, 0) << after.err;
+  // One rotation, by the one process: the old lines moved aside whole.
+  EXPECT_TRUE(FileBytes(data.dir + "/analytics.jsonl.1") == std::string(1024 * 1024 - 10, 'x') + "\n");
+}
+
+TEST(DataFolder, TemporariesOfEveryKindLeftByAKillAreTidiedAtStartUp) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  testing::TempDataFolder data;
+  // The number of a process that has ended, and pid 1, which always runs.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = ".tmp" + std::to_string(gone) + ".1";
+  const std::vector<std::string> stale = {".write-test" + dead, "settings.json" + dead, "levels/cat.txt" + dead,
+                                          "pictures/Heart-1.png" + dead, "bramblequay.dat" + dead};
+  const std::vector<std::string> kept = {"levels/dog.txt.tmp1.3", "levels/dog.txt", "pictures/notes.tmpx.1"};
+  for (const char* folder : {"levels", "pictures"}) ASSERT_TRUE(Files::EnsureDirectory(data.dir + "/" + folder));
+  for (const auto& name : stale) ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/" + name, "half"));
+  for (const auto& name : kept) ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/" + name, "half"));
+
+  testing::ProgramRun run = RunProgram(binary, {"--headless", "--frames", "2", "--data-dir", data.dir});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const auto& name : stale) EXPECT_FALSE(Files::Exists(data.dir + "/" + name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(Files::Exists(data.dir + "/" + name)) << name;
+}
+
+TEST(DataFolder, NothingUnderLevelsOrPicturesIsWrittenOutsideThroughALink) {
+  Engine engine;
+  testing::TempDataFolder data;
+  const std::string outside = data.dir + "-outside";
+  ASSERT_TRUE(Files::EnsureDirectory(outside));
+  ASSERT_TRUE(Files::WriteTextAtomic(outside + "/victim.txt", "mine"));
+  ASSERT_TRUE(Files::EnsureDirectory(data.dir + "/levels"));
+  std::filesystem::create_symlink(outside + "/victim.txt", data.dir + "/levels/cat.txt");
+  std::filesystem::create_symlink(outside, data.dir + "/pictures");
+  Storage& storage = engine.storage();
+
+  FileResult r = storage.Replace("levels/cat.txt", "level");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("symbolic link"), std::string::npos) << r.error;
+  r = storage.Replace("pictures/Heart-1.png", "png");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("leads outside the data folder"), std::string::npos) << r.error;
+  LogCapture log;
+  log.ExpectError("picture not saved: ");
+  PictureResult kept = KeepPicture("Heart", "png");
+  EXPECT_FALSE(kept.saved);
+  EXPECT_EQ(FolderEntries(outside), std::vector<std::string>{"victim.txt"});
+  EXPECT_EQ(FileBytes(outside + "/victim.txt"), "mine");
+  // A link inside the folder is followed as before.
+  ASSERT_TRUE(Files::EnsureDirectory(data.dir + "/real"));
+  std::filesystem::remove(data.dir + "/pictures");
+  std::filesystem::create_symlink(data.dir + "/real", data.dir + "/pictures");
+  EXPECT_TRUE(storage.Replace("pictures/Heart-1.png", "png"));
+  EXPECT_EQ(FileBytes(data.dir + "/real/Heart-1.png"), "png");
+
+  // A link that leads nowhere is named with its reason.
+  std::filesystem::remove(data.dir + "/levels/cat.txt");
+  std::filesystem::remove(data.dir + "/levels");
+  std::filesystem::create_symlink(data.dir + "/gone", data.dir + "/levels");
+  r = storage.Prepare("levels");
+  EXPECT_EQ(r.error, "cannot create folder " + data.dir + "/levels: it is a symbolic link to " + data.dir +
+                         "/gone, which does not exist");
+  std::filesystem::remove_all(outside);
+}
+
+}  // namespace
+}  // namespace bq

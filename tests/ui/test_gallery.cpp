@@ -1,0 +1,196 @@
+// PICTURES on the menu: the categories and their thumbnails from one atlas,
+// grey until finished; a tap plays one, a drag scrolls and plays none; your
+// own pictures are a category; the gallery fits every screen shape.
+#include <gtest/gtest.h>
+
+#include "content/gallery_content.h"
+#include "content/imported_levels.h"
+#include "content/library.h"
+#include "content/stage.h"
+#include "game/gallery_record.h"
+#include "platform/image_atlas.h"
+#include "platform/input.h"
+#include "support/main_scene_fixture.h"
+#include "ui/gallery.h"
+
+namespace bq {
+namespace {
+
+class GalleryTest : public testing::MainSceneTest {
+ protected:
+  void SetUp() override {
+    MainSceneTest::SetUp();
+    Screen::SetSize(540, 960);
+  }
+  void TearDown() override {
+    Screen::SetSize(1080, 1920);
+    MainSceneTest::TearDown();
+  }
+  static Gallery& gallery() {
+    return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<Gallery>();
+  }
+  static Button* ButtonNamed(const std::string& name) {
+    std::vector<Transform*> stack{&GameManager::UI()->transform()};
+    while (!stack.empty()) {
+      Transform* s = stack.back();
+      stack.pop_back();
+      if (s->gameObject().name == name && s->gameObject().activeInHierarchy())
+        if (Button* b = s->gameObject().GetComponent<Button>()) return b;
+      for (int i = 0; i < s->childCount(); ++i) stack.push_back(&s->GetChild(i));
+    }
+    return nullptr;
+  }
+  Vector2 CentreOf(GameObject& g) {
+    Canvas::ForceUpdateCanvases(false);
+    return g.GetComponent<RectTransform>()->GetScreenRect().center;
+  }
+  void TapButton(const std::string& name) {
+    Button* b = ButtonNamed(name);
+    ASSERT_NE(b, nullptr) << name << " is not shown";
+    Tap(CentreOf(b->gameObject()));
+  }
+  // A press, a move of `dy` screen pixels over a few frames, a release.
+  void Drag(Vector2 from, float dy) {
+    InputSystem::Get().Press(from);
+    Step();
+    for (int i = 1; i <= 5; ++i) {
+      InputSystem::Get().MoveTo({from.x, from.y + dy * static_cast<float>(i) / 5});
+      Step();
+    }
+    InputSystem::Get().Release({from.x, from.y + dy});
+    Step();
+  }
+};
+
+TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAfter) {
+  Files::EnsureDirectory(ImportedLevelsDir());
+  Files::WriteTextAtomic(ImportedLevelFile("Mine"), "name Mine\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\nRB\n");
+  const Library& lib = LibraryAsset();
+  const LibraryPicture& first = *lib.In(lib.categories[0]).front();
+  PlayerGallery().Finish(first.path(), 99.6, 1);
+  LoadMain();
+  TapButton("GalleryButton");
+  Gallery& g = gallery();
+  ASSERT_TRUE(g.isOpen());
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "opening the gallery starts no level";
+  ASSERT_EQ(g.categories().size(), lib.categories.size() + 1);
+  EXPECT_EQ(g.categories().back().title, "YOURS");
+  ASSERT_EQ(g.categories().back().items.size(), 1u);
+  EXPECT_EQ(g.categories().back().items[0].path, "Imported/Mine");
+
+  // One atlas holds every thumbnail, each in its own rectangle.
+  const ImageAtlas* atlas = Atlases::ForSprite(ImageAtlas::Sprite(kGalleryAtlas));
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->rgba.size(), static_cast<size_t>(atlas->width * atlas->height * 4));
+  ASSERT_EQ(g.cells().size(), lib.In(lib.categories[0]).size());
+  const Image* done = g.cells()[0]->GetComponent<Image>();
+  const Image* todo = g.cells()[1]->GetComponent<Image>();
+  EXPECT_EQ(done->sprite, "atlas:gallery");
+  EXPECT_EQ(done->uvRect.x, g.categories()[0].items[0].colourUv.x);
+  EXPECT_EQ(todo->uvRect.x, g.categories()[0].items[1].greyUv.x);
+  EXPECT_NE(todo->uvRect.x, g.categories()[0].items[1].colourUv.x);
+  ASSERT_NE(g.cells()[0]->transform().Find("BestTime"), nullptr);
+  EXPECT_EQ(g.cells()[0]->transform().Find("BestTime")->gameObject().GetComponent<Text>()->text, "1:40");
+  EXPECT_EQ(g.cells()[1]->transform().Find("BestTime"), nullptr) << "no time before it is finished";
+  // A grey thumbnail has no colour; its coloured twin has some.
+  auto saturation = [&](const Rect& uv) {
+    int most = 0;
+    const int x0 = static_cast<int>(uv.x * static_cast<float>(atlas->width)), y0 = static_cast<int>(uv.y * static_cast<float>(atlas->height));
+    for (int y = y0; y < y0 + kThumbPixels; ++y)
+      for (int x = x0; x < x0 + kThumbPixels; ++x) {
+        const unsigned char* p = &atlas->rgba[(static_cast<size_t>(y) * static_cast<size_t>(atlas->width) + static_cast<size_t>(x)) * 4];
+        if (p[3] < 255) continue;
+        most = std::max(most, std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}));
+      }
+    return most;
+  };
+  int colourful = 0;
+  for (const GalleryItem& item : g.categories()[0].items) {
+    EXPECT_LE(saturation(item.greyUv), 20) << item.title;
+    colourful = std::max(colourful, saturation(item.colourUv));
+  }
+  EXPECT_GE(colourful, 100);
+
+  TapButton("Tab" + std::to_string(lib.categories.size()));
+  EXPECT_EQ(g.category(), static_cast<int>(lib.categories.size()));
+  ASSERT_EQ(g.cells().size(), 1u);
+  TapButton("CloseGallery");
+  EXPECT_FALSE(g.isOpen());
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "BACK starts no level";
+}
+
+TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
+  LoadMain();
+  TapButton("GalleryButton");
+  Gallery& g = gallery();
+  ASSERT_GT(g.maxScroll(), 0) << "a category of 40 does not fit one screen";
+  ASSERT_TRUE(g.cells()[0]->activeSelf());
+  const std::string last = g.cells().back()->name;
+  EXPECT_FALSE(g.cells().back()->activeSelf()) << "rows out of view are off";
+
+  const Vector2 start = CentreOf(*g.cells()[0]);
+  Drag(start, 300);  // upwards on the screen: further down the list
+  EXPECT_GT(g.scroll(), 100);
+  EXPECT_EQ(GameManager::chosenPicture(), "") << "the drag ended over a thumbnail, and played nothing";
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
+  for (int i = 0; i < 20; ++i) Drag(start, 400);
+  EXPECT_EQ(g.scroll(), g.maxScroll()) << "held at the end";
+  EXPECT_TRUE(g.cells().back()->activeSelf());
+  EXPECT_FALSE(g.cells()[0]->activeSelf());
+  g.ScrollTo(-50);
+  EXPECT_EQ(g.scroll(), 0);
+
+  // After a drag, a quick touch whose press and release reach the same frame (as a browser may
+  // hand them in) is a tap, and plays.
+  Drag(CentreOf(*g.cells()[4]), -300);  // down, past the top: held at the top
+  ASSERT_EQ(g.scroll(), 0);
+  ASSERT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
+  Step();
+  const std::string path = g.categories()[0].items[2].path;
+  const Vector2 at = CentreOf(*g.cells()[2]);
+  InputSystem::Get().Press(at);
+  InputSystem::Get().Release(at);
+  Step(2);
+  ASSERT_EQ(GameManager::startupError(), "");
+  EXPECT_EQ(LevelName(), path.substr(path.rfind('/') + 1));
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once";
+}
+
+TEST_F(GalleryTest, TheMenuAndTheGalleryFitEveryScreenShape) {
+  for (auto [w, h] : {std::pair{540, 960}, {444, 962}, {1280, 720}, {320, 480}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::SetSize(w, h);
+    LoadMain();
+    Step(2);
+    Canvas::ForceUpdateCanvases(false);
+    std::string all;
+    for (auto& p : Stage::Find()->LayoutProblems()) all += "\n  " + p;
+    EXPECT_EQ(all, "") << "the menu with PICTURES and the picture of the day";
+
+    TapButton("GalleryButton");
+    Gallery& g = gallery();
+    Canvas::ForceUpdateCanvases(false);
+    // The tabs, the title and BACK on the screen and apart; a whole row of thumbnails in view.
+    std::vector<Rect> fixed;
+    for (size_t i = 0; i < g.categories().size(); ++i)
+      fixed.push_back(ButtonNamed("Tab" + std::to_string(i))->GetComponent<RectTransform>()->GetScreenRect().bounds);
+    fixed.push_back(ButtonNamed("CloseGallery")->GetComponent<RectTransform>()->GetScreenRect().bounds);
+    for (size_t i = 0; i < fixed.size(); ++i) {
+      EXPECT_GE(fixed[i].xMin(), -1) << i;
+      EXPECT_LE(fixed[i].xMax(), static_cast<float>(w) + 1) << i;
+      for (size_t j = i + 1; j < fixed.size(); ++j)
+        EXPECT_FALSE(fixed[i].xMax() > fixed[j].xMin() + 1 && fixed[j].xMax() > fixed[i].xMin() + 1 &&
+                     fixed[i].yMax() > fixed[j].yMin() + 1 && fixed[j].yMax() > fixed[i].yMin() + 1)
+            << i << " overlaps " << j;
+    }
+    const Rect view = g.viewport->GetScreenRect().bounds;
+    const Rect cell = g.cells()[0]->GetComponent<RectTransform>()->GetScreenRect().bounds;
+    EXPECT_GE(cell.yMin(), view.yMin());
+    EXPECT_LE(cell.yMax(), view.yMax() + 1);
+    for (const Rect& f : fixed) EXPECT_FALSE(f.yMin() < cell.yMax() - 1 && f.yMax() > cell.yMin() + 1 && f.xMin() < cell.xMax() && f.xMax() > cell.xMin());
+    TapButton("CloseGallery");
+  }
+}
+
+}  // namespace
+}  // namespace bq
