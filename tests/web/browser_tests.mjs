@@ -89,6 +89,9 @@ await test('the page loads and draws its first frame with no console errors', as
   const size = await p.evaluate(() => [canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio]);
   check(size[0] === Math.round(size[2] * Math.min(size[4], 2)) && size[1] === Math.round(size[3] * Math.min(size[4], 2)),
         `the canvas is ${size[0]}x${size[1]} for a ${size[2]}x${size[3]} page at ratio ${size[4]}`);
+  // The browser here draws with SwiftShader, where multisampling would cost more than the rest of a frame.
+  const aa = await p.evaluate(() => canvas.getContext('webgl2').getContextAttributes().antialias);
+  check(aa === false, 'the software renderer draws the canvas multisampled');
   await shot(p, 'screenshot-web-menu.png');
   await p.close();
 });

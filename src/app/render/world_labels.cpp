@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numeric>
 
 #include "app/render/gl_util.h"
@@ -43,7 +44,7 @@ out vec4 vColor;
 out vec2 vAt;
 flat out float vFill;
 void main() {
-  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
   vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
   vColor = aColor;
   vAt = corner * 2.0 - 1.0;
@@ -151,6 +152,7 @@ float LayOutText(const ImFont& font, const std::string& text, std::vector<Glyph>
 WorldLabels::~WorldLabels() {
   if (program_) glDeleteProgram(program_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -161,13 +163,14 @@ bool WorldLabels::Init(std::string& error) {
   if (!program_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
   glBindVertexArray(vao_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const auto stride = static_cast<GLsizei>(sizeof(Quad));
   auto attribute = [&](GLuint index, GLint n, GLenum type, GLboolean normalise, size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, n, type, normalise, stride, reinterpret_cast<void*>(offset));
-    glVertexAttribDivisor(index, 1);
   };
   attribute(0, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, anchor));
   attribute(1, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, rect));
@@ -246,13 +249,30 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   });
   quads_.clear();
   for (size_t k : order) quads_.insert(quads_.end(), labels_[k].quads.begin(), labels_[k].quads.end());
+  // Each quad's four corners (the shader tells them by the vertex's index):
+  // a software rasteriser pays for every instance of an instanced draw as
+  // for a draw of its own, and thousands of glyphs cost more than their pixels.
+  corners_.clear();
+  corners_.reserve(quads_.size() * 4);
+  for (const Quad& q : quads_) corners_.insert(corners_.end(), 4, q);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const size_t bytes = quads_.size() * sizeof(Quad);
+  const size_t bytes = corners_.size() * sizeof(Quad);
   if (bytes > capacity_) {
     capacity_ = std::max(bytes, capacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
   }
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads_.data());
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), corners_.data());
+  if (quads_.size() > indexedQuads_) {
+    indexedQuads_ = std::max(quads_.size(), indexedQuads_ * 2);
+    std::vector<uint32_t> indices;
+    indices.reserve(indexedQuads_ * 6);
+    for (uint32_t q = 0; q < indexedQuads_; ++q)
+      for (uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) indices.push_back(q * 4 + k);
+    glBindVertexArray(vao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+  }
 }
 
 void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo& view, const LabelAtlas& atlas) {
@@ -475,7 +495,7 @@ void WorldLabels::Draw(const ViewInfo& view) const {
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads_.size()));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads_.size() * 6), GL_UNSIGNED_INT, nullptr);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);

@@ -87,8 +87,10 @@ class WorldLabels {
   bool highlight_ = false;  // some bead's disc is dimmed: the lit ones get a ring
   float builtScale_ = 0;    // pixels per unit at the labels' middle when last laid out
   int relaid_ = 0;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
-  size_t capacity_ = 0;
+  // The quads as drawn: each one's four corners, two triangles by index.
+  std::vector<Quad> corners_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
+  size_t capacity_ = 0, indexedQuads_ = 0;
 };
 
 }  // namespace bq::gfx

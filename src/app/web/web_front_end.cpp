@@ -38,6 +38,22 @@ namespace bq {
 namespace {
 
 constexpr double kMaxPixelRatio = 2.0;
+
+// Whether the browser's WebGL2 is drawn by a software rasteriser. WebGL names
+// its renderer only through the debug extension; a context of a canvas of its
+// own is asked, and let go at once.
+bool SoftwareWebGl() {
+  return EM_ASM_INT({
+    const gl = document.createElement('canvas').getContext('webgl2');
+    if (!gl) return 0;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return /SwiftShader|llvmpipe|softpipe|swrast/i.test(name) ? 1 : 0;
+  }) != 0;
+}
+
 // A headless run in a page gives the page back this often (milliseconds).
 constexpr double kHeadlessSliceMs = 30;
 // The bot's drag is sent again once it has moved this far (CSS pixels):
@@ -143,18 +159,12 @@ int WebFrontEnd::Open() {
   a.alpha = EM_FALSE;
   a.depth = EM_TRUE;
   a.stencil = EM_TRUE;  // the shadows darken each pixel once
-  a.antialias = EM_TRUE;
+  // Multisampling costs a software rasteriser more than the rest of a frame.
+  // A canvas keeps the attributes of its first context, so this is chosen
+  // before the game's context is made.
+  a.antialias = SoftwareWebGl() ? EM_FALSE : EM_TRUE;
   context_ = emscripten_webgl_create_context(kCanvas, &a);
-  if (context_ > 0) {
-    emscripten_webgl_make_context_current(context_);
-    // Multisampling costs a software rasteriser more than the rest of a frame.
-    if (gfx::FramePainter::SoftwareRenderer()) {
-      emscripten_webgl_destroy_context(context_);
-      a.antialias = EM_FALSE;
-      context_ = emscripten_webgl_create_context(kCanvas, &a);
-      if (context_ > 0) emscripten_webgl_make_context_current(context_);
-    }
-  }
+  if (context_ > 0) emscripten_webgl_make_context_current(context_);
   if (context_ <= 0) {
     std::fprintf(stderr, "bramblequay: this browser offers no WebGL2; the game needs it\n");
     return 1;
