@@ -15,32 +15,13 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "fuzz_support.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "property failed: %s\n", what);
-  std::abort();
-}
-
-const std::string& DataFolder() {
-  static const std::string& dir = *new std::string([] {
-    std::string tmpl = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/bq_fuzz_gallery_XXXXXX");
-    if (!mkdtemp(tmpl.data())) Fail("no temporary folder");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(DataFolder(), ec);
-    });
-    return tmpl;
-  }());
-  return dir;
-}
-
-void WriteRaw(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) Fail("cannot write input");
-  ::close(fd);
-}
+using bq::fuzz::Fail;
+const std::string& DataFolder() { return bq::fuzz::DataFolder("gallery"); }
+using bq::fuzz::WriteRaw;
 
 }  // namespace
 

@@ -14,13 +14,11 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "fuzz_support.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "property failed: %s\n", what);
-  std::abort();
-}
+using bq::fuzz::Fail;
 
 void CheckDefinition(const bq::LevelDefinition& def) {
   if (def.name.empty() || def.groups.empty() || def.beads.empty()) Fail("accepted without a name, groups or beads");

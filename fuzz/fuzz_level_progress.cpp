@@ -7,12 +7,12 @@
 #include <string>
 
 #include "game/level_progress.h"
+#include "fuzz_support.h"
 
 namespace {
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "property failed: %s\n", what);
-  std::abort();
-}
+
+using bq::fuzz::Fail;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,17 +11,15 @@
 #include "app/picture_decoder.h"
 #include "content/level_file.h"
 #include "content/picture_import.h"
+#include "fuzz_support.h"
 
 namespace {
+
+using bq::fuzz::Fail;
 
 // Smaller than the game's limit, so that each input runs in milliseconds;
 // the code that bounds the size is the same.
 constexpr int64_t kFuzzMaxPixels = 1 << 20;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "property failed: %s\n", what);
-  std::abort();
-}
 
 }  // namespace
 

@@ -16,34 +16,13 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "fuzz_support.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "property failed: %s\n", what);
-  std::abort();
-}
-
-// One folder for the whole run, in memory when /dev/shm is there; kept alive for the exit handler.
-const std::string& DataFolder() {
-  static const std::string& dir = *new std::string([] {
-    std::string tmpl = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/bq_fuzz_save_XXXXXX");
-    if (!mkdtemp(tmpl.data())) Fail("no temporary folder");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(DataFolder(), ec);
-    });
-    return tmpl;
-  }());
-  return dir;
-}
-
-// The bytes as they are, without the atomic writer's fsync: this is input, not the system under test.
-void WriteRaw(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) Fail("cannot write input");
-  ::close(fd);
-}
+using bq::fuzz::Fail;
+const std::string& DataFolder() { return bq::fuzz::DataFolder("save"); }
+using bq::fuzz::WriteRaw;
 
 }  // namespace
 
