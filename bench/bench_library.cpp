@@ -20,25 +20,12 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "temp_data.h"
 
 namespace {
 
 using namespace bq;
 using Clock = std::chrono::steady_clock;
-
-struct TempData {
-  std::string dir;
-  TempData() {
-    char tmpl[] = "/tmp/bq_bench_XXXXXX";
-    if (mkdtemp(tmpl)) dir = tmpl;
-    Files::SetPersistentDataPath(dir);
-  }
-  ~TempData() {
-    Files::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
 
 void BM_BotPlaysTheWholeLibrary(benchmark::State& state) {
   double game = 0, real = 0;

@@ -27,26 +27,12 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "player/player.h"
+#include "temp_data.h"
 
 namespace {
 
 using namespace bq;
 using Clock = std::chrono::steady_clock;
-
-// A throw-away data folder, the default restored afterwards.
-struct TempData {
-  std::string dir;
-  TempData() {
-    char tmpl[] = "/tmp/bq_bench_XXXXXX";
-    if (mkdtemp(tmpl)) dir = tmpl;
-    Files::SetPersistentDataPath(dir);
-  }
-  ~TempData() {
-    Files::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
 
 // Standard output goes nowhere while it lives (the runner's per-level lines).
 struct Quiet {
