@@ -11,6 +11,7 @@
 #include "content/legibility.h"
 #include "content/library.h"
 #include "content/picture_import.h"
+#include "content/ui_element.h"
 #include "content/ui_layout.h"
 #include "game/gallery_record.h"
 #include "game/game_manager.h"
@@ -177,15 +178,7 @@ std::vector<GalleryCategory> GalleryCategories() {
 namespace {
 GameObject& Element(const char* name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                     Vector2 pos, Vector2 size) {
-  GameObject& g = GameObject::Create(name, &parent);
-  g.layer = Layers::UI;
-  RectTransform& rt = g.AddComponent<RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.pivot = pivot;
-  rt.SetAnchoredPosition(pos);
-  rt.sizeDelta = size;
-  return g;
+  return UiElement(name, parent, anchorMin, anchorMax, pivot, pos, size);
 }
 
 GameObject& Element(const char* name, Transform& parent, const UiLayout::Frame& frame) {

@@ -13,6 +13,7 @@
 #include "content/level_template.h"
 #include "content/sounds.h"
 #include "content/stage.h"
+#include "content/ui_element.h"
 #include "content/ui_layout.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
@@ -77,16 +78,8 @@ MeshRenderer& Mesh(GameObject& g, const char* mesh, Color c, Vector3 scale = Vec
 // A UI element under `parent` with its rectangle.
 RectTransform& Element(GameObject*& out, const char* name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,
                        Vector2 pos, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
-  GameObject& g = GameObject::Create(name, &parent);
-  g.layer = Layers::UI;
-  RectTransform& rt = g.AddComponent<RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.pivot = pivot;
-  rt.SetAnchoredPosition(pos);
-  rt.sizeDelta = size;
-  out = &g;
-  return rt;
+  out = &UiElement(name, parent, anchorMin, anchorMax, pivot, pos, size);
+  return *out->GetComponent<RectTransform>();
 }
 
 // A UI element at `place`, anchored at one point of `parent`.
