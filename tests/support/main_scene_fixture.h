@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "support/engine_fixture.h"
 #include "support/sdk_log.h"
 #include "ui/base_screen.h"
@@ -72,6 +73,18 @@ class MainSceneTest : public EngineTest {
 
   // Builds and wakes "Main": the whole start-up runs inside this call.
   void LoadMain() { engine.LoadSceneImmediately("Main"); }
+  // The shown button of that name anywhere under the interface, or none.
+  static Button* ButtonNamed(const std::string& name) {
+    std::vector<Transform*> stack{&GameManager::UI()->transform()};
+    while (!stack.empty()) {
+      Transform* s = stack.back();
+      stack.pop_back();
+      if (s->gameObject().name == name && s->gameObject().activeInHierarchy())
+        if (Button* b = s->gameObject().GetComponent<Button>()) return b;
+      for (int i = 0; i < s->childCount(); ++i) stack.push_back(&s->GetChild(i));
+    }
+    return nullptr;
+  }
   // The next-level button's way: the load happens at the end of the frame.
   void Reload() {
     engine.LoadScene("Main");

@@ -29,17 +29,6 @@ class GalleryTest : public testing::MainSceneTest {
   static Gallery& gallery() {
     return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<Gallery>();
   }
-  static Button* ButtonNamed(const std::string& name) {
-    std::vector<Transform*> stack{&GameManager::UI()->transform()};
-    while (!stack.empty()) {
-      Transform* s = stack.back();
-      stack.pop_back();
-      if (s->gameObject().name == name && s->gameObject().activeInHierarchy())
-        if (Button* b = s->gameObject().GetComponent<Button>()) return b;
-      for (int i = 0; i < s->childCount(); ++i) stack.push_back(&s->GetChild(i));
-    }
-    return nullptr;
-  }
   Vector2 CentreOf(GameObject& g) {
     Canvas::ForceUpdateCanvases(false);
     return g.GetComponent<RectTransform>()->GetScreenRect().center;

@@ -73,18 +73,6 @@ class PictureChooserTest : public testing::MainSceneTest {
   static PictureChooser& chooser() {
     return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->gameObject().GetComponentInChildren<PictureChooser>(true);
   }
-  // The shown button of that name, or none.
-  static Button* ButtonNamed(const char* name) {
-    std::vector<Transform*> stack{&GameManager::UI()->transform()};
-    while (!stack.empty()) {
-      Transform* s = stack.back();
-      stack.pop_back();
-      if (s->gameObject().name == name && s->gameObject().activeInHierarchy())
-        if (Button* b = s->gameObject().GetComponent<Button>()) return b;
-      for (int i = 0; i < s->childCount(); ++i) stack.push_back(&s->GetChild(i));
-    }
-    return nullptr;
-  }
   // A tap on the middle of a shown button, through the pointer as a player makes it.
   void TapButton(const char* name) {
     Canvas::ForceUpdateCanvases(false);
