@@ -65,11 +65,8 @@ bool PlausibleDay(const Json& d) {
 }  // namespace
 
 bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = "not one JSON object";
-    return false;
-  }
+  Json j;
+  if (!ParseJsonObject(text, j, error, "gallery file")) return false;
   GalleryRecord r;
   if (j.contains("finished")) {
     if (!j["finished"].is_object()) {

@@ -110,16 +110,8 @@ std::string ToJson(const LevelProgressRecord& record) {
 
 bool FromJson(const std::string& text, LevelProgressRecord& out, std::string& error) {
   out = LevelProgressRecord{};
-  // The parser takes a NUL as the end of the text: whatever follows it would go unseen.
-  if (text.find('\0') != std::string::npos) {
-    error = "a NUL byte in the text";
-    return false;
-  }
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = j.is_discarded() ? "not valid JSON" : "not a JSON object";
-    return false;
-  }
+  Json j;
+  if (!ParseJsonObject(text, j, error)) return false;
   LevelProgressRecord read;
   bool ok = true;
   ForEachField(read, [&](const char* key, auto& value) {

@@ -81,20 +81,8 @@ std::string ToJson(const PlayerData& data) {
 
 bool FromJson(const std::string& text, PlayerData& out, std::string& error) {
   out = PlayerData{};
-  // The parser takes a NUL as the end of the text: whatever follows it would go unseen.
-  if (text.find('\0') != std::string::npos) {
-    error = "a NUL byte in the text (a save file is one JSON record and nothing after it)";
-    return false;
-  }
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
-  if (!j.is_object()) {
-    error = "not a JSON object";
-    return false;
-  }
+  Json j;
+  if (!ParseJsonObject(text, j, error, "save file")) return false;
   PlayerData read;
   bool ok = true;
   ForEachField(read, [&](const char* key, auto& value) {

@@ -52,16 +52,8 @@ std::string ToJson(const Settings& settings) {
 
 bool FromJson(const std::string& text, Settings& out, std::string& error) {
   out = Settings{};
-  // The parser takes a NUL as the end of the text: whatever follows it would go unseen.
-  if (text.find('\0') != std::string::npos) {
-    error = "a NUL byte in the text (a settings file is one JSON record and nothing after it)";
-    return false;
-  }
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = j.is_discarded() ? "not valid JSON" : "not a JSON object";
-    return false;
-  }
+  Json j;
+  if (!ParseJsonObject(text, j, error, "settings file")) return false;
   Settings read;
   bool ok = true;
   ForEachField(read, [&](const char* key, bool& value) {
