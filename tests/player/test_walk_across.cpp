@@ -95,5 +95,34 @@ TEST_F(WalkingAcross, TheStickHeldNeverStopsTheCharacterInAZone) {
   }
 }
 
+
+// The finding's own path: a delivery that leaves balls over (the group fills), then the stick
+// held straight down from the picture, through the carried colour's own box, toward the bin;
+// pressed again at once or while the delivery still runs.
+TEST_F(WalkingAcross, LeftoversCarriedStraightDownFromThePicture) {
+  for (int level : {0, 12})
+    for (int waitFrames : {1, 5, 30, 80}) {
+      Load(level);
+      TapToPlay();
+      CollectFrom(1);
+      Group& g = group(1);
+      g.beedsRevealed = std::max(0, g.totalBeeds() - 3);
+      const Vector3 own = box(1).transform().position();
+      Vector3 drop = pictureArea().transform().GetChild(0).position();
+      Place({own.x, 0, drop.z});
+      ASSERT_EQ(player().playerMode, Player::PlayerMode::DROP);
+      Vector2 at{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.4f};
+      InputSystem::Get().Press(at);
+      Step();
+      InputSystem::Get().Release(at);
+      Step(waitFrames);
+      ASSERT_GT(player().beedsHolding, 0);
+      const std::string what = "level " + std::to_string(level) + ", pressed again after " + std::to_string(waitFrames) + " frames";
+      WalkThrough(character().position(), bin().transform().position(), {0, -1}, what + ", from where it threw");
+      WalkThrough({own.x, 0, drop.z}, bin().transform().position(), {0, -1}, what + ", down its own box's column");
+      EXPECT_EQ(g.beedsRevealed, g.totalBeeds()) << what;
+    }
+}
+
 }  // namespace
 }  // namespace bq::testing
