@@ -47,8 +47,8 @@ inline Vector3 BoxCentre(int index, int count) {
 // picture area on the left, an open lane, then the boxes and last the bin in
 // columns of `rows` cells each, far to near, each column centred on the
 // picture's depth. `laneX` is the lane's middle, `midZ` the picture area's.
-inline constexpr float kLaneWidth = 2.0f;  // the character's width and a half on each side
-inline constexpr float kBoxRowPitch = 4.75f;  // centre to centre down a column: a label clear of the character behind it
+inline constexpr float kLaneWidth = 1.6f;  // the character's width and a half on each side
+inline constexpr float kBoxRowPitch = 4.4f;  // centre to centre down a column: a label clear of the character behind it
 // Cell `index` of `cells` (the boxes, then the bin) in columns of `rows`.
 inline Vector3 CellBeside(int index, int cells, int rows, float laneX, float midZ) {
   const int column = index / rows;
@@ -62,10 +62,10 @@ inline Vector3 CellBeside(int index, int cells, int rows, float laneX, float mid
 inline Vector3 BoxCentreBeside(int index, int boxCount, int rows, float laneX, float midZ) {
   return CellBeside(index, boxCount + 1, rows, laneX, midZ);
 }
-// The bin is wider than a box: its near edge lines up with its column's, so the gap to the
-// column before stays as wide.
+// The bin stands turned in its column (kBinZoneSize.z wide, .x deep), centred on its cell: its
+// edge toward the lane lines up with its column's, so the gap to the column before stays as wide.
 inline Vector3 BinCentreBeside(int boxCount, int rows, float laneX, float midZ) {
-  return CellBeside(boxCount, boxCount + 1, rows, laneX, midZ) + Vector3{(kBinZoneSize.x - kBoxZoneSize.x) * 0.5f, 0, 0};
+  return CellBeside(boxCount, boxCount + 1, rows, laneX, midZ) + Vector3{(kBinZoneSize.z - kBoxZoneSize.x) * 0.5f, 0, 0};
 }
 
 }  // namespace bq::Layout

@@ -29,13 +29,15 @@ constexpr float kSettleRate = 5;
 // The rig's move to the end view (the level end asks for 0.5 s).
 constexpr float kEndSeconds = 0.5f;
 
-// A zone's footprint on the ground from its box collider.
+// A zone's footprint on the ground from its box collider, turned as the zone is.
 void Footprint(const Transform& zone, Vector3& lo, Vector3& hi) {
   const BoxCollider* c = zone.gameObject().GetComponent<BoxCollider>();
-  Vector3 centre = zone.position() + (c ? c->center : Vector3{});
+  Vector3 centre = zone.TransformPoint(c ? c->center : Vector3{});
   Vector3 half = (c ? c->size : Vector3::one()) * 0.5f;
-  lo = {centre.x - half.x, 0, centre.z - half.z};
-  hi = {centre.x + half.x, 0, centre.z + half.z};
+  const Vector3 r = zone.right(), f = zone.forward();
+  const float hx = std::abs(r.x) * half.x + std::abs(f.x) * half.z, hz = std::abs(r.z) * half.x + std::abs(f.z) * half.z;
+  lo = {centre.x - hx, 0, centre.z - hz};
+  hi = {centre.x + hx, 0, centre.z + hz};
 }
 
 // Pixels from the bottom of a screen `screenHeight` high to the lower edge of
@@ -119,9 +121,11 @@ void Stage::ArrangeBoxes() {
   const int n = static_cast<int>(used.size());
   if (!sideBySide_ || !pictureZone) {
     for (int i = 0; i < n; ++i) used[static_cast<size_t>(i)]->transform().SetPosition(Layout::BoxCentre(i, n));
-    if (bin) bin->SetPosition(Layout::kBinCentre);
+    if (bin) bin->SetPosition(Layout::kBinCentre), bin->SetRotation(Quaternion::identity());
     return;
   }
+  // In a column the bin stands turned, its long side down the column: no wider than a box.
+  if (bin) bin->SetRotation(Quaternion::Euler(0, 90, 0));
   Vector3 lo, hi;
   Footprint(*pictureZone, lo, hi);
   const float midZ = (lo.z + hi.z) * 0.5f;
@@ -151,9 +155,9 @@ float Stage::PictureShareWhilePlaying() {
   if (hudBar) w.top = LowerEdge(*hudBar, H) / static_cast<float>(H) - bandGap;
   const Vector3 reach{kCharacterRadius, 0, kCharacterRadius};
   std::vector<Vector3> play = PlayPoints();
-  Framing::AddSlack(play, (groundMin + reach - Anchor()) * followShare, (groundMax - reach - Anchor()) * followShare);
-  const Vector3 eye = Framing::Fit(play, playPitch, fov, aspect, w);
-  const Quaternion toCamera = Quaternion::Inverse(Framing::Tilt(playPitch));
+  Framing::AddSlack(play, (groundMin + reach - Anchor()) * FollowShare(), (groundMax - reach - Anchor()) * FollowShare());
+  const Vector3 eye = Framing::Fit(play, PlayPitch(), fov, aspect, w);
+  const Quaternion toCamera = Quaternion::Inverse(Framing::Tilt(PlayPitch()));
   const float tanHalf = std::tan(fov * 0.5f * Mathf::Deg2Rad);
   float lo = 1e9f, hi = -1e9f;
   for (Vector3 p : PicturePoints()) {
@@ -182,6 +186,9 @@ void Stage::ShapePictureZone() {
     // place to stand and throw on the side the boxes are, where the character comes in.
     size.z = std::clamp(pictureMax_.z - pictureMin_.z + 1.6f, 8.0f, zoneSize_.z);
     at.z = (pictureMin_.z + pictureMax_.z) * 0.5f;
+    // Nobody comes in from the far side, so the mat ends close to the picture there.
+    size.x = std::clamp(pictureMax_.x - pictureMin_.x + 1.0f, 8.0f, zoneSize_.x);
+    at.x += (zoneSize_.x - size.x) * 0.5f;
     standAt = {size.x * 0.5f - 0.9f, 0, 0};
   }
   pictureZone->SetPosition(at);
@@ -210,6 +217,8 @@ bool Stage::Ground(Vector3& lo, Vector3& hi) const {
   if (!any) return false;
   const Vector3 border{Layout::kBorder, 0, Layout::kBorder};
   lo = lo - border, hi = hi + border;
+  // Beside the boxes, the picture's far side has nothing to walk round: the mat's edge is the wall.
+  if (sideBySide_) lo.x += Layout::kBorder;
   return true;
 }
 
@@ -314,8 +323,8 @@ void Stage::Frame(float dt) {
   // At the level's end the mount takes back the share of the rig's travel it
   // showed, over the rig's move to the end view, so the end view depends on
   // the screen alone.
-  if (stopped_ && !ended_) ended_ = true, endShare_ = followShare;
-  if (ended_) endShare_ = std::max(0.0f, endShare_ - dt * followShare / kEndSeconds);
+  if (stopped_ && !ended_) ended_ = true, endShare_ = FollowShare();
+  if (ended_) endShare_ = std::max(0.0f, endShare_ - dt * FollowShare() / kEndSeconds);
 
   // The least important text yields when the play area would get too cramped.
   bool menu = menuPanel && menuPanel->activeInHierarchy();
@@ -335,12 +344,12 @@ void Stage::Frame(float dt) {
 
   const Vector3 anchor = Anchor();
   const Vector3 rigAt = Flat(rig->transform().position());
-  const float k = ended_ ? endShare_ : followShare;
+  const float k = ended_ ? endShare_ : FollowShare();
   mount->SetLocalPosition((rigAt - anchor) * -(1 - k));
 
   std::vector<Vector3> play = PlayPoints();
   Framing::AddSlack(play, (rig->minLimit - anchor) * k, (rig->maxLimit - anchor) * k);
-  const Vector3 playLocal = Framing::Fit(play, playPitch, fov, aspect, FreeWindow()) - anchor;
+  const Vector3 playLocal = Framing::Fit(play, PlayPitch(), fov, aspect, FreeWindow()) - anchor;
 
   Framing::Window endWindow{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
   if (finishHeader) endWindow.top = LowerEdge(*finishHeader, screen.height) / static_cast<float>(H) - bandGap;
@@ -348,7 +357,7 @@ void Stage::Frame(float dt) {
   const Vector3 endLocal = Framing::Fit(PicturePoints(), endPitch, fov, aspect, endWindow) - anchor;
 
   for (auto& loc : rig->cameraLocations) {
-    if (loc.cameraType == RacerCamera::CameraType::LAUNCH) loc = {loc.cameraType, playLocal, {playPitch, 0, 0}, fov};
+    if (loc.cameraType == RacerCamera::CameraType::LAUNCH) loc = {loc.cameraType, playLocal, {PlayPitch(), 0, 0}, fov};
     if (loc.cameraType == RacerCamera::CameraType::END) loc = {loc.cameraType, endLocal, {endPitch, 0, 0}, fov};
   }
 
@@ -373,7 +382,7 @@ void Stage::Frame(float dt) {
   Vector3 p = cam.localPosition();
   float blend = placed_ && !resized ? 1 - std::exp(-kSettleRate * dt) : 1;
   cam.SetLocalPosition(p + (playLocal - p) * blend);
-  cam.SetLocalRotation(Framing::Tilt(playPitch));
+  cam.SetLocalRotation(Framing::Tilt(PlayPitch()));
   camera->fieldOfView = fov;
   placed_ = true;
 }

@@ -9,7 +9,8 @@
 // The rig follows the character over the whole ground (so the routines'
 // camera hand-back lands inside the limits); a mount between the rig and the
 // main camera passes on only `followShare` of that travel, so the framing
-// holds wherever the rig is.
+// holds wherever the rig is. Beside the picture (a landscape screen) the whole
+// play area is in view at once, and the camera stands still.
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class Stage : public Behaviour {
   // Tuning.
   float followShare = 0.08f;
   float playPitch = 68, endPitch = 78, fov = 40;
+  // Beside the picture the camera looks down more steeply: a wide ground shows less foreshortened.
+  float playPitchBeside = 74;
   float sideMargin = 0.03f, bandGap = 0.012f;
   float wallHeight = 3, wallThickness = 1;
 
@@ -58,6 +61,9 @@ class Stage : public Behaviour {
   bool sideBySide() const { return sideBySide_; }
   // Open ground between the boxes and the picture, where the character starts.
   Vector3 LanePoint() const { return lane_; }
+  // The share of the rig's travel the main camera shows.
+  float FollowShare() const { return sideBySide_ ? 0.0f : followShare; }
+  float PlayPitch() const { return sideBySide_ ? playPitchBeside : playPitch; }
   void FixedUpdate() override;
   void LateUpdate() override;
 

@@ -136,10 +136,7 @@ TEST_F(StageTest, LandscapeStandsThePictureBesideTheBoxesAndFillsTheHeight) {
         lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)}, hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
       }
       EXPECT_TRUE(stage().sideBySide());
-      // Two pictures about as wide as deep or wider fill the width first beside the boxes: Fish
-      // (half again as wide as deep) takes about half the height, Butterfly about 58 %.
-      const float least = LevelName(level) == "Fish" ? 0.45f : LevelName(level) == "Butterfly" ? 0.55f : 0.6f;
-      EXPECT_GE((hi.y - lo.y) / static_cast<float>(s.h), least) << "the picture spans y " << lo.y << " to " << hi.y;
+      EXPECT_GE((hi.y - lo.y) / static_cast<float>(s.h), 0.6f) << "the picture spans y " << lo.y << " to " << hi.y;
       for (auto& b : GameManager::Instance()->boxes) {
         if (!b || !b->gameObject().activeSelf()) continue;
         Vector3 c = cam.WorldToScreenPoint(b->transform().position());
