@@ -47,8 +47,10 @@ inline Vector3 BoxCentre(int index, int count) {
 // picture area on the left, an open lane, then the boxes and last the bin in
 // columns of `rows` cells each, far to near, each column centred on the
 // picture's depth. `laneX` is the lane's middle, `midZ` the picture area's.
-inline constexpr float kLaneWidth = 1.6f;  // the character's width and a half on each side
-inline constexpr float kBoxRowPitch = 4.4f;  // centre to centre down a column: a label clear of the character behind it
+inline constexpr float kLaneWidth = 1.6f;  // twice the character's width
+// Centre to centre down a column: under the steeper landscape camera, a label clear of the
+// character in the box behind it.
+inline constexpr float kBoxRowPitch = 4.4f;
 // Cell `index` of `cells` (the boxes, then the bin) in columns of `rows`.
 inline Vector3 CellBeside(int index, int cells, int rows, float laneX, float midZ) {
   const int column = index / rows;
