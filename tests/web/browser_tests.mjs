@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, openGame, phone, serve, tablet } from './harness.mjs';
+import { launch, openGame, phone, serve, tablet, widePage } from './harness.mjs';
 
 const [site, nativeLines, docs] = process.argv.slice(2);
 let failed = 0;
@@ -144,7 +144,7 @@ async function playLevelByTouch(ctx, shots) {
   });
   check(sent > 20, `only ${sent} touch gestures were sent`);
   await p.waitForTimeout(300);
-  if (shots) await shot(p, shots.complete);
+  if (shots && shots.complete) await shot(p, shots.complete);
   return { p, line: complete().text };
 }
 
@@ -205,10 +205,23 @@ await test('offline, a reload still starts the game', async () => {
 await context.close();
 server = await serve(site);
 
-// A tablet held sideways: the canvas is a column in the middle of a wide page.
-await test('on a tablet in landscape a level is played by touch and the buttons are where the hooks say', async () => {
+// A tablet held sideways fills its screen with the game, the boxes beside the picture; a page
+// wider than 21:9 keeps the canvas in its middle, and the hooks give page positions there.
+await test('on a tablet in landscape the game fills the screen and a level is played by touch', async () => {
   const ctx = await browser.newContext({ ...tablet });
   let p = await openGame(ctx, server.url);
+  const r = await p.evaluate(() => { const b = canvas.getBoundingClientRect(); return { left: b.left, width: b.width, page: innerWidth }; });
+  check(r.left === 0 && r.width === r.page, `the canvas spans x ${r.left} to ${r.left + r.width} of a page ${r.page} wide`);
+  await p.waitForTimeout(1500);  // the menu fades in
+  await shot(p, 'screenshot-web-tablet-menu.png');
+  await p.close();
+  p = (await playLevelByTouch(ctx, { play: 'screenshot-web-tablet-play.png', complete: null })).p;
+  await ctx.close();
+});
+
+await test('on a page wider than 21:9 the buttons are where the hooks say', async () => {
+  const ctx = await browser.newContext({ ...widePage });
+  const p = await openGame(ctx, server.url);
   const left = await p.evaluate(() => canvas.getBoundingClientRect().left);
   check(left > 100, `the canvas starts at x = ${left}, not inside a wide page`);
   await p.waitForTimeout(1500);  // the menu fades in
@@ -217,8 +230,6 @@ await test('on a tablet in landscape a level is played by touch and the buttons 
   const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
   await p.touchscreen.tap(at.x, at.y);
   await chooser;
-  await p.close();
-  p = (await playLevelByTouch(ctx, null)).p;
   await ctx.close();
 });
 

@@ -57,8 +57,10 @@ export async function launch() {
 
 // A phone: Pixel 7 (412x915 CSS pixels, touch, mobile user agent).
 export const phone = devices['Pixel 7'];
-// A tablet held sideways (1138x712 CSS pixels, touch): a wide page with the canvas in its middle.
+// A tablet held sideways (1138x712 CSS pixels, touch): the boxes stand beside the picture.
 export const tablet = devices['Galaxy Tab S4 landscape'];
+// A page wider than 21:9 (a desktop browser with a touch screen): the canvas in its middle.
+export const widePage = { viewport: { width: 2000, height: 700 }, deviceScaleFactor: 1, hasTouch: true, isMobile: false };
 
 // Opens `url` in a new page of `context` and waits for the game's first frame.
 export async function openGame(context, url, log = []) {
