@@ -157,6 +157,33 @@ TEST_F(StageTest, AResizeReframesAtOnce) {
   EXPECT_EQ(Problems(), "");
 }
 
+// Turned sideways on the menu the bin stands turned in its column, and a drain there works from
+// either of its standing spots; turned back upright it stands as before under the boxes.
+TEST_F(StageTest, TheBinTurnsWithTheScreenAndDrainsEitherWay) {
+  Screen::SetSize(540, 960);
+  Load(3);
+  const Quaternion upright = bin().transform().rotation();
+  Screen::SetSize(1280, 720);
+  Step(2);
+  ASSERT_TRUE(stage().sideBySide());
+  EXPECT_GT(Quaternion::Angle(upright, bin().transform().rotation()), 89.0f);
+  TapToPlay();
+  Box& b = bin();
+  for (Transform* spot : {b.spot1.get(), b.spot2.get()}) {
+    CollectFrom(1);
+    Place(spot->position());
+    ASSERT_EQ(player().playerMode, Player::PlayerMode::DRAIN);
+    player().OnWalkStopped();
+    ASSERT_TRUE(StepUntil([&] { return player().beedsHolding == 0 && !player().drainCor.running(); }));
+  }
+  Load(3);  // a new level, on the menu of a screen turned upright again
+  Screen::SetSize(540, 960);
+  Step(2);
+  EXPECT_FALSE(stage().sideBySide());
+  EXPECT_LT(Quaternion::Angle(upright, bin().transform().rotation()), 0.01f);
+  EXPECT_EQ(Problems(), "");
+}
+
 // The character, driven against every edge and corner for long enough to
 // cross the whole ground, stays on it and in view.
 TEST_F(StageTest, TheCharacterStaysOnTheGroundAndInView) {
