@@ -3,6 +3,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 // Both libraries report a failure by calling back into us; the callbacks
 // jump back to the setjmp in the decoding function, which then frees what
@@ -126,6 +128,58 @@ bool DecodePng(std::string_view bytes, int64_t maxPixels, DecodedPicture& out, s
 
 // ---- JPEG ----
 
+// The Exif orientation (1 to 8) in the body of an APP1 marker: how the stored pixels turn to
+// stand as the camera was held. 0 when the marker is not Exif; 1 (as stored) when it says
+// nothing that reads.
+int ExifOrientation(const unsigned char* d, size_t n) {
+  if (n < 6 || std::memcmp(d, "Exif\0\0", 6) != 0) return 0;
+  d += 6, n -= 6;  // the TIFF structure: a byte order, 42, the first directory's offset
+  if (n < 8) return 1;
+  const bool little = d[0] == 'I' && d[1] == 'I';
+  if (!little && !(d[0] == 'M' && d[1] == 'M')) return 1;
+  auto u16 = [&](uint64_t at) -> uint32_t {
+    return little ? d[at] | static_cast<uint32_t>(d[at + 1]) << 8 : static_cast<uint32_t>(d[at]) << 8 | d[at + 1];
+  };
+  auto u32 = [&](uint64_t at) -> uint32_t { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
+  const uint64_t ifd = u32(4);
+  if (u16(2) != 42 || ifd + 2 > n) return 1;
+  for (uint64_t i = 0, count = u16(ifd); i < count; ++i) {
+    const uint64_t entry = ifd + 2 + i * 12;  // tag, type, count, value
+    if (entry + 12 > n) return 1;
+    if (u16(entry) != 0x0112) continue;
+    const uint32_t v = u16(entry + 8);
+    return u16(entry + 2) == 3 && u32(entry + 4) == 1 && v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
+  }
+  return 1;
+}
+
+// Turns the pixels as an Exif orientation asks: mirrored (2, 4), half a turn (3), a quarter
+// turn clockwise (6) or back (8), and across either diagonal (5, 7).
+void Orient(DecodedPicture& p, int orientation) {
+  if (orientation <= 1) return;
+  const int w = p.width, h = p.height;
+  const bool across = orientation >= 5;
+  const int ow = across ? h : w, oh = across ? w : h;
+  std::vector<unsigned char> out(p.rgba.size());
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      int sx = x, sy = y;  // the stored pixel that shows at (x, y)
+      switch (orientation) {
+        case 2: sx = w - 1 - x; break;
+        case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+        case 4: sy = h - 1 - y; break;
+        case 5: sx = y, sy = x; break;
+        case 6: sx = y, sy = h - 1 - x; break;
+        case 7: sx = w - 1 - y, sy = h - 1 - x; break;
+        case 8: sx = w - 1 - y, sy = x; break;
+        default: break;
+      }
+      std::memcpy(&out[(static_cast<size_t>(y) * ow + x) * 4], &p.rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+    }
+  p.rgba = std::move(out);
+  p.width = ow, p.height = oh;
+}
+
 // Reached from libjpeg's callbacks through the decoder's client_data.
 struct JpegState {
   std::jmp_buf jump;
@@ -181,7 +235,14 @@ bool DecodeJpeg(std::string_view bytes, int64_t maxPixels, DecodedPicture& out, 
   progress.progress_monitor = OnJpegProgress;
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);  // Exif (and XMP, passed over)
   jpeg_read_header(&cinfo, TRUE);
+  int orientation = 1;
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (int o = ExifOrientation(m->data, m->data_length)) {
+      orientation = o;
+      break;
+    }
   const JDIMENSION w = cinfo.image_width, h = cinfo.image_height;
   if (static_cast<uint64_t>(w) * h > static_cast<uint64_t>(maxPixels)) {
     state.reason = TooLarge(w, h, maxPixels);
@@ -213,6 +274,7 @@ bool DecodeJpeg(std::string_view bytes, int64_t maxPixels, DecodedPicture& out, 
   }
   // What follows the last scan is not needed.
   jpeg_destroy_decompress(&cinfo);
+  Orient(out, orientation);
   return true;
 }
 

@@ -2,7 +2,8 @@
 // The desktop's decoder of pictures from outside: PNG through libpng, JPEG
 // through libjpeg-turbo, nothing else. The format is told by the file's first
 // bytes, never by its name; any other format is refused by name. The size is
-// read and bounded before any pixel memory is taken, and every failure of
+// read and bounded before any pixel memory is taken; a JPEG stands as its Exif
+// orientation says, as a phone's photos are shown. Every failure of
 // either library comes back as a reason, never as an exit or a jump out of
 // the caller. (The browser decodes with its own image decoder and hands the
 // pixels to the same ImportPicture.)

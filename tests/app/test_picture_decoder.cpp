@@ -47,9 +47,10 @@ std::string EncodePng(int w, int h, int depth, int type, bool interlaced, const 
   return out;
 }
 
-// A JPEG of `w` x `h` from `components`-byte pixels in `space`.
+// A JPEG of `w` x `h` from `components`-byte pixels in `space`, with `app1` (when given) as an
+// APP1 marker.
 std::string EncodeJpeg(int w, int h, int components, J_COLOR_SPACE space, bool progressive,
-                       const std::vector<unsigned char>& pixels) {
+                       const std::vector<unsigned char>& pixels, const std::string& app1 = {}) {
   jpeg_compress_struct c{};
   jpeg_error_mgr errors{};
   c.err = jpeg_std_error(&errors);
@@ -65,6 +66,8 @@ std::string EncodeJpeg(int w, int h, int components, J_COLOR_SPACE space, bool p
   jpeg_set_quality(&c, 100, TRUE);
   if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
+  if (!app1.empty())
+    jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.data()), static_cast<unsigned>(app1.size()));
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<unsigned char*>(pixels.data()) + static_cast<size_t>(c.next_scanline) * static_cast<size_t>(w * components);
     jpeg_write_scanlines(&c, &row, 1);
@@ -145,6 +148,60 @@ TEST(PictureDecoder, EveryKindOfJpegComesOutAsRgba) {
     ASSERT_EQ(out.height, 16);
     for (size_t ch = 0; ch < 3; ++ch) EXPECT_NEAR(out.rgba[ch], c.rgb[ch], 3) << ch;
     EXPECT_EQ(out.rgba[3], 255);
+  }
+}
+
+// A phone stores its photo as the sensor lies and says in Exif how it was held: the picture
+// comes out standing as the phone showed it, for all eight orientations and both byte orders;
+// an Exif block that does not read leaves the pixels as stored.
+TEST(PictureDecoder, AJpegStandsAsItsExifOrientationSays) {
+  // 32 x 16 in quadrants of 16 x 8: red, blue above; green, white below.
+  std::vector<unsigned char> px;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool right = x >= 16, low = y >= 8;
+      std::vector<unsigned char> c = low ? (right ? std::vector<unsigned char>{255, 255, 255} : std::vector<unsigned char>{0, 255, 0})
+                                         : (right ? std::vector<unsigned char>{0, 0, 255} : std::vector<unsigned char>{255, 0, 0});
+      px.insert(px.end(), c.begin(), c.end());
+    }
+  auto exif = [](bool little, int tag, int type, int count, int value) {
+    auto u16 = [&](int v) { return little ? std::string{char(v & 255), char(v >> 8)} : std::string{char(v >> 8), char(v & 255)}; };
+    auto u32 = [&](int v) { return little ? u16(v & 0xffff) + u16(v >> 16) : u16(v >> 16) + u16(v & 0xffff); };
+    std::string tiff = std::string(little ? "II" : "MM") + u16(42) + u32(8) + u16(1);
+    tiff += u16(tag) + u16(type) + u32(count) + u16(value) + u16(0) + u32(0);  // a short sits first in its 4 bytes
+    return std::string("Exif\0\0", 6) + tiff;
+  };
+  enum Corner { kRed, kBlue, kGreen, kWhite };
+  const int colour[4][3] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 255}};
+  struct Case {
+    int orientation;
+    Corner topLeft, topRight;
+  } cases[] = {{1, kRed, kBlue},   {2, kBlue, kRed},   {3, kWhite, kGreen}, {4, kGreen, kWhite},
+               {5, kRed, kGreen},  {6, kGreen, kRed},  {7, kWhite, kBlue},  {8, kBlue, kWhite}};
+  auto corners = [&](const std::string& app1, Corner wantLeft, Corner wantRight, bool across) {
+    DecodedPicture out;
+    std::string error;
+    ASSERT_TRUE(DecodePicture(EncodeJpeg(32, 16, 3, JCS_RGB, false, px, app1), 1000, out, error)) << error;
+    ASSERT_EQ(out.width, across ? 16 : 32);
+    ASSERT_EQ(out.height, across ? 32 : 16);
+    const size_t right = static_cast<size_t>(out.width - 1) * 4;
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_NEAR(out.rgba[static_cast<size_t>(ch)], colour[wantLeft][ch], 8) << "top left, channel " << ch;
+      EXPECT_NEAR(out.rgba[right + static_cast<size_t>(ch)], colour[wantRight][ch], 8) << "top right, channel " << ch;
+    }
+  };
+  for (bool little : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(little ? "II" : "MM") + " orientation " + std::to_string(c.orientation));
+      corners(exif(little, 0x0112, 3, 1, c.orientation), c.topLeft, c.topRight, c.orientation >= 5);
+    }
+  // Blocks that say nothing readable: not Exif, cut short, another tag, a bad type or value.
+  const std::string rotated = exif(true, 0x0112, 3, 1, 6);
+  for (const std::string& app1 : {std::string("http://ns.adobe.com/xap/1.0/\0<x/>", 33), rotated.substr(0, 20),
+                                  exif(true, 0x0110, 3, 1, 6), exif(true, 0x0112, 4, 1, 6), exif(true, 0x0112, 3, 1, 9),
+                                  exif(false, 0x0112, 3, 1000000, 6)}) {
+    SCOPED_TRACE(::testing::PrintToString(app1));
+    corners(app1, kRed, kBlue, false);
   }
 }
 
