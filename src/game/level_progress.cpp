@@ -194,6 +194,13 @@ LevelProgressRecord LevelProgress::Identity() const {
   return r;
 }
 
+std::string LevelProgress::FileNameFor(const std::string& picture) {
+  if (picture.empty()) return kFileName;
+  Digest d;
+  d.Add(picture);
+  return kPicturePrefix + Hex(d.value) + ".json";
+}
+
 void LevelProgress::Resume() {
   GameManager* gm = GameManager::Instance().get();
   Level* level = GameManager::Level();
@@ -202,23 +209,34 @@ void LevelProgress::Resume() {
   startTime_ = engine().time;
   levelStartCoins_ = SettledCoins();
   Take(written_);
+  file_ = FileNameFor(gm->picture);
   Storage& storage = engine().storage();
   // A write cut short by a crash leaves its temporary file; the record itself is whole either way.
-  storage.Tidy(kFileName);
+  storage.Tidy(file_);
   if (gm->clearAll) {
-    if (FileResult r = storage.Remove(kFileName); !r) Log::Warning(r.error);
+    // Every level's and picture's record: a fresh start.
+    for (const std::string& name : storage.List(""))
+      if (name == kFileName || (name.rfind(kPicturePrefix, 0) == 0 && name.size() > 5 &&
+                                name.compare(name.size() - 5, 5, ".json") == 0))
+        if (FileResult r = storage.Remove(name); !r) Log::Warning(r.error);
     return;
   }
-  if (!storage.Exists(kFileName)) return;
   std::string text, why;
   LevelProgressRecord record;
-  if (FileResult r = storage.Read(kFileName, text, kMaxBytes); !r) {
+  // Before each picture had its own file, the one record in the rotation's file could be a
+  // picture's: it moves to that picture's file when the picture is played.
+  if (file_ != kFileName && !storage.Exists(file_) && storage.Exists(kFileName) &&
+      storage.Read(kFileName, text, kMaxBytes) && FromJson(text, record, why) && record.picture == gm->picture)
+    if (FileResult moved = storage.Rename(kFileName, file_); !moved) Log::Warning(moved.error);
+  text.clear(), why.clear(), record = {};
+  if (!storage.Exists(file_)) return;
+  if (FileResult r = storage.Read(file_, text, kMaxBytes); !r) {
     why = r.error;
   } else if (FromJson(text, record, why)) {
     const LevelProgressRecord me = Identity();
     // The level it was kept for is done: a stop came between its completion's save and the removal.
-    if (record.picture.empty() && record.level < me.level) {
-      if (FileResult removed = storage.Remove(kFileName); !removed) Log::Warning(removed.error);
+    if (record.picture.empty() && me.picture.empty() && record.level < me.level) {
+      if (FileResult removed = storage.Remove(file_); !removed) Log::Warning(removed.error);
       return;
     }
     const bool mine = me.picture.empty() ? record.picture.empty() && record.level == me.level && record.name == me.name
@@ -226,7 +244,7 @@ void LevelProgress::Resume() {
     // Another level's (or picture's) progress: left for it, until this level keeps its own.
     if (!mine) return;
     if (record.beads != me.beads || record.grid != me.grid) {
-      Log::Warning(storage.PathOf(kFileName) + " was kept for another version of " + me.name + " (" +
+      Log::Warning(storage.PathOf(file_) + " was kept for another version of " + me.name + " (" +
                    std::to_string(record.beads) + " beads, picture " + record.grid + "; now " +
                    std::to_string(me.beads) + " beads, picture " + me.grid + "): the level starts afresh");
       return;
@@ -307,10 +325,10 @@ bool LevelProgress::Apply(const LevelProgressRecord& r, std::string& why) {
 void LevelProgress::SetAside(const std::string& why) {
   Storage& storage = engine().storage();
   // Never over a file set aside before: each may be all the player has of a level.
-  std::string aside = std::string(kFileName) + ".corrupt";
-  for (int i = 2; storage.Exists(aside); ++i) aside = std::string(kFileName) + ".corrupt." + std::to_string(i);
-  FileResult moved = storage.Rename(kFileName, aside);
-  Log::Warning(storage.PathOf(kFileName) + " is not a level progress file (" + why + "); " +
+  std::string aside = file_ + ".corrupt";
+  for (int i = 2; storage.Exists(aside); ++i) aside = file_ + ".corrupt." + std::to_string(i);
+  FileResult moved = storage.Rename(file_, aside);
+  Log::Warning(storage.PathOf(file_) + " is not a level progress file (" + why + "); " +
                (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
                "; the level starts afresh");
 }
@@ -334,7 +352,7 @@ void LevelProgress::Write() {
   }
   Storage& storage = engine().storage();
   FileResult result = storage.Prepare();
-  if (result) result = storage.Replace(kFileName, ToJson(r));
+  if (result) result = storage.Replace(file_, ToJson(r));
   // Said once while writes keep failing; the next change tries again.
   if (!result && !failing_) Log::Error("level progress not kept: " + result.error);
   failing_ = !result;
@@ -351,7 +369,7 @@ void LevelProgress::KeepBeforeSave() {
 void LevelProgress::Complete() {
   if (!active_ || done_) return;
   done_ = true;
-  if (FileResult r = engine().storage().Remove(kFileName); !r) Log::Warning(r.error);
+  if (FileResult r = engine().storage().Remove(file_); !r) Log::Warning(r.error);
 }
 
 void LevelProgress::LateUpdate() {

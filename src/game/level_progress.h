@@ -20,6 +20,11 @@
 // picture (groups, colours, bead places), so that an edited level file is not
 // filled from an old record. Start-up uses it only for the level or picture it
 // builds; the level's completion removes it; --clear-save removes it too.
+//
+// The rotation's level keeps its record in "level-progress.json"; each picture
+// played beside it (a library picture, the picture of the day, one imported)
+// keeps its own in "picture-progress-<digest of its name>.json", so that
+// playing one never loses another's half-way progress.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,7 +68,10 @@ uint64_t PictureDigest(const Level& level);
 class LevelProgress : public Behaviour {
  public:
   static constexpr const char* kFileName = "level-progress.json";
+  static constexpr const char* kPicturePrefix = "picture-progress-";
   static constexpr size_t kMaxBytes = 256 * 1024;
+  // The file of the rotation's record (`picture` empty) or of a picture's.
+  static std::string FileNameFor(const std::string& picture);
 
   Ref<Tutorial> guide;  // the guided first level, whose moves are kept
 
@@ -102,6 +110,7 @@ class LevelProgress : public Behaviour {
   void SetAside(const std::string& why);
   void Write();
 
+  std::string file_ = kFileName;  // this level's record
   bool active_ = false;  // a level was built and its progress is being kept
   bool done_ = false;    // completed: nothing more is written
   bool failing_ = false; // the last write failed (said once until one succeeds)

@@ -294,6 +294,39 @@ TEST_F(LevelProgressTest, APicturesRecordBelongsToThePictureWhateverTheSavedLeve
   EXPECT_EQ(level().fillOrder, r.filled);
   EXPECT_EQ(GameManager::PlayerData().coins, 100);
   EXPECT_EQ(GameManager::PlayerData().level, 4);
+  // Kept there before each picture had its own file: it has moved to the picture's.
+  EXPECT_FALSE(fs::exists(ProgressPath()));
+  EXPECT_TRUE(fs::exists(data.dir + "/" + LevelProgress::FileNameFor("dots")));
+}
+
+// The rotation's level and two pictures, each left half-way in turn: each comes back as it was
+// left, whatever was played between; a fresh start (--clear-save) removes them all.
+TEST_F(LevelProgressTest, EachLevelAndPictureKeepsItsOwnHalfWayProgress) {
+  Files::EnsureDirectory(data.dir + "/levels");
+  for (const char* name : {"dots", "bars"})
+    ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/levels/" + std::string(name) + ".txt",
+                                       "name " + std::string(name) + "\ngroup A 200 30 30 a\ngroup B 30 30 200 b\n"
+                                       "grid\nAAAAAAAA\nAAAAAAAA\nBBBBBBBB\nBBBBBBBB\n"));
+  std::map<std::string, std::vector<int>> left;
+  for (const std::string picture : {"", "dots", "bars"}) {
+    SCOPED_TRACE("played: '" + picture + "'");
+    Load(-1, [&] { Startup().picture = picture; });
+    Play();
+    StopAt(box(level().orderedGroup[0]->id).transform().position());
+    StopAt(pictureArea().transform().GetChild(0).position());
+    ASSERT_FALSE(level().fillOrder.empty());
+    left[picture] = level().fillOrder;
+  }
+  EXPECT_NE(LevelProgress::FileNameFor("dots"), LevelProgress::FileNameFor("bars"));
+  for (const std::string picture : {"bars", "", "dots"}) {
+    SCOPED_TRACE("resumed: '" + picture + "'");
+    Load(-1, [&] { Startup().picture = picture; });
+    EXPECT_EQ(level().fillOrder, left[picture]);
+  }
+  Load(-1, [] { Startup().clearAll = true; });
+  Load(-1, [] { Startup().clearAll = false; });
+  for (const std::string picture : {"", "dots", "bars"})
+    EXPECT_FALSE(fs::exists(data.dir + "/" + LevelProgress::FileNameFor(picture))) << picture;
 }
 
 }  // namespace
