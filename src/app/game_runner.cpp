@@ -151,6 +151,7 @@ bool GameSession::Start() {
                            " (restore Levels/catalogue.json, or set BQ_ASSETS_DIR to the game's assets folder)");
     return false;
   }
+  s_->frontEnd.Show();
   Startup().clearAll = o.clearSave;
   Startup().testMode = o.testLevel.has_value();
   Startup().testLevel = o.testLevel.value_or(0);

@@ -38,6 +38,8 @@ class FrontEnd {
   virtual std::unique_ptr<Audio> OpenAudio() { return nullptr; }
   virtual std::unique_ptr<PhotoPicker> OpenPhotoPicker() { return nullptr; }
   virtual std::unique_ptr<WallClock> OpenClock() { return nullptr; }
+  // The game can go on (its data folder is its own): what was opened hidden is shown.
+  virtual void Show() {}
   virtual bool PollInput() { return true; }
   virtual int FramesDue() { return 1; }
   virtual void Render() {}

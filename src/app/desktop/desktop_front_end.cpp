@@ -40,6 +40,10 @@ class DesktopFrontEnd final : public FrontEnd {
   // Opens the window and the GL context; 0, or the exit code after a message.
   int Open();
   std::unique_ptr<Audio> OpenAudio() override { return OpenSdlAudio(); }
+  void Show() override {
+    window_.Show();
+    window_.DrawableSize(drawWidth_, drawHeight_);
+  }
   bool PollInput() override;
   int FramesDue() override { return pacer_.TakeDue(); }
   void Render() override;

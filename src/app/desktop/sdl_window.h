@@ -17,6 +17,8 @@ class SdlWindow {
   // Opens the window and makes its context current; 0, or the exit code
   // after one line on standard error. `vsync`: ask to wait for the display.
   int Open(int width, int height, bool vsync);
+  // Opened hidden, so that a game that cannot go on (its data folder in use) shows nothing.
+  void Show() { SDL_ShowWindow(window_); }
   // Whether presenting waits for the display.
   bool vsync() const { return vsync_; }
   // The drawable size in pixels (read afresh).
