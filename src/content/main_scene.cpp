@@ -235,8 +235,10 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
   box.spot2 = &Make("Spot2", &g.transform(), {side, 0, near}).transform();
   if (labels) {
     // The number and fill on a light plate inside the group's ring, so they
-    // read whatever the group's colour; the lock stands beside them.
-    GameObject& canvas = WorldCanvas("Labels", boundary.transform(), UiLayout::BoxLabel::kCanvas);
+    // read whatever the group's colour; the lock stands beside them. They
+    // stand on the box, not on the part that grows while the character is in
+    // it: the pulse is the box's, and the label keeps its place and size.
+    GameObject& canvas = WorldCanvas("Labels", g.transform(), UiLayout::BoxLabel::kCanvas);
     GameObject* el;
     Element(el, "Border", canvas.transform(), UiLayout::BoxLabel::kBorder);
     Image& border = el->AddComponent<Image>();

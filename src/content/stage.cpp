@@ -6,6 +6,7 @@
 
 #include "content/label_layout.h"
 #include "content/layout.h"
+#include "content/ui_layout.h"
 #include "game/game_manager.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
@@ -22,8 +23,8 @@ namespace bq {
 namespace {
 constexpr float kCharacterRadius = 0.4f;
 constexpr float kCharacterHeight = 1.8f;
-// Box labels float above the boxes (a billboard about this high over the ground).
-constexpr float kBoxLabelTop = 2.6f;
+// A box grows by a fifth while the character stands in it (its label does not).
+constexpr float kGrownBox = 1.2f;
 // How fast a change of screen moves the camera (per second).
 constexpr float kSettleRate = 5;
 // The rig's move to the end view (the level end asks for 0.5 s).
@@ -269,8 +270,20 @@ std::vector<Vector3> Stage::PlayPoints() const {
   };
   zone(pictureZone.get(), 0.4f);
   zone(bin.get(), 1.0f);
-  for (auto& b : boxes)
-    if (b) zone(&b->transform(), kBoxLabelTop);
+  // A box label is drawn facing the screen around its canvas's point, enlarged as the renderer
+  // enlarges it: its edges lie along the camera's right and up.
+  const Quaternion tilt = Framing::Tilt(PlayPitch());
+  const Vector3 right = tilt * Vector3::right(), up = tilt * Vector3::up();
+  for (auto& b : boxes) {
+    if (!b || !b->gameObject().activeInHierarchy()) continue;
+    zone(&b->transform(), 0.7f * kGrownBox);
+    namespace L = UiLayout::BoxLabel;
+    const float k = LabelBoost(*b);
+    const Vector3 at = b->transform().position() + L::kCanvas;
+    const float half = L::kBorder.size.x * 0.5f * k, lock = (L::kLock.pos.x + L::kLock.size.x * 0.5f) * k;
+    for (float x : {-half, std::max(half, lock)})
+      for (float y : {-half, half}) pts.push_back(at + right * x + up * y);
+  }
   // The walled ground, with the character's head where it stands farthest.
   Framing::AddBox(pts, groundMin, groundMax);
   Framing::AddBox(pts, {groundMin.x, kCharacterHeight, groundMax.z}, {groundMax.x, kCharacterHeight, groundMax.z});
@@ -430,6 +443,20 @@ Rect Union(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
 }
 }  // namespace
+
+float Stage::LabelBoost(const Box& box) const {
+  const Transform* canvas = box.numberTxt ? box.numberTxt->transform().parent() : nullptr;
+  if (!camera || !canvas || !box.percentTxt) return 1;
+  const Vector3 at = camera->WorldToScreenPoint(canvas->position());
+  if (at.z <= 0) return 1;
+  const float H = static_cast<float>(engine().screen.height);
+  const float ppu = H * 0.5f / (std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * at.z);
+  const float units = canvas->lossyScale().y;
+  float smallest = 0;
+  for (const Text* t : {box.numberTxt.get(), box.percentTxt.get()})
+    if (!t->text.empty()) smallest = smallest > 0 ? std::min(smallest, t->fontSize * units) : t->fontSize * units;
+  return LabelLayout::LabelScale(ppu, smallest, H) / ppu;
+}
 
 void Stage::LabelProblems(std::vector<std::string>& out) const {
   const float H = static_cast<float>(engine().screen.height), W = static_cast<float>(engine().screen.width);

@@ -96,6 +96,8 @@ class Stage : public Behaviour {
   // LayoutProblems of the box labels: number and fill apart, labels apart,
   // on the play area, and clear of the character standing in any box.
   void LabelProblems(std::vector<std::string>& out) const;
+  // How much the renderer enlarges box `box`'s label for legibility at the camera's present view.
+  float LabelBoost(const Box& box) const;
 
   void MeasurePicture();
   // The picture area for the arrangement: as built for portrait, fitted to the picture beside.
