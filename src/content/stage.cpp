@@ -444,23 +444,29 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-float Stage::LabelBoost(const Box& box) const {
+bool Stage::LabelOnScreen(const Box& box, LabelView& view) const {
   const Transform* canvas = box.numberTxt ? box.numberTxt->transform().parent() : nullptr;
-  if (!camera || !canvas || !box.percentTxt) return 1;
-  const Vector3 at = camera->WorldToScreenPoint(canvas->position());
-  if (at.z <= 0) return 1;
+  if (!camera || !canvas || !box.percentTxt) return false;
+  view.at = camera->WorldToScreenPoint(canvas->position());
+  if (view.at.z <= 0) return false;
+  // As the renderer sizes it: one scale for the whole label, set by its smallest text.
   const float H = static_cast<float>(engine().screen.height);
-  const float ppu = H * 0.5f / (std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * at.z);
-  const float units = canvas->lossyScale().y;
+  view.ppu = H * 0.5f / (std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * view.at.z);
+  view.units = canvas->lossyScale().y;
   float smallest = 0;
   for (const Text* t : {box.numberTxt.get(), box.percentTxt.get()})
-    if (!t->text.empty()) smallest = smallest > 0 ? std::min(smallest, t->fontSize * units) : t->fontSize * units;
-  return LabelLayout::LabelScale(ppu, smallest, H) / ppu;
+    if (!t->text.empty()) smallest = smallest > 0 ? std::min(smallest, t->fontSize * view.units) : t->fontSize * view.units;
+  view.scale = LabelLayout::LabelScale(view.ppu, smallest, H);
+  return true;
+}
+
+float Stage::LabelBoost(const Box& box) const {
+  LabelView view;
+  return LabelOnScreen(box, view) ? view.scale / view.ppu : 1.0f;
 }
 
 void Stage::LabelProblems(std::vector<std::string>& out) const {
   const float H = static_cast<float>(engine().screen.height), W = static_cast<float>(engine().screen.width);
-  const float tanHalf = std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
   struct Placed {
     int box;
     Rect number, label;
@@ -468,18 +474,12 @@ void Stage::LabelProblems(std::vector<std::string>& out) const {
   std::vector<Placed> placed;
   for (size_t i = 0; i < boxes.size(); ++i) {
     Box* box = boxes[i].get();
-    if (!box || !box->gameObject().activeInHierarchy() || !box->numberTxt || !box->percentTxt) continue;
-    Transform* canvas = box->numberTxt->transform().parent();
-    if (!canvas) continue;
-    // As the renderer sizes it: one scale for the whole label, set by its smallest text.
-    Vector3 at = camera->WorldToScreenPoint(canvas->position());
-    if (at.z <= 0) continue;
-    const float ppu = H * 0.5f / (tanHalf * at.z), units = canvas->lossyScale().y;
+    LabelView view;
+    if (!box || !box->gameObject().activeInHierarchy() || !LabelOnScreen(*box, view)) continue;
+    const Transform* canvas = box->numberTxt->transform().parent();
     const Text* texts[] = {box->numberTxt.get(), box->percentTxt.get()};
-    float smallest = 0;
-    for (const Text* t : texts)
-      if (!t->text.empty()) smallest = smallest > 0 ? std::min(smallest, t->fontSize * units) : t->fontSize * units;
-    const float scale = LabelLayout::LabelScale(ppu, smallest, H);
+    const Vector3 at = view.at;
+    const float units = view.units, scale = view.scale;
     auto onScreen = [&](const GameObject& g, Vector2 size) {
       Vector3 p = g.transform().localPosition();
       return Rect{at.x + (p.x * units - size.x * 0.5f) * scale, at.y + (p.y * units - size.y * 0.5f) * scale,

@@ -96,7 +96,15 @@ class Stage : public Behaviour {
   // LayoutProblems of the box labels: number and fill apart, labels apart,
   // on the play area, and clear of the character standing in any box.
   void LabelProblems(std::vector<std::string>& out) const;
-  // How much the renderer enlarges box `box`'s label for legibility at the camera's present view.
+  // Where box `box`'s label is drawn at the camera's present view: its canvas's screen point and
+  // depth, pixels per world unit there, its canvas units and the pixels per label unit the
+  // renderer gives it (enlarged for legibility). False when it is not in front of the camera.
+  struct LabelView {
+    Vector3 at;
+    float ppu = 0, units = 0, scale = 0;
+  };
+  bool LabelOnScreen(const Box& box, LabelView& view) const;
+  // How much the renderer enlarges the label for legibility (1 when it is not in view).
   float LabelBoost(const Box& box) const;
 
   void MeasurePicture();
