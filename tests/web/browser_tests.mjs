@@ -1,5 +1,5 @@
 // The game in a phone's and a tablet's browser: Debian's chromium (software WebGL2) with a
-// phone profile and a tablet held sideways, driven through playwright-core.
+// phone profile, a tablet held sideways and a page wider than 21:9, driven through playwright-core.
 //   node browser_tests.mjs SITE_DIR NATIVE_LINES [DOCS_DIR]
 // NATIVE_LINES: the native program's output for
 //   --headless --autoplay --levels 13 --seed 1 --digest
