@@ -276,10 +276,10 @@ std::vector<Vector3> Stage::PlayPoints() const {
   const Vector3 right = tilt * Vector3::right(), up = tilt * Vector3::up();
   for (auto& b : boxes) {
     if (!b || !b->gameObject().activeInHierarchy()) continue;
-    zone(&b->transform(), 0.7f * kGrownBox);
+    zone(&b->transform(), 0.7f * kGrownBox);  // its body, grown
     namespace L = UiLayout::BoxLabel;
     const float k = LabelBoost(*b);
-    const Vector3 at = b->transform().position() + L::kCanvas;
+    const Vector3 at = b->transform().TransformPoint(L::kCanvas);
     const float half = L::kBorder.size.x * 0.5f * k, lock = (L::kLock.pos.x + L::kLock.size.x * 0.5f) * k;
     for (float x : {-half, std::max(half, lock)})
       for (float y : {-half, half}) pts.push_back(at + right * x + up * y);
