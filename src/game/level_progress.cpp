@@ -216,20 +216,14 @@ void LevelProgress::Resume() {
   if (gm->clearAll) {
     // Every level's and picture's record: a fresh start.
     for (const std::string& name : storage.List(""))
-      if (name == kFileName || (name.rfind(kPicturePrefix, 0) == 0 && name.size() > 5 &&
-                                name.compare(name.size() - 5, 5, ".json") == 0))
+      if (name == kFileName || (name.starts_with(kPicturePrefix) && name.ends_with(".json")))
         if (FileResult r = storage.Remove(name); !r) Log::Warning(r.error);
     return;
   }
+  if (file_ != kFileName) TakeOlderPictureRecord(gm->picture);
+  if (!storage.Exists(file_)) return;
   std::string text, why;
   LevelProgressRecord record;
-  // Before each picture had its own file, the one record in the rotation's file could be a
-  // picture's: it moves to that picture's file when the picture is played.
-  if (file_ != kFileName && !storage.Exists(file_) && storage.Exists(kFileName) &&
-      storage.Read(kFileName, text, kMaxBytes) && FromJson(text, record, why) && record.picture == gm->picture)
-    if (FileResult moved = storage.Rename(kFileName, file_); !moved) Log::Warning(moved.error);
-  text.clear(), why.clear(), record = {};
-  if (!storage.Exists(file_)) return;
   if (FileResult r = storage.Read(file_, text, kMaxBytes); !r) {
     why = r.error;
   } else if (FromJson(text, record, why)) {
@@ -252,6 +246,18 @@ void LevelProgress::Resume() {
     if (Apply(record, why)) return;
   }
   SetAside(why);
+}
+
+void LevelProgress::TakeOlderPictureRecord(const std::string& picture) {
+  // Before each picture had its own file, the one record in the rotation's file could be a
+  // picture's: it moves to that picture's file when the picture is played.
+  Storage& storage = engine().storage();
+  std::string text, why;
+  LevelProgressRecord record;
+  if (storage.Exists(file_) || !storage.Exists(kFileName) || !storage.Read(kFileName, text, kMaxBytes) ||
+      !FromJson(text, record, why) || record.picture != picture)
+    return;
+  if (FileResult moved = storage.Rename(kFileName, file_); !moved) Log::Warning(moved.error);
 }
 
 bool LevelProgress::Apply(const LevelProgressRecord& r, std::string& why) {

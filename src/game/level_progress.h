@@ -106,6 +106,8 @@ class LevelProgress : public Behaviour {
   // Beads filled or the guide moved on since the last write, or the boxes all unlocked again.
   bool Due();
   LevelProgressRecord Identity() const;
+  // A record of `picture` kept in the rotation's file by an older version moves to the picture's.
+  void TakeOlderPictureRecord(const std::string& picture);
   bool Apply(const LevelProgressRecord& record, std::string& why);
   void SetAside(const std::string& why);
   void Write();

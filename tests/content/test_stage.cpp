@@ -46,12 +46,6 @@ class StageTest : public PlaySceneTest {
     BaseScreen* p = GameManager::UI()->FindByScreen(s);
     return p && p->gameObject().activeInHierarchy();
   }
-  void TapToPlay() {
-    Vector2 at{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
-    InputSystem::Get().Press(at);
-    InputSystem::Get().Release(at);
-    Step(2);
-  }
   std::string Problems() {
     Canvas::ForceUpdateCanvases(false);
     std::string all;

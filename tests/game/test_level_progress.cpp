@@ -59,23 +59,6 @@ class LevelProgressTest : public testing::PlaySceneTest {
     for (auto& [name, text] : files) Files::WriteTextAtomic(data.dir + "/" + name, text);
   }
 
-  void Play() {
-    GameManager::UI()->SwitchScreen(UIScreen::GAME_PLAY_PANEL);
-    GameManager::StartGame();
-    Step();
-  }
-  // Walks onto `at`, stops, and steps until the routine it started has ended and its balls landed.
-  void StopAt(Vector3 at) {
-    Place(at);
-    player().OnWalkStopped();
-    Player& p = player();
-    ASSERT_TRUE(StepUntil([&] {
-      return !p.collectCor.running() && !p.dropCor.running() && !p.drainCor.running() &&
-             static_cast<int>(p.collectedBalls.size()) == p.beedsHolding &&
-             static_cast<size_t>(level().beedsPasted()) == level().fillOrder.size();
-    }));
-    Step();
-  }
   Tutorial& guide() { return *Root("Tutorial").GetComponent<Tutorial>(); }
   static bool Lit(Beed& b) {
     return b.numberInstance->transform().GetChild(0).gameObject().GetComponent<Image>()->color.a > 0.99f;

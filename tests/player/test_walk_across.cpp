@@ -21,12 +21,6 @@ class WalkingAcross : public PlaySceneTest {
     InputSystem::Get().Release({0, 0});
     PlaySceneTest::TearDown();
   }
-  void TapToPlay() {
-    Vector2 at{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f};
-    InputSystem::Get().Press(at);
-    InputSystem::Get().Release(at);
-    Step(2);
-  }
   // Holds the stick toward `d` (screen: x right, y up) from `start` until the character has
   // passed the zone around `through` (or reached the wall beyond it); fails at the first
   // frame in which the character, away from the walls, stands still.

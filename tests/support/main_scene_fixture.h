@@ -130,4 +130,17 @@ class MainSceneTest : public EngineTest {
   }
 };
 
+// The main scene on a 540x960 phone screen (the reference screen's half).
+class PhoneSceneTest : public MainSceneTest {
+ protected:
+  void SetUp() override {
+    MainSceneTest::SetUp();
+    Screen::SetSize(540, 960);
+  }
+  void TearDown() override {
+    Screen::SetSize(1080, 1920);
+    MainSceneTest::TearDown();
+  }
+};
+
 }  // namespace bq::testing

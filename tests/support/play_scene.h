@@ -17,6 +17,9 @@
 #include "platform/physics.h"
 #include "player/ball_pool_object.h"
 #include "player/player.h"
+#include "ui/ui_manager.h"
+#include "platform/render.h"
+#include "platform/input.h"
 #include "support/sdk_log.h"
 
 namespace bq::testing {
@@ -88,6 +91,31 @@ class PlaySceneTest : public ::testing::Test {
   // Puts the character on the ground at p; the next physics step reports the zones it is in.
   void Place(Vector3 p) {
     character().SetPosition({p.x, 0, p.z});
+    Step();
+  }
+  // The menu's tap, as a finger gives it in the middle of the screen.
+  void TapToPlay() {
+    Vector2 at{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f};
+    InputSystem::Get().Press(at);
+    InputSystem::Get().Release(at);
+    Step(2);
+  }
+  // The menu's tap without input: the in-game screen and the level's start.
+  void Play() {
+    GameManager::UI()->SwitchScreen(UIScreen::GAME_PLAY_PANEL);
+    GameManager::StartGame();
+    Step();
+  }
+  // Walks onto `at`, stops, and steps until the routine it started has ended and its balls landed.
+  void StopAt(Vector3 at) {
+    Place(at);
+    player().OnWalkStopped();
+    Player& p = player();
+    ASSERT_TRUE(StepUntil([&] {
+      return !p.collectCor.running() && !p.dropCor.running() && !p.drainCor.running() &&
+             static_cast<int>(p.collectedBalls.size()) == p.beedsHolding &&
+             static_cast<size_t>(level().beedsPasted()) == level().fillOrder.size();
+    }));
     Step();
   }
   // Stands in box `id` and collects until every fetched ball has landed.

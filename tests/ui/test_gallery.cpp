@@ -16,16 +16,8 @@
 namespace bq {
 namespace {
 
-class GalleryTest : public testing::MainSceneTest {
+class GalleryTest : public testing::PhoneSceneTest {
  protected:
-  void SetUp() override {
-    MainSceneTest::SetUp();
-    Screen::SetSize(540, 960);
-  }
-  void TearDown() override {
-    Screen::SetSize(1080, 1920);
-    MainSceneTest::TearDown();
-  }
   static Gallery& gallery() {
     return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<Gallery>();
   }

@@ -56,16 +56,8 @@ PickedPhoto Photo(const std::string& name, bool flat = false) {
   return p;
 }
 
-class PictureChooserTest : public testing::MainSceneTest {
+class PictureChooserTest : public testing::PhoneSceneTest {
  protected:
-  void SetUp() override {
-    MainSceneTest::SetUp();
-    Screen::SetSize(540, 960);
-  }
-  void TearDown() override {
-    Screen::SetSize(1080, 1920);
-    MainSceneTest::TearDown();
-  }
   static void Import(const std::string& name) {
     Files::EnsureDirectory(ImportedLevelsDir());
     Files::WriteTextAtomic(ImportedLevelFile(name), LevelText(name));

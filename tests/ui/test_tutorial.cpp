@@ -28,12 +28,6 @@ class TutorialTest : public testing::PlaySceneTest {
   }
   Tutorial& guide() { return *Root("Tutorial").GetComponent<Tutorial>(); }
   UIManager& ui() { return *GameManager::UI(); }
-  // The menu's tap: the in-game screen and the level's start.
-  void Play() {
-    ui().SwitchScreen(UIScreen::GAME_PLAY_PANEL);
-    GameManager::StartGame();
-    Step();
-  }
   // What the player sees of the guide: the hint, or NONE when text and hand are both hidden.
   Hint Seen() {
     const bool text = ui().tutorialTxt->gameObject().activeSelf();
@@ -44,17 +38,6 @@ class TutorialTest : public testing::PlaySceneTest {
       if (ui().tutorialTxt->text == Tutorial::HintText(h)) return h;
     ADD_FAILURE() << "unknown hint text \"" << ui().tutorialTxt->text << "\"";
     return Hint::NONE;
-  }
-  // Walks onto `at` and stops there; steps until the routine the stop started has ended.
-  void StopAt(Vector3 at) {
-    Place(at);
-    player().OnWalkStopped();
-    Player& p = player();
-    ASSERT_TRUE(StepUntil([&] {
-      return !p.collectCor.running() && !p.dropCor.running() && !p.drainCor.running() &&
-             static_cast<int>(p.collectedBalls.size()) == p.beedsHolding;
-    }));
-    Step();
   }
   static PlayerData Saved() {
     std::string text, why;
