@@ -30,6 +30,9 @@ const std::string& persistentDataPath();
 // The default data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
 // $HOME/.local/share/bramblequay.
 std::string DefaultDataFolder();
+// What a file of this mode is, for messages: "a regular file", "a folder", "a named pipe",
+// "a character device", "a block device", "a socket", "a symbolic link".
+const char* KindOf(mode_t mode);
 // Creates dir and any missing parents; succeeds when it already is a folder. A symbolic link that
 // leads nowhere is named as such in the reason.
 FileResult EnsureDirectory(const std::string& dir);
@@ -58,7 +61,8 @@ FileResult Move(const std::string& from, const std::string& to);
 // Appends line and a newline, creating the file if needed (one record of a JSON-lines log). The
 // line goes out whole or not at all: a write cut short is taken back, so the next line never joins
 // a half one. With rotateAt > 0, a file that the line would take past rotateAt bytes is first
-// renamed to path + ".1" (replacing an older one), and the line starts a new file.
+// renamed to path + ".1" (replacing an older one), and the line starts a new file. Anything at path
+// but a regular file (a pipe, a device, after links) is refused without being opened for writing.
 FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt = 0);
 }  // namespace Files
 

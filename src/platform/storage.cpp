@@ -126,8 +126,17 @@ FileResult DiskStorage::Claim() {
   if (lockFd_ >= 0) return {};
   const std::string path = PathOf(kLockName);
   // Opening an existing lock file changes nothing in it; only the holder writes its number there.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // Never a pipe or a device (opening one may wait or act), nor a link leading elsewhere.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return {false, "cannot lock " + path + ": it is " + Files::KindOf(st.st_mode) +
+                       ", not a regular file (remove it and start again)"};
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return {false, "cannot lock " + path + ": " + std::strerror(errno)};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {false, "cannot lock " + path + ": not a regular file (remove it and start again)"};
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     char pid[32] = {};

@@ -262,5 +262,44 @@ TEST(BadInput, ASaveThatIsAPipeOrADeviceIsSetAsideWithoutWaiting) {
   }
 }
 
+// The same for every other file the game keeps in its folder: none is opened if it is not a regular
+// file, so nothing waits on a pipe with no reader or acts on a device. The game says so in one line
+// naming the file, and plays on; only a lock that cannot be a lock stops it.
+TEST(BadInput, NoFileOfTheFolderThatIsAPipeOrADeviceMakesTheGameWait) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  struct Special {
+    const char* what;
+    int (*make)(const char* path);
+  } kinds[] = {
+      {"named pipe", [](const char* p) { return mkfifo(p, 0644); }},
+      {"link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }},
+  };
+  struct File {
+    const char* name;
+    int exitCode;
+  } files[] = {{"analytics.jsonl", 0}, {"settings.json", 0}, {"level-progress.json", 0}, {"gallery.json", 0},
+               {".lock", 1}};
+  for (const File& f : files) {
+    for (const Special& kind : kinds) {
+      SCOPED_TRACE(std::string(f.name) + " as a " + kind.what);
+      testing::TempDataFolder data;
+      ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+      const std::string path = data.dir + "/" + f.name;
+      ASSERT_EQ(kind.make(path.c_str()), 0);
+      testing::ProgramOptions options;
+      options.timeoutSeconds = 20;
+      const testing::ProgramRun run =
+          RunProgram(binary, {"--headless", "--autoplay", "--data-dir", data.dir, "--frames", "30"}, options);
+      ASSERT_FALSE(run.timedOut);
+      EXPECT_EQ(run.exitCode, f.exitCode) << run.err;
+      const std::vector<std::string> lines = run.ErrLines();
+      ASSERT_EQ(lines.size(), 1u) << run.err;
+      EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bq
