@@ -3,6 +3,7 @@
 // the real scene, and the bot plays it to the end in the real program.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
@@ -116,6 +117,11 @@ TEST_F(ImportTest, BadPicturesGiveOneLineAndWriteNothing) {
   const std::vector<Case> cases = {
       {"missing", [&] { return Of(pictures / "nothing.png"); }, "cannot read"},
       {"a folder", [&] { return Of(pictures); }, "folder"},
+      {"a device", [&] { return Of("/dev/zero"); }, "/dev/zero is a character device, not a picture file"},
+      {"a named pipe", [&] {
+         mkfifo((pictures / "pipe.png").c_str(), 0644);
+         return Of(pictures / "pipe.png");
+       }, "pipe.png is a named pipe, not a picture file"},
       {"empty", [&] { return Of(write("empty.png", "")); }, "empty"},
       {"not an image", [&] { return Of(write("notes.png", "just some text\n")); }, "only PNG and JPEG"},
       {"a PNG cut in its header", [&] { return Of(write("cut1.png", png.substr(0, 20))); }, "ends before the picture"},
