@@ -60,7 +60,7 @@ std::string FreeImportedName(const std::string& wanted) {
   for (int i = 2; Files::Exists(ImportedLevelFile(name)); ++i) {
     std::string suffix = std::to_string(i);
     suffix.insert(suffix.begin(), '-');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
-    name = base.substr(0, 32 - suffix.size()) + suffix;
+    name = LevelFileName(base, kLevelNameMaxLetters - suffix.size()) + suffix;
   }
   return name;
 }

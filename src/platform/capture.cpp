@@ -1,6 +1,7 @@
 #include "platform/capture.h"
 
 #include "platform/engine.h"
+#include "platform/script_text.h"
 
 namespace bq {
 
@@ -39,10 +40,15 @@ std::vector<CaptureRequest> FrameCapture::Take() {
 
 std::string FrameCapture::SafeName(const std::string& name) {
   std::string out;
-  for (char c : name) {
-    if (out.size() >= 48) break;
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    out.push_back(ok ? c : '-');
+  for (size_t at = 0, size = 1; at < name.size(); at += size) {
+    const int32_t cp = NextCodePoint(name, at, size);
+    const bool ok = (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '-' ||
+                    cp == '_' || IsScriptLetter(cp) || (IsCombiningMark(cp) && !out.empty() && out.back() != '-');
+    if (out.size() + (ok ? size : 1) > 48) break;
+    if (ok)
+      out.append(name, at, size);
+    else
+      out.push_back('-');
   }
   return out.empty() ? "picture" : out;
 }

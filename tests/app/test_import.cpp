@@ -229,7 +229,16 @@ TEST_F(ImportTest, NamesThatClashGetANumberAndNothingIsReplacedSilently) {
   EXPECT_NE(r.err.find("a picture named a-b (from --name \"a\\nb\")"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, the typed newline escaped";
   EXPECT_EQ(ReadFile(ImportedLevelFile("a-b")), first);
-  EXPECT_EQ(ImportedLevelNames(), (std::vector<std::string>{"a-b", "cat", "cat-2", "cat-3"}));
+  // Names in any script, and the number a long one gets is added on a letter's edge.
+  EXPECT_EQ(Run(Of(pictures / "cat.png", "é-ü")).name, "é-ü");
+  std::string hedgehogs;
+  for (int i = 0; i < 32; ++i) hedgehogs += "ё";
+  EXPECT_EQ(Run(Of(pictures / "cat.png", hedgehogs)).name, hedgehogs);
+  hedgehogs += ".png";
+  ASSERT_TRUE(fs::copy_file(pictures / "cat.png", pictures / hedgehogs));
+  EXPECT_EQ(Run(Of(pictures / hedgehogs)).name, hedgehogs.substr(0, 30 * 2) + "-2");
+  EXPECT_EQ(ImportedLevelNames(),
+            (std::vector<std::string>{"a-b", "cat", "cat-2", "cat-3", "é-ü", hedgehogs.substr(0, 60) + "-2", hedgehogs.substr(0, 64)}));
 }
 
 TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
