@@ -67,6 +67,7 @@ struct GameSession::State {
   LevelWatch watch;
   int builtScene = 0;
   bool started = false, over = false, finished = false;
+  bool storageGiven = false;  // the host put the data folder somewhere of its own (UseStorage)
 
   void StartWatch();
   bool Simulate(bool draw);
@@ -93,6 +94,11 @@ Engine& GameSession::engine() { return s_->engine; }
 
 void GameSession::SetBotPointer(BotPointer* pointer) { s_->bot.SetPointer(pointer); }
 
+void GameSession::UseStorage(std::unique_ptr<Storage> storage) {
+  s_->engine.SetStorage(std::move(storage));
+  s_->storageGiven = true;
+}
+
 void GameSession::State::StartWatch() {
   watch = {};
   watch.startLevel = GameManager::PlayerData().level;
@@ -118,7 +124,8 @@ bool GameSession::Start() {
   std::unique_ptr<WallClock> clock = s_->frontEnd.OpenClock();
   engine.SetClock(clock ? std::move(clock) : std::make_unique<SystemClock>());
   Random::InitState(o.seed);
-  if (!o.dataDir.empty()) Files::SetPersistentDataPath(o.dataDir);
+  // The player's folder on the disk (--data-dir, or the default one), unless the host keeps it elsewhere.
+  if (!s_->storageGiven) engine.SetStorage(std::make_unique<DiskStorage>(o.dataDir));
   // Find out now, not at the first save, whether progress can be kept here.
   Storage& storage = engine.storage();
   FileResult usable = storage.Prepare();

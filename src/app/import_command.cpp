@@ -77,7 +77,7 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
   if (!o.name.empty()) {
     settings.name = LevelFileName(o.name);
     if (settings.name.empty()) return fail("--name " + Quoted(o.name) + " has no letters or digits to name a level by");
-    if (Files::Exists(ImportedLevelFile(settings.name)) && !o.replace) {
+    if (ImportedLevelExists(settings.name) && !o.replace) {
       const std::string said = settings.name == o.name ? "" : " (from --name " + Quoted(o.name) + ")";
       return fail("a picture named " + settings.name + said + " exists already: add --replace to replace it, or choose another --name");
     }
@@ -95,7 +95,7 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
   if (!ImportPicture({w, h, picture.rgba.data()}, settings, made, why)) return fail(file + ": " + why);
 
   const std::string target = ImportedLevelFile(settings.name);
-  const bool replaced = Files::Exists(target);
+  const bool replaced = ImportedLevelExists(settings.name);
   if (!SaveImportedLevel(made, settings.name, why)) return fail(why);
 
   std::fprintf(out, "imported %s: %d x %d beads, %d beads in %zu colour groups (from %d x %d pixels, width %d%s)\n",

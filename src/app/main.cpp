@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/game_runner.h"
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     std::string name;
     {
       bq::Engine importer;  // its own world, gone before the game's starts
-      if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+      importer.SetStorage(std::make_unique<bq::DiskStorage>(o.dataDir));
       imported.dataDir = o.dataDir;
       // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
       bq::Storage& storage = importer.storage();

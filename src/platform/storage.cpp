@@ -115,6 +115,87 @@ int Storage::Tidy(const std::string& name) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+std::string FolderOf(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+}  // namespace
+
+FileResult MemoryStorage::InFolder(std::string_view what, const std::string& name) const {
+  if (folders_.count(FolderOf(name))) return {};
+  return {false, std::string(what) + " " + PathOf(name) + ": " + std::strerror(ENOENT)};
+}
+
+FileResult MemoryStorage::DoPrepare(const std::string& folder) {
+  // Its parents too, as a folder of the disk is made with them.
+  folders_.insert("");
+  for (size_t at = folder.find('/'); at != std::string::npos; at = folder.find('/', at + 1))
+    folders_.insert(folder.substr(0, at));
+  if (files_.count(folder)) return {false, "cannot create folder " + PathOf(folder) + ": " + std::strerror(ENOTDIR)};
+  folders_.insert(folder);
+  return {};
+}
+
+bool MemoryStorage::DoExists(const std::string& name) { return files_.count(name) || folders_.count(name); }
+
+FileResult MemoryStorage::DoRead(const std::string& name, std::string& out, size_t maxBytes) {
+  const auto it = files_.find(name);
+  if (it == files_.end())
+    return {false, "cannot " + std::string(folders_.count(name) ? "read " : "open ") + PathOf(name) + ": " +
+                       (folders_.count(name) ? "not a regular file (a folder)" : std::strerror(ENOENT))};
+  if (it->second.size() > maxBytes)
+    return {false, "cannot read " + PathOf(name) + ": larger than " + std::to_string(maxBytes) + " bytes"};
+  out = it->second;
+  return {};
+}
+
+FileResult MemoryStorage::DoReplace(const std::string& name, std::string_view text) {
+  if (FileResult r = InFolder("cannot write", name); !r) return r;
+  if (folders_.count(name)) return {false, "cannot replace " + PathOf(name) + ": " + std::strerror(EISDIR)};
+  files_[name] = text;
+  return {};
+}
+
+FileResult MemoryStorage::DoAppend(const std::string& name, std::string_view line, size_t rotateAt) {
+  if (FileResult r = InFolder("cannot append to", name); !r) return r;
+  if (folders_.count(name)) return {false, "cannot append to " + PathOf(name) + ": not a regular file (a folder)"};
+  std::string& text = files_[name];
+  if (rotateAt > 0 && !text.empty() && text.size() + line.size() + 1 > rotateAt) {
+    files_[name + ".1"] = std::move(text);
+    text.clear();
+  }
+  text.append(line).push_back('\n');
+  return {};
+}
+
+FileResult MemoryStorage::DoRemove(const std::string& name) {
+  files_.erase(name);
+  return {};
+}
+
+FileResult MemoryStorage::DoRename(const std::string& from, const std::string& to) {
+  const auto it = files_.find(from);
+  if (it == files_.end() || !folders_.count(FolderOf(to)) || folders_.count(to))
+    return {false, "cannot move " + PathOf(from) + " to " + PathOf(to) + ": " +
+                       std::strerror(it == files_.end() || !folders_.count(FolderOf(to)) ? ENOENT : EISDIR)};
+  std::string text = std::move(it->second);
+  files_.erase(it);
+  files_[to] = std::move(text);
+  return {};
+}
+
+std::vector<std::string> MemoryStorage::DoList(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::string prefix = folder.empty() ? "" : folder + "/";
+  for (const auto& [name, text] : files_)
+    if (name.compare(0, prefix.size(), prefix) == 0 && name.find('/', prefix.size()) == std::string::npos)
+      names.push_back(name.substr(prefix.size()));
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+
 DiskStorage::DiskStorage(std::string folder)
     : folder_(folder.empty() ? Files::DefaultDataFolder() : std::move(folder)) {}
 

@@ -5,13 +5,15 @@
 // name reaches outside the folder. Results and messages are those of files.h:
 // a failure names the file's full place (PathOf) and the reason.
 //
-// The desktop's back end, DiskStorage, is the files.h code on a folder of the
-// local disk. A back end that keeps the folder somewhere else implements the
+// An engine keeps its folder in memory (MemoryStorage) until the program's
+// runner gives it another; the desktop's back end, DiskStorage, is the files.h
+// code on a folder of the local disk. A back end that keeps the folder somewhere else implements the
 // protected Do* calls; the public calls check names and, after every change
 // that succeeded, run onChanged (a browser front end that mirrors the folder
 // into its own storage syncs there). Main thread only.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,33 @@ class Storage {
   FileResult Refused(std::string_view what, const std::string& name) const;
   FileResult Changed(FileResult r);
   std::map<std::string, std::string> unkept_;  // kind of record -> why its last write failed
+};
+
+// A folder that lives as long as the storage, in memory: what an engine has
+// until its runner installs another, so a world made in a test or a tool never
+// writes on the machine. It behaves as a folder of the disk does: the folder
+// and its sub-folders exist once prepared, a file is written only into a
+// folder that exists, renames replace. Its location is "(memory)".
+class MemoryStorage : public Storage {
+ public:
+  const std::string& location() const override { return location_; }
+
+ protected:
+  FileResult DoPrepare(const std::string& folder) override;
+  bool DoExists(const std::string& name) override;
+  FileResult DoRead(const std::string& name, std::string& out, size_t maxBytes) override;
+  FileResult DoReplace(const std::string& name, std::string_view text) override;
+  FileResult DoAppend(const std::string& name, std::string_view line, size_t rotateAt) override;
+  FileResult DoRemove(const std::string& name) override;
+  FileResult DoRename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> DoList(const std::string& folder) override;
+
+ private:
+  // Fails, naming what and name, when name's folder has not been prepared.
+  FileResult InFolder(std::string_view what, const std::string& name) const;
+  std::string location_ = "(memory)";
+  std::map<std::string, std::string> files_;  // name -> bytes
+  std::set<std::string> folders_;             // "" once the folder itself is prepared
 };
 
 // True for a name Storage takes: relative, non-empty parts, none "." or "..".

@@ -89,6 +89,23 @@ TEST(DataFolder, ASecondProcessIsRefusedInOneLineWritesNothingAndAKillFreesTheFo
   EXPECT_TRUE(FileBytes(data.dir + "/analytics.jsonl.1") == std::string(1024 * 1024 - 10, 'x') + "\n");
 }
 
+// The program keeps its records on the disk: in the folder --data-dir names, else in the default
+// one ($XDG_DATA_HOME/bramblequay), though a bare engine keeps them in memory.
+TEST(DataFolder, TheProgramKeepsItsRecordsInTheDefaultFolderOrTheOneNamed) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  testing::TempDataFolder data;
+  testing::ProgramOptions options;
+  options.env = {{"XDG_DATA_HOME", data.dir}};
+  const std::vector<std::string> play = {"--headless", "--autoplay", "--levels", "1"};
+  ASSERT_EQ(RunProgram(binary, play, options).exitCode, 0);
+  EXPECT_TRUE(Files::Exists(data.dir + "/bramblequay/bramblequay.dat"));
+  ASSERT_EQ(RunProgram(binary, {"--headless", "--autoplay", "--levels", "1", "--data-dir", data.dir + "/named"}, options)
+                .exitCode,
+            0);
+  EXPECT_TRUE(Files::Exists(data.dir + "/named/bramblequay.dat"));
+}
+
 TEST(DataFolder, TemporariesOfEveryKindLeftByAKillAreTidiedAtStartUp) {
   const std::string binary = testing::GameBinary();
   if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
