@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/storage.h"
 #include "platform/random.h"
 #include "player/player.h"
@@ -140,7 +141,12 @@ bool GameSession::Start() {
   }
   TidyDataFolder(storage);
   usable = storage.Replace(".write-test", "ok");
-  if (!usable) {
+  if (Files::NoRoom(usable)) {
+    // Room may come while the game plays: it plays on, the notice saying why nothing is kept yet.
+    storage.SetUnkept(Storage::kFolderKind, "nothing can be saved: " + Files::Reason(usable));
+    Log::Warning("the data folder has no room (" + usable.error +
+                 "); playing on, and progress is saved once there is room");
+  } else if (!usable) {
     result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
     return false;
   }

@@ -43,6 +43,8 @@ static int BadFlag(std::string message) {
 }
 
 int main(int argc, char** argv) {
+  // A file-size limit is one more full disk: the write fails, the game plays on.
+  bq::Files::FailWritesPastTheSizeLimit();
   bq::Options o;
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
   app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);

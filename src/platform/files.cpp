@@ -36,7 +36,9 @@ FileResult Failure(std::string_view what, const std::string& path, std::string_v
 }
 
 FileResult Failure(std::string_view what, const std::string& path, int err) {
-  return Failure(what, path, std::strerror(err));
+  FileResult r = Failure(what, path, std::strerror(err));
+  r.code = err;
+  return r;
 }
 
 std::string ComputeDefaultPath() {
@@ -127,6 +129,10 @@ std::string Reason(const FileResult& r) {
   const size_t colon = r.error.rfind(": ");
   return colon == std::string::npos ? r.error : r.error.substr(colon + 2);
 }
+
+bool NoRoom(const FileResult& r) { return !r.ok && (r.code == ENOSPC || r.code == EDQUOT || r.code == EFBIG); }
+
+void FailWritesPastTheSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void SetPersistentDataPath(std::string dir) {
   if (!Engine::exists()) {

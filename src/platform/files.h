@@ -15,12 +15,19 @@ namespace bq {
 struct FileResult {
   bool ok = true;
   std::string error;
+  int code = 0;  // the system's errno of a failure, when it came from one
   explicit operator bool() const { return ok; }
 };
 
 namespace Files {
 // The reason of a failure as the system gives it ("No space left on device"), without the path.
 std::string Reason(const FileResult& r);
+// True for a write that failed for want of room: a full disk, a used-up quota, a file-size limit.
+// Room can come back while the game runs; other failures (a read-only disk, no permission) stay.
+bool NoRoom(const FileResult& r);
+// Makes a write past the process's file-size limit fail with EFBIG, as a full disk fails, instead
+// of killing the process (SIGXFSZ). Called once by a program that writes its data folder.
+void FailWritesPastTheSizeLimit();
 // The current engine's data folder (its Storage, see storage.h) becomes a DiskStorage of dir; an empty
 // dir is the default folder, read afresh. With no engine it is refused with an error line.
 void SetPersistentDataPath(std::string dir);

@@ -60,7 +60,9 @@ FileResult Storage::Read(const std::string& name, std::string& out, size_t maxBy
 
 FileResult Storage::Replace(const std::string& name, std::string_view text) {
   if (!IsStorageName(name)) return Refused("cannot write", name);
-  return Changed(DoReplace(name, text));
+  FileResult r = DoReplace(name, text);
+  if (r) unkept_.erase(kFolderKind);
+  return Changed(std::move(r));
 }
 
 FileResult Storage::Append(const std::string& name, std::string_view line, size_t rotateAt) {

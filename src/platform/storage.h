@@ -63,6 +63,9 @@ class Storage {
   // the change (a browser's) gives its reason through StoreTrouble.
   std::string Unkept() const;
   void SetUnkept(const std::string& what, std::string why);
+  // The kind of a reason that is the folder's own (a disk found full at start-up): it goes with
+  // the first whole file the folder takes (Replace), as then there is room again.
+  static constexpr const char* kFolderKind = "folder";
 
   // Runs after every change that succeeded (Replace, Append, Remove, Rename, Tidy that removed some).
   std::function<void()> onChanged;
