@@ -124,7 +124,19 @@ bool IsStorageName(std::string_view name);
 // $HOME/.local/share/bramblequay, read when the storage is made.
 // A file in a sub-folder ("levels/a.txt") is written only inside the folder:
 // when it, or its sub-folder, leads outside through a symbolic link, the write
-// is refused. Claim holds an advisory lock (flock) on ".lock" in the folder.
+// is refused.
+//
+// Claim holds an advisory lock (flock) on ".lock" in the folder, which also
+// names the holder ("<pid> <host> <start>": its process number, machine and
+// start time). Where the file system has no flock (some network and container
+// file systems), the file alone is the lock: it is made only where none is,
+// and taken over only when the process it names is gone (on this machine:
+// another machine's holder is taken for alive); it is removed when the
+// storage goes. Either way the lock survives its folder: before every change,
+// a folder (or lock file) deleted or replaced since is noticed; the lock is
+// taken again on the folder as it is now (made again when missing), and when
+// another game holds that one, the change is refused and nothing more is
+// written there until the folder is free again.
 class DiskStorage : public Storage {
  public:
   explicit DiskStorage(std::string folder = "");
@@ -149,10 +161,30 @@ class DiskStorage : public Storage {
   int DoTidyFolder(const std::string& folder) override;
 
  private:
+  struct FileId {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+  };
   // Fails when name's file or its sub-folder leads outside the folder.
   FileResult Inside(const std::string& name) const;
+  // Takes the lock on the folder as it is now: flock, or the lock file alone where there is none.
+  FileResult TakeLock();
+  FileResult TakeLockFile();
+  // Keeps lockFd and the folder open as what is held.
+  void Held(int lockFd, bool fileOnly);
+  // Before a change once claimed: the folder and its lock are still the ones held, or held again.
+  FileResult Hold();
   std::string folder_;
-  int lockFd_ = -1;
+  bool claimed_ = false;
+  int lockFd_ = -1;            // the lock file, flocked unless lockFileOnly_
+  int folderFd_ = -1;          // the folder it is in
+  bool lockFileOnly_ = false;  // the file alone is the lock (no flock here); removed at the end
+  FileId folderId_, lockId_;   // what is held
 };
+
+namespace detail {
+// The flock call Claim makes; a test swaps it to play a file system without one.
+int (*&flockCall())(int fd, int operation);
+}  // namespace detail
 
 }  // namespace bq
