@@ -1,9 +1,12 @@
 // bramblequay: the game. With --headless it runs without a window.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_runner.h"
 #ifndef __EMSCRIPTEN__
@@ -48,29 +51,35 @@ int main(int argc, char** argv) {
   bq::Options o;
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
   app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);
-  std::string size;
+  // Numbers are read as text and converted by the game's own reader (options.h), so every bad
+  // value is told in the game's words.
+  std::string size, levels, frames, seed, testLevel;
   app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
   app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");
-  app.add_option("--levels", o.levels, "exit 0 after N levels completed in this run (default: no limit)");
-  app.add_option("--frames", o.frames, "exit 0 after N simulation frames (default: no limit)");
+  app.add_option("--levels", levels, "exit 0 after N levels completed in this run (default: no limit)")->type_name("N");
+  app.add_option("--frames", frames, "exit 0 after N simulation frames (default: no limit)")->type_name("N");
   app.add_option("--data-dir", o.dataDir,
                  "the save folder (default: $XDG_DATA_HOME/bramblequay, else ~/.local/share/bramblequay)");
   app.add_option("--screenshot", o.screenshot, "(window only) write the last frame as PNG before exiting");
   app.add_option("--size", size, "window size in pixels, WxH (default: 540x960)");
-  app.add_option("--seed", o.seed, "seed of the random generator (default: 0)");
+  app.add_option("--seed", seed, "seed of the random generator (default: 0)")->type_name("S");
   app.add_flag("--clear-save", o.clearSave, "delete the save file and a level's progress at every start-up");
-  app.add_option("--test-level", o.testLevel,
-                 "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
+  app.add_option("--test-level", testLevel,
+                 "always build catalogue entry N modulo the length of the rotation (default: the saved level)")
+      ->type_name("N");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
   app.add_option("--picture", o.picture, "play the imported picture NAME (see import), or Library/<category>/<name>");
 #ifndef __EMSCRIPTEN__
   bq::ImportOptions imported;
   bool playImported = false;
+  std::string width, colours;
   CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
-  import->add_option("PICTURE", imported.picture, "the picture file")->required();
-  import->add_option("--width", imported.width,
-                     "beads across at most, 4..64; 0, the default: chosen from the picture (about 16, at most about 300 beads)");
-  import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
+  import->add_option("PICTURE", imported.picture, "the picture file");
+  import->add_option("--width", width,
+                     "beads across at most, 4..64; 0, the default: chosen from the picture (about 16, at most about 300 beads)")
+      ->type_name("N");
+  import->add_option("--colours", colours, "colour groups at most, 2..8 (default: " + std::to_string(imported.colours) + ")")
+      ->type_name("N");
   import->add_option("--name", imported.name, "the level's name (default: the file's name, with -2, -3, ... when taken)");
   import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
   import->add_flag("--play", playImported, "play it at once, with no menu first");
@@ -86,16 +95,46 @@ int main(int argc, char** argv) {
       "Exit codes: 0 done (--levels or --frames reached, or the window closed); 1 the game cannot go on\n"
       "(an unusable data folder, a missing or broken asset; the message names the file); 2 a bad flag or\n"
       "no display.");
+  app.allow_extras();
+  if (std::string err = bq::CheckValueFlags(argc, argv,
+                                            {"--levels", "--frames", "--data-dir", "--screenshot", "--size", "--seed",
+                                             "--test-level", "--picture", "--width", "--colours", "--name"});
+      !err.empty())
+    return BadFlag(err);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    return BadFlag(std::string(e.what()) + " (see bramblequay --help)");
+    // Whatever is left to the parser to find is told in a line of the game's own all the same.
+    return BadFlag("the flags cannot be read as given (see bramblequay --help)");
   }
-  // An empty value leaves the count unset, which would mean "no limit".
-  if (app.count("--levels") && !o.levels) {
-    return BadFlag("--levels needs a number of levels, at least 1");
+  std::vector<std::string> extra = app.remaining();
+#ifndef __EMSCRIPTEN__
+  for (const std::string& word : import->remaining()) extra.push_back(word);
+#endif
+  if (std::string err = bq::UnknownWords(extra); !err.empty()) return BadFlag(err);
+  std::optional<uint64_t> seedNumber;
+  for (std::string err :
+       {bq::ReadWholeNumber("--levels", app.count("--levels") ? std::optional(levels) : std::nullopt, 1, INT32_MAX, o.levels),
+        bq::ReadWholeNumber("--frames", app.count("--frames") ? std::optional(frames) : std::nullopt, 1, INT64_MAX, o.frames),
+        bq::ReadWholeNumber("--seed", app.count("--seed") ? std::optional(seed) : std::nullopt, 0, UINT64_MAX, seedNumber),
+        bq::ReadWholeNumber("--test-level", app.count("--test-level") ? std::optional(testLevel) : std::nullopt, 0,
+                            INT32_MAX, o.testLevel)})
+    if (!err.empty()) return BadFlag(err);
+  o.seed = seedNumber.value_or(o.seed);
+#ifndef __EMSCRIPTEN__
+  if (*import) {
+    if (imported.picture.empty()) return BadFlag("import needs the picture file: bramblequay import PICTURE");
+    std::optional<int> w, c;
+    for (std::string err :
+         {bq::ReadWholeNumber("--width", import->count("--width") ? std::optional(width) : std::nullopt, 0, INT32_MAX, w),
+          bq::ReadWholeNumber("--colours", import->count("--colours") ? std::optional(colours) : std::nullopt, 0,
+                              INT32_MAX, c)})
+      if (!err.empty()) return BadFlag(err);
+    imported.width = w.value_or(imported.width);
+    imported.colours = c.value_or(imported.colours);
   }
+#endif
   if (app.count("--data-dir") && o.dataDir.empty()) {
     return BadFlag("--data-dir must name a folder (leave the flag out for the default)");
   }

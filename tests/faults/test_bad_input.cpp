@@ -72,6 +72,17 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
       {"half a size", {"--size", "12x"}, nullptr, 2, {"--size", "540x960"}},
       {"size too small", {"--size", "12x12"}, nullptr, 2, {"--size", "between 64 and 16384"}},
       {"frames not a number", {"--frames", "abc"}, nullptr, 2, {"--frames", "abc", "--help"}},
+      // Every flag's error in the game's words (the parser's own, "Could not convert: ...", never shows).
+      {"frames in another notation", {"--frames", "1e9"}, nullptr, 2, {"--frames takes a whole number", "\"1e9\""}},
+      {"frames past any count", {"--frames", "99999999999999999999"}, nullptr, 2, {"--frames takes at most"}},
+      {"a negative seed", {"--seed", "-1"}, nullptr, 2, {"--seed takes a whole number, 0 or more", "\"-1\""}},
+      {"a flag given twice", {"--frames", "5", "--frames", "6"}, nullptr, 2, {"--frames is given more than once"}},
+      {"a flag without its value", {"--frames"}, nullptr, 2, {"--frames needs a value after it"}},
+      {"a flag whose value is the next flag", {"--levels", "--autoplay"}, nullptr, 2, {"--levels needs a value"}},
+      {"a word that is no flag", {"--frames", "5", "extra"}, nullptr, 2, {"\"extra\" is neither a flag nor a command"}},
+      {"import without its picture", {"import"}, nullptr, 2, {"import needs the picture file"}},
+      {"import with a width in another notation", {"import", "x.png", "--width", "1e3"}, nullptr, 2,
+       {"--width takes a whole number", "\"1e3\""}},
       {"data folder below a regular file", kPlay,
        [](Sandbox& s) {
          s.keep = s.root + "/file";
@@ -186,6 +197,10 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
       EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
       const std::vector<std::string> lines = run.ErrLines();
       ASSERT_EQ(lines.size(), 1u) << run.err;
+      if (c.exitCode == 2) {
+        for (const char* raw : {"Could not convert", "At Most", "required but received", "not expected", "is required"})
+          EXPECT_EQ(lines[0].find(raw), std::string::npos) << "the parser's own words: " << lines[0];
+      }
       for (std::string says : c.says) {
         for (auto [mark, path] : {std::pair{"@data", s.data}, {"@level", s.FirstLevel()}})
           if (says.rfind(mark, 0) == 0) says.replace(0, std::string(mark).size(), path);
