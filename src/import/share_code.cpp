@@ -1,6 +1,7 @@
 #include "import/share_code.h"
 
-#include <array>
+#include "import/crc32.h"
+#include "import/utf8.h"
 
 namespace bq {
 
@@ -8,55 +9,16 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
 int CellBits(int groups) {
   int bits = 1;
   while ((1 << bits) <= groups) ++bits;
   return bits;
 }
 
-// Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
-// with no space, control character or DEL: a name stays one word in a level file.
+// Well-formed UTF-8 with no space, control character (C0, DEL or C1): a name
+// stays one word in a level file.
 bool IsNameText(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if (c <= ' ' || c == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
-    else return false;
-    if (i + static_cast<size_t>(extra) >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    if (cp >= 0x80 && cp <= 0x9F) return false;  // C1 controls
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return true;
+  return EachCodePoint(s, [](uint32_t cp) { return cp > ' ' && !(cp >= 0x7F && cp <= 0x9F); });
 }
 
 bool IsGroupName(std::string_view s) {
