@@ -11,6 +11,7 @@
 #include "app/game_runner.h"
 #ifndef __EMSCRIPTEN__
 #include "app/import_command.h"  // the web build has no image decoder
+#include "app/share_command.h"   // the browser shares through the page
 #endif
 #include "app/options.h"
 #include "content/library.h"
@@ -84,6 +85,16 @@ int main(int argc, char** argv) {
   import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
   import->add_flag("--play", playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
+  std::string shareName, shareAddress = bq::kDefaultShareAddress, openLink;
+  bool playOpened = false;
+  CLI::App* share = app.add_subcommand("share", "print a picture's link, to pass it on");
+  share->add_option("NAME", shareName, "your own picture's name, Library/<category>/<name>, or a level of the rotation");
+  share->add_option("--address", shareAddress, "the game's web address the link opens")->capture_default_str();
+  share->fallthrough();
+  CLI::App* open = app.add_subcommand("open", "keep the picture of a link among your own");
+  open->add_option("LINK", openLink, "the link (or only its code)");
+  open->add_flag("--play", playOpened, "play it at once, with no menu first");
+  open->fallthrough();
 #endif
   app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
   app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
@@ -98,7 +109,7 @@ int main(int argc, char** argv) {
   app.allow_extras();
   if (std::string err = bq::CheckValueFlags(argc, argv,
                                             {"--levels", "--frames", "--data-dir", "--screenshot", "--size", "--seed",
-                                             "--test-level", "--picture", "--width", "--colours", "--name"});
+                                             "--test-level", "--picture", "--width", "--colours", "--name", "--address"});
       !err.empty())
     return BadFlag(err);
   try {
@@ -110,7 +121,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> extra = app.remaining();
 #ifndef __EMSCRIPTEN__
-  for (const std::string& word : import->remaining()) extra.push_back(word);
+  for (const CLI::App* command : {import, share, open})
+    for (const std::string& word : command->remaining()) extra.push_back(word);
 #endif
   if (std::string err = bq::UnknownWords(extra); !err.empty()) return BadFlag(err);
   std::optional<uint64_t> seedNumber;
@@ -134,6 +146,9 @@ int main(int argc, char** argv) {
     imported.width = w.value_or(imported.width);
     imported.colours = c.value_or(imported.colours);
   }
+  if (*share && shareName.empty())
+    return BadFlag("share needs the picture's name: bramblequay share NAME");
+  if (*open && openLink.empty()) return BadFlag("open needs the link: bramblequay open LINK");
 #endif
   if (app.count("--data-dir") && o.dataDir.empty()) {
     return BadFlag("--data-dir must name a folder (leave the flag out for the default)");
@@ -151,23 +166,27 @@ int main(int argc, char** argv) {
   }
   bq::Log::SetVerbose(o.verbose);
 #ifndef __EMSCRIPTEN__
-  if (*import) {
+  if (*import || *share || *open) {
     std::string name;
     {
-      bq::Engine importer;  // its own world, gone before the game's starts
-      importer.SetStorage(std::make_unique<bq::DiskStorage>(o.dataDir));
+      bq::Engine command;  // its own world, gone before the game's starts
+      command.SetStorage(std::make_unique<bq::DiskStorage>(o.dataDir));
       imported.dataDir = o.dataDir;
+      const char* verb = *import ? "import" : *share ? "share" : "open";
       // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
-      bq::Storage& storage = importer.storage();
+      bq::Storage& storage = command.storage();
       if (bq::Files::Exists(storage.location())) {
         if (bq::FileResult mine = storage.Claim(); !mine) {
-          std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
+          std::fprintf(stderr, "bramblequay %s: cannot use the data folder: %s (or choose another with --data-dir)\n", verb,
                        mine.error.c_str());
           return 1;
         }
         bq::TidyDataFolder(storage);
       }
-      if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
+      if (*share) return bq::RunShare(shareName, shareAddress);
+      const bool play = *import ? playImported : playOpened;
+      const int rc = *import ? bq::RunImport(imported, name) : bq::RunOpen(openLink, name);
+      if (rc != 0 || !play) return rc;
     }
     o.picture = name;
     o.playAtOnce = true;
