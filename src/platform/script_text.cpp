@@ -38,10 +38,8 @@ bool IsCombiningMark(int32_t cp) {
   return InRanges(cp, {{0x0300, 0x036f}, {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff}, {0xfe20, 0xfe2f}});
 }
 
-// A letter or digit of a script beyond ASCII. Without the whole character database this keeps
-// every code point of the scripts' blocks and refuses the blocks that hold only punctuation,
-// symbols, spaces, pictographs and controls, and the characters that are invisible or turn the
-// direction of text (a name must read as it is stored).
+// By blocks: a few ranges of refusals stand in for the character database, which a name's
+// letters do not need in full (a stray sign of a script's own kept in a name harms nothing).
 bool IsScriptLetter(int32_t cp) {
   if (cp < 0xc0 || cp == 0xd7 || cp == 0xf7) return false;  // C1 controls, Latin-1 signs
   if (IsCombiningMark(cp)) return false;

@@ -330,7 +330,8 @@ void DiskStorage::Held(int lockFd, bool fileOnly) {
   // later never looks the same to Hold.
   const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat folder = {}, lock = {};
-  if (folderFd < 0 || ::fstat(folderFd, &folder) != 0) folder = {};
+  // A folder that cannot be opened for reading is known by its numbers alone.
+  if (folderFd >= 0 ? ::fstat(folderFd, &folder) != 0 : ::stat(folder_.c_str(), &folder) != 0) folder = {};
   if (::fstat(lockFd, &lock) != 0) lock = {};
   if (lockFd_ >= 0) ::close(lockFd_);
   if (folderFd_ >= 0) ::close(folderFd_);
