@@ -187,6 +187,34 @@ TEST(DataFolder, TheLockSurvivesItsFolder) {
   }
 }
 
+// The same with the real program: a game whose folder was deleted under it makes it again with
+// its lock, so a second game started on it is refused, as on a folder never deleted.
+TEST(DataFolder, AGameWhoseFolderWasDeletedStillRefusesASecondOne) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  testing::TempDataFolder data;
+  int step = 0;
+  testing::ProgramRun second;
+  testing::ProgramOptions options;
+  options.timeoutSeconds = 60;
+  options.killWhen = [&] {
+    if (step == 0 && Files::Exists(data.dir + "/bramblequay.dat")) {
+      std::error_code ec;  // the game may be writing there meanwhile: tried again until it is gone
+      std::filesystem::remove_all(data.dir, ec);
+      if (!Files::Exists(data.dir)) step = 1;
+    } else if (step == 1 && Files::Exists(data.dir)) {
+      second = RunProgram(binary, {"--headless", "--frames", "5", "--data-dir", data.dir});
+      step = 2;
+    }
+    return step == 2;
+  };
+  const testing::ProgramRun first =
+      RunProgram(binary, {"--headless", "--autoplay", "--levels", "13", "--data-dir", data.dir}, options);
+  ASSERT_EQ(step, 2) << "the first game never made its folder again: " << first.err;
+  EXPECT_EQ(second.exitCode, 1) << second.err;
+  EXPECT_NE(second.err.find(data.dir + " is in use by another process"), std::string::npos) << second.err;
+}
+
 // Without flock the lock file is the lock: it names its process, machine and start time, and is
 // taken over only when that process is gone; the storage removes it when it goes.
 TEST(DataFolder, WithoutFlockTheLockFileNamesItsProcessAndIsTakenOverOnlyOnceItIsGone) {
