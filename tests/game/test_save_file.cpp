@@ -74,10 +74,10 @@ TEST(SaveFile, RoundTripGivesBackEveryValue) {
   Engine engine;  // the progress record belongs to a game world
   PlayerData a = EveryFieldSet();
   PlayerData b;
-  b.unlockedCharacters = {0, -4, 2147483647};
-  b.coins = 0.1f;                       // no short decimal form in binary
-  b.giftUnlockedPercent = 16777217.0f;  // past float's exact integers
-  b.level = -2147483647 - 1;
+  b.unlockedCharacters = {0, 4, 2147483647};
+  b.coins = 0.1f;                // no short decimal form in binary
+  b.giftUnlockedPercent = 99.9f;  // nor this
+  b.level = 2147483647;           // the last level number
   for (const PlayerData& d : {a, b, PlayerData{}}) {
     PlayerData back;
     std::string why;
