@@ -50,10 +50,10 @@ struct Held {
   RecordFile file;
   std::string text;
   std::string error;  // of the last write, when it failed
+  double triedAt = 0; // the engine's real time of the last write
 };
 struct Records {
   std::map<std::string, Held> held;  // by file name
-  double lastTry = 0;
 };
 Records& Registry() { return Engine::current().Asset<Records>("game.records", [] { return new Records(); }); }
 
@@ -62,6 +62,7 @@ std::string NoticeOf(const Held& h) { return h.file.notice + ": " + Files::Reaso
 // One write of a held record; the notice follows its outcome.
 bool Write(Held& h) {
   Storage& storage = Engine::current().storage();
+  h.triedAt = Engine::current().unscaledTime;
   FileResult r = storage.Prepare();
   if (r) r = storage.Replace(h.file.name, h.text);
   if (!r) {
@@ -200,12 +201,9 @@ FileResult RemoveRecord(const RecordFile& file) {
 }
 
 void RetryRecords(bool now) {
-  Records& records = Registry();
   const double t = Engine::current().unscaledTime;
-  if (!now && t - records.lastTry < 1.0) return;
-  records.lastTry = t;
-  for (auto& [name, h] : records.held)
-    if (!h.error.empty()) Write(h);
+  for (auto& [name, h] : Registry().held)
+    if (!h.error.empty() && (now || t - h.triedAt >= 1.0)) Write(h);
 }
 
 void RewriteRecords() {

@@ -102,7 +102,7 @@ std::string KeepAside(const RecordFile& file, const std::string& text);
 bool WriteRecord(const RecordFile& file, std::string text);
 // Removes the file and stops holding it (a write still failing is not tried again).
 FileResult RemoveRecord(const RecordFile& file);
-// Tries the failed writes again, at most once a second of real time unless `now` is set.
+// Tries the failed writes again, each a second of real time after its last try unless `now` is set.
 void RetryRecords(bool now = false);
 // Writes every held record again (a store that came back empty).
 void RewriteRecords();
