@@ -206,10 +206,6 @@ void RetryRecords(bool now) {
     if (!h.error.empty() && (now || t - h.triedAt >= 1.0)) Write(h);
 }
 
-void RewriteRecords() {
-  for (auto& [name, h] : Registry().held) Write(h);
-}
-
 std::vector<std::string> UnkeptRecords() {
   std::vector<std::string> out;
   for (const auto& [name, h] : Registry().held)

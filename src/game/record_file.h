@@ -15,8 +15,7 @@
 // named twice makes the record broken.
 //
 // Every record written is held per engine, with its text, until its file is removed: a write that
-// failed is tried again by RetryRecords (and shown until one succeeds), and a back end that lost
-// its store (a browser's cleared site data) gets them all again through RewriteRecords.
+// failed is tried again by RetryRecords (and shown until one succeeds).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -104,8 +103,6 @@ bool WriteRecord(const RecordFile& file, std::string text);
 FileResult RemoveRecord(const RecordFile& file);
 // Tries the failed writes again, each a second of real time after its last try unless `now` is set.
 void RetryRecords(bool now = false);
-// Writes every held record again (a store that came back empty).
-void RewriteRecords();
 // The records whose last write failed, each as its notice with the reason; empty when all are kept.
 std::vector<std::string> UnkeptRecords();
 
