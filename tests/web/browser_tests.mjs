@@ -412,7 +412,8 @@ await test('site data cleared mid-level: the next write keeps every file again, 
   const p = await openGame(ctx, server.url + '?autoplay', log);
   await mute(p);
   // Half-way through the level: its progress, the save and the settings are all in the tab.
-  await p.waitForFunction(() => FS.analyzePath('/data/level-progress.json').exists, null, { timeout: 20000 });
+  await p.waitForFunction(() => ['level-progress.json', 'bramblequay.dat', 'settings.json']
+    .every((n) => FS.analyzePath('/data/' + n).exists), null, { timeout: 30000 });
   await idle(p);
   const cdp = await ctx.newCDPSession(p);
   await cdp.send('Storage.clearDataForOrigin', { origin: origin(), storageTypes: 'indexeddb' });
@@ -436,11 +437,11 @@ await test('site data cleared mid-level: the next write keeps every file again, 
   const again = await openGame(ctx, server.url);
   const settings = await again.evaluate(() => { try { return FS.readFile('/data/settings.json', { encoding: 'utf8' }); } catch { return ''; } });
   check(/"muted":true/.test(settings), `after a reload the settings are "${settings}"`);
-  // The level resumes with the coins its beads earned, once.
-  const save = await saved(again);
+  // The level resumes with the coins its beads earned, once: one coin a bead, from a fresh profile.
   const progress = JSON.parse(held['/data/level-progress.json']);
-  check(save && save.coins === progress.coins && progress.earned === progress.filled.length,
-        `after a reload ${save && save.coins} coins for ${progress.filled.length} beads kept`);
+  const state = await again.evaluate(() => Module.bqState());
+  check(state.filled === progress.filled.length && state.coins === state.filled,
+        `after a reload ${state.coins} coins for ${state.filled} beads filled (${progress.filled.length} kept)`);
   await ctx.close();
 });
 
