@@ -271,9 +271,9 @@ void GameManager::StartUp() {
   Instance() = this;
   Tweens::defaults().update = TweenUpdate::Fixed;
   Tweens::defaults().ignoreTimeScale = true;
-  if (clearAll && engine().storage().Exists(kFileName)) {
-    if (FileResult r = engine().storage().Remove(kFileName); !r) Log::Warning(r.error);
-  }
+  // A save still waiting to be retried goes with the file: it would bring the old record back.
+  if (clearAll)
+    if (FileResult r = RemoveRecord(SaveFile()); !r) Log::Warning(r.error);
   // After a save that failed the file is older than the record held: play on from the record
   // (the next save tries the file again).
   if (clearAll || !World().unsaved) Load();

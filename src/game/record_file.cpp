@@ -1,6 +1,5 @@
 #include "game/record_file.h"
 
-#include <cmath>
 #include <map>
 #include <sstream>
 
