@@ -9,6 +9,7 @@
 #include "app/picture_capture.h"
 #include "app/system_clock.h"
 #include "content/assets.h"
+#include "content/data_backup.h"
 #include "content/imported_levels.h"
 #include "content/main_scene.h"
 #include "game/beed_map.h"
@@ -50,6 +51,7 @@ struct LevelWatch {
 void TidyDataFolder(Storage& storage) {
   // What writes cut short by a kill left: the folder's own files' and those of its sub-folders.
   for (const char* folder : {"", kImportedLevelsFolder, kPicturesFolder}) storage.TidyFolder(folder);
+  FinishPendingRestore();
 }
 
 struct GameSession::State {
