@@ -214,9 +214,13 @@ std::string StartOf(long pid) {
   if (!Files::ReadText("/proc/" + std::to_string(pid) + "/stat", stat, 4096)) return {};
   const size_t close = stat.rfind(')');  // the command's name may hold spaces and parentheses
   if (close == std::string::npos) return {};
-  size_t at = close + 2;
-  for (int field = 3; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at) + 1;
-  if (at == 0 || at >= stat.size()) return {};
+  size_t at = close + 2;  // field 3, the state; the start time is field 22
+  for (int field = 3; field < 22; ++field) {
+    const size_t space = stat.find(' ', at);
+    if (space == std::string::npos) return {};
+    at = space + 1;
+  }
+  if (at >= stat.size()) return {};
   return stat.substr(at, stat.find(' ', at) - at);
 }
 
@@ -261,6 +265,12 @@ struct Holder {
 
 std::string Me() { return std::to_string(::getpid()) + " " + HostName() + " " + StartOf(::getpid()) + "\n"; }
 
+// Why a folder cannot be claimed: holder's lock on it.
+FileResult InUse(const std::string& folder, const std::string& lock, const Holder& holder) {
+  return {false, folder + " is in use by another process" + (holder.pid > 0 ? holder.Named() : std::string()) +
+                     ", which holds " + lock + "; close that one first"};
+}
+
 bool UnsupportedLock(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
 
 }  // namespace
@@ -288,10 +298,6 @@ FileResult DiskStorage::Claim() {
 
 FileResult DiskStorage::TakeLock() {
   const std::string path = PathOf(kLockName);
-  auto inUse = [&](const Holder& h) {
-    return FileResult{false, folder_ + " is in use by another process" + (h.pid > 0 ? h.Named() : std::string()) +
-                                 ", which holds " + path + "; close that one first"};
-  };
   // Never a pipe or a device (opening one may wait or act), nor a link leading elsewhere.
   struct stat st;
   const bool existed = ::lstat(path.c_str(), &st) == 0;
@@ -315,7 +321,7 @@ FileResult DiskStorage::TakeLock() {
       return TakeLockFile();
     }
     if (err != EWOULDBLOCK) return {false, "cannot lock " + path + ": " + std::strerror(err), err};
-    return inUse(Holder::Of(n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string()));
+    return InUse(folder_, path, Holder::Of(n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string()));
   }
   const std::string mine = Me();
   // The name is only for the message of a process refused; the lock holds without it.
@@ -364,9 +370,7 @@ FileResult DiskStorage::TakeLockFile() {
     // A file still being written names nobody yet; one left empty by a kill is old.
     struct stat st;
     const bool fresh = said.empty() && ::stat(path.c_str(), &st) == 0 && st.st_mtime + 10 > ::time(nullptr);
-    if (fresh || (!said.empty() && !holder.Gone()))
-      return {false, folder_ + " is in use by another process" + (holder.pid > 0 ? holder.Named() : std::string()) +
-                         ", which holds " + path + "; close that one first"};
+    if (fresh || (!said.empty() && !holder.Gone())) return InUse(folder_, path, holder);
     // Its holder is gone. Moved aside under a name of our own first, so that two games taking it
     // over at once never remove the lock the other has just made.
     const std::string aside = path + ".gone" + std::to_string(::getpid());
@@ -379,8 +383,7 @@ FileResult DiskStorage::TakeLockFile() {
     if (moved != said) {
       // Another game took it over first: its lock goes back.
       ::rename(aside.c_str(), path.c_str());
-      return {false, folder_ + " is in use by another process" + Holder::Of(moved).Named() + ", which holds " + path +
-                         "; close that one first"};
+      return InUse(folder_, path, Holder::Of(moved));
     }
     ::unlink(aside.c_str());
   }
