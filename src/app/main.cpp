@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
   app.allow_extras();
   if (std::string err = bq::CheckValueFlags(argc, argv,
                                             {"--levels", "--frames", "--data-dir", "--screenshot", "--size", "--seed",
-                                             "--test-level", "--picture", "--width", "--colours", "--name", "--address"});
+                                             "--test-level", "--picture", "--link", "--width", "--colours", "--name",
+                                             "--address"});
       !err.empty())
     return BadFlag(err);
   try {
