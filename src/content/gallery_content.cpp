@@ -99,7 +99,7 @@ const LevelDefinition* ReadLevel(const std::string& file, Storage* storage) {
   struct Cache {
     std::map<std::string, std::optional<LevelDefinition>> defs;
   };
-  Cache& cache = Engine::current().Asset<Cache>("content.galleryLevels", [] { return new Cache(); });
+  Cache& cache = Engine::current().Store<Cache>();
   const std::string key = (storage ? "data:" : "assets:") + file;
   // The player's own pictures may change between openings: those are read again each time.
   if (auto it = cache.defs.find(key); it != cache.defs.end() && !storage) return it->second ? &*it->second : nullptr;
@@ -155,7 +155,7 @@ std::vector<GalleryCategory> GalleryCategories() {
     std::string key;
     std::vector<std::pair<Rect, Rect>> uvs;
   };
-  Drawn& drawn = Engine::current().Asset<Drawn>("content.galleryDrawn", [] { return new Drawn(); });
+  Drawn& drawn = Engine::current().Store<Drawn>();
   std::string key;
   for (const GalleryCategory& c : out)
     for (const GalleryItem& item : c.items) key += item.path + "\n";

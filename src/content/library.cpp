@@ -62,14 +62,15 @@ bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Lib
 }
 
 const Library& LibraryAsset() {
-  return Engine::current().Asset<Library>("content.library", [] {
-    auto* lib = new Library();
+  return Engine::current().Store<Library>([] {
+    Library held;
+    Library* lib = &held;
     const AssetSource& assets = Engine::current().assetSource();
     const std::string name = std::string(kLibraryFolder) + "/index.json";
     std::string text, why;
     if (FileResult r = assets.Read(name, text); !r) lib->error = r.error;
     else if (!ParseLibraryIndex(text, assets.PathOf(name), *lib, why)) lib->error = why;
-    return lib;
+    return held;
   });
 }
 

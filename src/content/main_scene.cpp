@@ -379,7 +379,7 @@ GameObject& PlusOneTemplate() {
   struct Shared {
     Ref<GameObject> t;
   };
-  Shared& shared = Engine::current().Asset<Shared>("content.plusOne", [] { return new Shared(); });
+  Shared& shared = Engine::current().Store<Shared>();
   if (shared.t) return *shared.t;
   GameObject& plusTpl = CreateTemplate("PlusOne");
   plusTpl.layer = Layers::UI;
@@ -646,8 +646,12 @@ Tutorial& BuildTutorial(Built& b) {
 }  // namespace
 
 BallPoolObject& BallPoolAsset() {
-  return Engine::current().Asset<BallPoolObject>("content.ballPool", [] {
-    auto* pool = new BallPoolObject();
+  struct Pool {
+    BallPoolObject pool;
+  };
+  return Engine::current().Store<Pool>([] {
+    Pool held;
+    BallPoolObject* pool = &held.pool;
     GameObject& split = CreateTemplate("BallSplit");
     Mesh(split, "ball", Color::white(), Vector3::one() * 0.3f);
     GameObject& ball = CreateTemplate("Ball");
@@ -658,8 +662,8 @@ BallPoolObject& BallPoolAsset() {
     b.shapeTemplate = &BallShapeTemplate();
     pool->ballTemplate = &ball;
     pool->quantity = kBallPoolQuantity;
-    return pool;
-  });
+    return held;
+  }).pool;
 }
 
 const BeedMapSortObject& CatalogueAsset(std::string* error) {
@@ -667,10 +671,9 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
     BeedMapSortObject catalogue;
     std::string error;
   };
-  Holder& h = Engine::current().Asset<Holder>("content.catalogue", [] {
-    auto* holder = new Holder();
-    if (!LoadCatalogue(Engine::current().assetSource(), holder->catalogue, holder->error))
-      holder->catalogue = {};
+  Holder& h = Engine::current().Store<Holder>([] {
+    Holder holder;
+    if (!LoadCatalogue(Engine::current().assetSource(), holder.catalogue, holder.error)) holder.catalogue = {};
     return holder;
   });
   if (error) *error = h.error;
@@ -678,7 +681,7 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
 }
 
 StartupSettings& Startup() {
-  return Engine::current().Asset<StartupSettings>("content.startup", [] { return new StartupSettings(); });
+  return Engine::current().Store<StartupSettings>();
 }
 
 static void BuildMain() {

@@ -41,7 +41,7 @@ struct GameWorld {
   bool unsaved = false;
   std::string saveError;  // of the last save, when it failed
 };
-GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
+GameWorld& World() { return Engine::current().Store<GameWorld>(); }
 }  // namespace
 
 GameManager::Status& GameManager::status() { return World().status; }
