@@ -249,14 +249,24 @@ RunResult GameSession::Finish() {
   if (result.exitCode == 0 && s_->Advanced() && !s_->watch.reported) s_->Report();
   Engine& engine = s_->engine;
   result.gameSeconds = engine.time;
-  Digest d;
-  AddWorld(d, engine);
-  d.Add(ToJson(GameManager::PlayerData()));
-  d.AddValue(result.frames);
-  d.AddValue(result.levelsCompleted);
   std::string saved;
-  if (engine.storage().Read(GameManager::kFileName, saved)) d.Add(saved);
-  result.digest = d.value;
+  if (!engine.storage().Read(GameManager::kFileName, saved)) saved.clear();
+  // What the game did besides the world's poses: its counters and what it saved.
+  auto addRecords = [&](Digest& d) {
+    d.Add(ToJson(GameManager::PlayerData()));
+    d.AddValue(result.frames);
+    d.AddValue(result.levelsCompleted);
+    d.Add(saved);
+  };
+  Digest all, simulation, interface;
+  AddWorld(all, engine);
+  addRecords(all);
+  AddSimulation(simulation, engine);
+  addRecords(simulation);
+  AddInterface(interface, engine);
+  result.digest = all.value;
+  result.simulationDigest = simulation.value;
+  result.interfaceDigest = interface.value;
   s_->frontEnd.Finish();
   return result;
 }
@@ -264,6 +274,12 @@ RunResult GameSession::Finish() {
 bool HeadlessFrontEnd::PollInput() {
   Screen::SetSize(width_, height_);
   return true;
+}
+
+void PrintDigests(const RunResult& r) {
+  std::printf("digest %016llx\nsimulation digest %016llx\ninterface digest %016llx\n",
+              static_cast<unsigned long long>(r.digest), static_cast<unsigned long long>(r.simulationDigest),
+              static_cast<unsigned long long>(r.interfaceDigest));
 }
 
 RunResult RunGame(const Options& o, FrontEnd& frontEnd, LevelListener* listener) {

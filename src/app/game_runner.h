@@ -34,8 +34,19 @@ struct RunResult {
   int levelsCompleted = 0;
   int64_t frames = 0;     // simulation frames
   double gameSeconds = 0;
-  uint64_t digest = 0;    // the world, the game's counters and the save file at exit
+  // At exit, each of 64 bits (platform/digest.h): `digest` of everything (the world, the
+  // game's counters and the save file), to tell two runs apart in one number; `simulation`
+  // of all but the interface's tree, `interface` of that tree alone, each recorded for the
+  // rotation in tests/app/digests.txt (scripts/record-digests), so a new menu object moves
+  // only the interface's and what the game does only the simulation's.
+  uint64_t digest = 0;
+  uint64_t simulationDigest = 0;
+  uint64_t interfaceDigest = 0;
 };
+
+// The lines --digest prints at the end of a run that succeeded: "digest X", then
+// "simulation digest S" and "interface digest I".
+void PrintDigests(const RunResult& result);
 
 // The length of one simulation frame.
 inline constexpr double kFrameSeconds = 1.0 / 60.0;

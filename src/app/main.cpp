@@ -23,7 +23,7 @@
 #endif
 
 static int Finish(const bq::Options& o, const bq::RunResult& r) {
-  if (o.digest && r.exitCode == 0) std::printf("digest %016llx\n", static_cast<unsigned long long>(r.digest));
+  if (o.digest && r.exitCode == 0) bq::PrintDigests(r);
   return r.exitCode;
 }
 
