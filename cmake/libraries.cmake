@@ -1,7 +1,13 @@
-# The engine layer and the game's libraries, defined once for the desktop
-# (CMakeLists.txt), web (cmake/web.cmake) and fuzz (fuzz/CMakeLists.txt)
-# builds. The including build sets BQ_PLATFORM_LINK to the engine's own
-# dependencies (JSON and Bullet, as that build finds them) first.
+# The engine layer, the game's libraries and the front end's headless part,
+# defined once for the desktop (CMakeLists.txt), web (cmake/web.cmake) and
+# fuzz (fuzz/CMakeLists.txt) builds. The including build sets first:
+#   BQ_PLATFORM_LINK  the engine's own dependencies (JSON and Bullet, as that
+#                     build finds them)
+#   BQ_APP_LINK       what the front end links besides the game (stb's PNG
+#                     writer, the picture decoders, as that build finds them);
+#                     left unset by the fuzz build, which has no front end
+#   BQ_APP_IMPORT     ON where the front end has the `import` command and its
+#                     decoder (the desktop; the browser decodes pictures itself)
 
 # The engine layer: no game knowledge.
 add_library(platform STATIC ${PLATFORM_SOURCES})
@@ -15,6 +21,17 @@ target_link_libraries(platform PUBLIC ${BQ_PLATFORM_LINK})
 # is compiled in.
 add_library(game STATIC ${GAME_SOURCES})
 target_link_libraries(game PUBLIC platform)
+
+# The front end's headless part: the runner, pacing, the bot, the test hooks
+# (no SDL, no GL, so tests link it); each build adds its own windowed parts.
+if(DEFINED BQ_APP_LINK)
+  set(BQ_APP_SOURCES ${APP_SOURCES})
+  if(BQ_APP_IMPORT)
+    list(APPEND BQ_APP_SOURCES ${APP_IMPORT_SOURCES})
+  endif()
+  add_library(app STATIC ${BQ_APP_SOURCES})
+  target_link_libraries(app PUBLIC game ${BQ_APP_LINK})
+endif()
 
 # A build folder's programs find the source tree's assets through this link,
 # as an installed program finds its own copy.

@@ -10,9 +10,13 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   ${BQ_SRC}/game/*.cpp ${BQ_SRC}/picture/*.cpp ${BQ_SRC}/player/*.cpp ${BQ_SRC}/motion/*.cpp ${BQ_SRC}/ui/*.cpp
   ${BQ_SRC}/effects/*.cpp ${BQ_SRC}/analytics/*.cpp ${BQ_SRC}/util/*.cpp ${BQ_SRC}/prototypes/*.cpp
   ${BQ_SRC}/content/*.cpp)
-# The front end's headless part: runner, pacing, bot (main.cpp is the program's own).
+# The front end's headless part: runner, pacing, bot (main.cpp is the program's own), and
+# apart from it the desktop's `import` command with its picture decoder (the browser decodes
+# pictures itself).
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${BQ_SRC}/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|import_command|picture_decoder)\\.cpp$")
+set(APP_DECODER_SOURCES ${BQ_SRC}/app/picture_decoder.cpp)
+set(APP_IMPORT_SOURCES ${BQ_SRC}/app/import_command.cpp ${APP_DECODER_SOURCES})
 # The renderer both windowed front ends draw with, then each one's own part.
 file(GLOB APP_RENDER_SOURCES CONFIGURE_DEPENDS ${BQ_SRC}/app/render/*.cpp)
 file(GLOB APP_DESKTOP_SOURCES CONFIGURE_DEPENDS ${BQ_SRC}/app/desktop/*.cpp)
