@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/game_runner.h"
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "content/main_scene.h"
 #include "game/game_manager.h"
 #include "picture/box.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "content/layout.h"
-#include "content/stage.h"
+#include "stage/layout.h"
+#include "stage/stage.h"
 #include "game/game_manager.h"
 #include "picture/box.h"
 #include "picture/group.h"

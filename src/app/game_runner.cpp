@@ -271,11 +271,6 @@ RunResult GameSession::Finish() {
   return result;
 }
 
-bool HeadlessFrontEnd::PollInput() {
-  Screen::SetSize(width_, height_);
-  return true;
-}
-
 void PrintDigests(const RunResult& r) {
   std::printf("digest %016llx\nsimulation digest %016llx\ninterface digest %016llx\n",
               static_cast<unsigned long long>(r.digest), static_cast<unsigned long long>(r.simulationDigest),

@@ -55,18 +55,6 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 // one line to standard error and gives exit code 1.
 RunResult RunGame(const Options& options, FrontEnd& frontEnd, LevelListener* listener = nullptr);
 
-// No window, yet a screen of the size asked for: framing follows the screen's shape, so a run
-// without a window plays as a window or a page of that size does (which take their size at
-// their first poll, after the scene was built, as this one does).
-class HeadlessFrontEnd : public FrontEnd {
- public:
-  HeadlessFrontEnd(int width, int height) : width_(width), height_(height) {}
-  bool PollInput() override;
-
- private:
-  int width_, height_;
-};
-
 // The same run one loop iteration at a time, for hosts that own the loop (a
 // browser calls back once per animation frame and must not be blocked).
 class GameSession {

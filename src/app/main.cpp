@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/game_runner.h"
+#include "app/headless/headless_front_end.h"
 #ifndef __EMSCRIPTEN__
 #include "app/import_command.h"  // the web build has no image decoder
 #endif

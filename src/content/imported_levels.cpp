@@ -6,7 +6,7 @@
 #include "content/level_file.h"
 #include "content/level_template.h"
 #include "content/main_scene.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "game/beed_map.h"
 #include "platform/files.h"
 #include "platform/photo_picker.h"

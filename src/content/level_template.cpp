@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "picture/level.h"
 #include "platform/asset_source.h"
 #include "platform/engine.h"

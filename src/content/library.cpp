@@ -2,7 +2,7 @@
 
 #include "content/assets.h"
 #include "content/level_template.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "game/gallery_record.h"
 #include "platform/asset_source.h"
 #include "platform/clock.h"

@@ -6,7 +6,7 @@
 #include "content/gallery_content.h"
 #include "content/imported_levels.h"
 #include "content/library.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "game/gallery_record.h"
 #include "platform/image_atlas.h"
 #include "platform/input.h"

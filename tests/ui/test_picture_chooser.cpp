@@ -13,7 +13,7 @@
 
 #include "app/bot.h"
 #include "content/imported_levels.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "platform/photo_picker.h"
 #include "platform/render.h"
 #include "platform/ui.h"
