@@ -121,7 +121,7 @@ struct Scenario {
     engine = std::make_unique<Engine>();
     RegisterContent();
     engine->LoadSceneImmediately("Main");
-    if (!GameManager::startupError().empty()) return Fail("no level");
+    if (!GameState::Current().startupError.empty()) return Fail("no level");
     p = GameManager::Player();
     InputSystem::Get().Press({270, 480});
     Frame();

@@ -76,7 +76,7 @@ struct GameSession::State {
   bool Advanced() const { return GameManager::PlayerData().level > watch.startLevel || watch.lastLevelDone; }
   static bool Settled() {
     Player* p = GameManager::Player();
-    return GameManager::coinsInFlight() == 0 && p && p->coins.empty() && !p->coinCollectionCor.running();
+    return GameState::Current().coinsInFlight == 0 && p && p->coins.empty() && !p->coinCollectionCor.running();
   }
   // Prints the level's line; false when the run has done its --levels.
   bool Report();
@@ -164,7 +164,7 @@ bool GameSession::Start() {
 
   s_->builtScene = engine.activeSceneId();
   // The game manager has logged why; saying it again would only repeat it.
-  if (!GameManager::startupError().empty()) {
+  if (!GameState::Current().startupError.empty()) {
     result.exitCode = 1;
     return false;
   }
@@ -180,7 +180,7 @@ bool GameSession::State::Report() {
   const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
   if (o.report) {
     // With the coins still flying counted in, as the save counts them: a run that ends first says so too.
-    const float settled = GameManager::PlayerData().coins + static_cast<float>(GameManager::coinsInFlight());
+    const float settled = GameManager::PlayerData().coins + static_cast<float>(GameState::Current().coinsInFlight);
     int coins = static_cast<int>(settled - watch.startCoins + 0.5f);
     std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", shownLevel,
                  watch.name.c_str(), watch.beads, watch.trips, coins, engine.time - watch.startTime);
@@ -206,7 +206,7 @@ bool GameSession::State::Simulate(bool draw) {
   if (engine.activeSceneId() != builtScene) {
     builtScene = engine.activeSceneId();
     if (Advanced() && !watch.reported && !Report()) return false;
-    if (!GameManager::startupError().empty()) {
+    if (!GameState::Current().startupError.empty()) {
       result.exitCode = 1;
       return false;
     }

@@ -14,7 +14,6 @@
 #include "content/ui_element.h"
 #include "stage/ui_layout.h"
 #include "game/gallery_record.h"
-#include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/clock.h"
 #include "platform/asset_source.h"
@@ -25,6 +24,7 @@
 #include "ui/base_screen.h"
 #include "ui/import_preview.h"
 #include "ui/picture_chooser.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -253,7 +253,7 @@ class DailyCard : public Behaviour {
       return;
     }
     Resources::Unload(path);
-    GameManager::chosenPicture() = path;
+    PlayedPicture::Current().chosen = path;
     SceneManager::LoadScene("Main");
   }
 };

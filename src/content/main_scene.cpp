@@ -44,6 +44,7 @@
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -744,7 +745,7 @@ void RegisterContent() {
   Resources::RegisterLoader("Levels", [](const std::string& name, std::string& error) { return LoadLevelTemplate(name, error); });
   Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
   Resources::RegisterLoader(kLibraryFolder, LoadLibraryLevelTemplate);
-  GameManager::pictureFinished() = RecordPictureFinished;
+  PlayedPicture::Current().finished = RecordPictureFinished;
 }
 
 }  // namespace bq

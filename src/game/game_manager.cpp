@@ -20,39 +20,9 @@
 #include "player/ball_pool_object.h"
 #include "player/player.h"
 #include "ui/ui_manager.h"
+#include "game/played_picture.h"
 
 namespace bq {
-
-namespace {
-// The class-level state of one game world, kept by its engine across scene loads.
-struct GameWorld {
-  GameManager::Status status = GameManager::Status::NOT_STARTED;
-  Ref<GameManager> instance;
-  int gameCounter = 0;
-  bool winner = false;
-  std::string startupError;
-  int coinsInFlight = 0;
-  std::string chosenPicture;
-  std::string previewPicture;
-  std::function<void(const std::string&, double)> pictureFinished;
-  double startedAt = 0;
-  PlayerData playerData;
-  // The last save failed: the record in memory is newer than the file and outlives the scene.
-  bool unsaved = false;
-  std::string saveError;  // of the last save, when it failed
-};
-GameWorld& World() { return Engine::current().Store<GameWorld>(); }
-}  // namespace
-
-GameManager::Status& GameManager::status() { return World().status; }
-Ref<GameManager>& GameManager::Instance() { return World().instance; }
-int& GameManager::gameCounter() { return World().gameCounter; }
-bool& GameManager::winner() { return World().winner; }
-std::string& GameManager::startupError() { return World().startupError; }
-int& GameManager::coinsInFlight() { return World().coinsInFlight; }
-std::string& GameManager::chosenPicture() { return World().chosenPicture; }
-std::string& GameManager::previewPicture() { return World().previewPicture; }
-std::function<void(const std::string&, double)>& GameManager::pictureFinished() { return World().pictureFinished; }
 
 namespace {
 // Level file names never hold a '/': a picture with one is a resource path.
@@ -66,7 +36,6 @@ Player* GameManager::Player() {
   return Instance()->player->GetComponent<class Player>();
 }
 UIManager* GameManager::UI() { return Instance() ? Instance()->ui.get() : nullptr; }
-PlayerData& GameManager::PlayerData() { return World().playerData; }
 RacerCamera* GameManager::RacerCamera() { return Instance() ? Instance()->racerCamera.get() : nullptr; }
 BallPoolObject* GameManager::BallPoolObject() { return Instance() ? Instance()->ballPoolObject : nullptr; }
 Level* GameManager::Level() { return Instance() ? Instance()->level.get() : nullptr; }
@@ -122,7 +91,7 @@ GA* Analytics() {
 void GameManager::StartGame() {
   if (status() != Status::NOT_STARTED) return;
   status() = Status::STARTED;
-  World().startedAt = Engine::current().time;
+  GameState::Current().startedAt = Engine::current().time;
   if (GA* ga = Analytics()) ga->OnStageStart(PlayerData().level, LevelName());
 }
 
@@ -143,8 +112,8 @@ void GameManager::GameOver(bool success) {
     Save();
     // After the save: a stop between the two finds the level advanced, and the record not its own.
     if (LevelProgress* progress = LevelProgress::Current()) progress->Complete();
-    if (Instance() && !Instance()->picture.empty() && World().pictureFinished)
-      World().pictureFinished(PicturePath(Instance()->picture), Engine::current().time - World().startedAt);
+    if (Instance() && !Instance()->picture.empty() && PlayedPicture::Current().finished)
+      PlayedPicture::Current().finished(PicturePath(Instance()->picture), Engine::current().time - GameState::Current().startedAt);
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
     if (GA* ga = Analytics()) ga->OnStageFailed(PlayerData().level, LevelName());
@@ -160,7 +129,7 @@ std::string GameManager::filePath() { return Engine::current().storage().PathOf(
 PlayerData& GameManager::Load() {
   Storage& storage = Engine::current().storage();
   const std::string path = filePath();
-  PlayerData() = bq::PlayerData{};
+  GameState::Current().playerData = {};
   // A save cut short by a crash leaves its temporary file; the save itself is whole either way.
   storage.Tidy(kFileName);
   if (!storage.Exists(kFileName)) return PlayerData();
@@ -170,7 +139,7 @@ PlayerData& GameManager::Load() {
   } else {
     bq::PlayerData read;
     if (FromJson(text, read, why)) {
-      PlayerData() = std::move(read);
+      GameState::Current().playerData = std::move(read);
       return PlayerData();
     }
   }
@@ -190,27 +159,27 @@ bool GameManager::Save() {
   if (LevelProgress* progress = LevelProgress::Current()) progress->KeepBeforeSave();
   Storage& storage = Engine::current().storage();
   bq::PlayerData settled = PlayerData();
-  settled.coins += static_cast<float>(coinsInFlight());
+  settled.coins += static_cast<float>(GameState::Current().coinsInFlight);
   FileResult r = storage.Prepare();
   if (r) r = storage.Replace(kFileName, ToJson(settled));
-  World().unsaved = !r.ok;
+  GameState::Current().unsaved = !r.ok;
   if (!r) {
     // Once per reason: every counted coin saves, and the notice on screen stays meanwhile.
-    if (r.error != World().saveError) Log::Error("progress not saved: " + r.error);
-    World().saveError = r.error;
+    if (r.error != GameState::Current().saveError) Log::Error("progress not saved: " + r.error);
+    GameState::Current().saveError = r.error;
     storage.SetUnkept("progress", "progress not saved: " + Files::Reason(r));
     return false;
   }
   storage.SetUnkept("progress", "");
-  World().saveError.clear();
+  GameState::Current().saveError.clear();
   return true;
 }
 
 bool GameManager::LoadLevel(int levelId) {
   int n = testMode ? testLevel : levelId;
   auto fail = [&](const std::string& why) {
-    startupError() = "cannot build level " + std::to_string(n) + ": " + why;
-    Log::Error(startupError());
+    GameState::Current().startupError = "cannot build level " + std::to_string(n) + ": " + why;
+    Log::Error(GameState::Current().startupError);
     return false;
   };
   if (n < 0) return fail("the level number is negative (the save file's \"level\" must be 0 or more)");
@@ -235,21 +204,21 @@ bool GameManager::LoadLevel(int levelId) {
 }
 
 void GameManager::Awake() {
-  startupError().clear();
-  coinsInFlight() = 0;  // the record just loaded holds those of the last scene
+  GameState::Current().startupError.clear();
+  GameState::Current().coinsInFlight = 0;  // the record just loaded holds those of the last scene
   try {
     StartUp();
   } catch (const std::exception& e) {
     // Without a level nothing can be played; the front end stops on this error.
-    startupError() = std::string("start-up failed: ") + e.what();
-    Log::Error(startupError());
+    GameState::Current().startupError = std::string("start-up failed: ") + e.what();
+    Log::Error(GameState::Current().startupError);
   }
 }
 
 void GameManager::OnDestroy() {
-  if (coinsInFlight() <= 0 || Instance().get() != this) return;
-  PlayerData().coins += static_cast<float>(coinsInFlight());
-  coinsInFlight() = 0;
+  if (GameState::Current().coinsInFlight <= 0 || Instance().get() != this) return;
+  PlayerData().coins += static_cast<float>(GameState::Current().coinsInFlight);
+  GameState::Current().coinsInFlight = 0;
   Save();
 }
 
@@ -265,13 +234,13 @@ void GameManager::StartUp() {
   }
   // After a save that failed the file is older than the record held: play on from the record
   // (the next save tries the file again).
-  if (clearAll || !World().unsaved) Load();
-  World().unsaved = World().unsaved && !clearAll;
-  if (!chosenPicture().empty()) {
-    picture = std::exchange(chosenPicture(), std::string());
+  if (clearAll || !GameState::Current().unsaved) Load();
+  GameState::Current().unsaved = GameState::Current().unsaved && !clearAll;
+  if (!PlayedPicture::Current().chosen.empty()) {
+    picture = std::exchange(PlayedPicture::Current().chosen, std::string());
     keepLevel = true;
-  } else if (!previewPicture().empty()) {
-    picture = std::exchange(previewPicture(), std::string());
+  } else if (!PlayedPicture::Current().preview.empty()) {
+    picture = std::exchange(PlayedPicture::Current().preview, std::string());
     keepLevel = true;
     previewing = true;
   }

@@ -98,7 +98,7 @@ std::string Hex(uint64_t v) {
   return text;
 }
 
-float SettledCoins() { return GameManager::PlayerData().coins + static_cast<float>(GameManager::coinsInFlight()); }
+float SettledCoins() { return GameManager::PlayerData().coins + static_cast<float>(GameState::Current().coinsInFlight); }
 
 }  // namespace
 
