@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/game_runner.h"
@@ -42,11 +43,30 @@ static int BadFlag(std::string message) {
   return 2;
 }
 
-int main(int argc, char** argv) {
-  bq::Options o;
-  CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
+namespace {
+
+// The end of the game's --help (not the import's: a subcommand takes its parent's footer when made).
+constexpr const char* kExitCodes =
+    "Exit codes: 0 done (--levels or --frames reached, or the window closed); 1 the game cannot go on\n"
+    "(an unusable data folder, a missing or broken asset; the message names the file); 2 a bad flag or\n"
+    "no display.";
+
+// What the command line gives besides the game's options: the flags that only main() reads.
+struct CommandLine {
+  bq::Options options;
+  std::string size;  // --size as given, WxH
+#ifndef __EMSCRIPTEN__
+  bq::ImportOptions imported;
+  CLI::App* import = nullptr;  // the `import` subcommand, parsed when given
+  bool playImported = false;
+#endif
+  bool touchBot = false;  // (the page's test hook)
+};
+
+// The game's flags, their help and their defaults.
+void AddGameFlags(CLI::App& app, CommandLine& c) {
+  bq::Options& o = c.options;
   app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);
-  std::string size;
   app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
   app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");
   app.add_option("--levels", o.levels, "exit 0 after N levels completed in this run (default: no limit)");
@@ -54,16 +74,24 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir,
                  "the save folder (default: $XDG_DATA_HOME/bramblequay, else ~/.local/share/bramblequay)");
   app.add_option("--screenshot", o.screenshot, "(window only) write the last frame as PNG before exiting");
-  app.add_option("--size", size, "window size in pixels, WxH (default: 540x960)");
+  app.add_option("--size", c.size, "window size in pixels, WxH (default: 540x960)");
   app.add_option("--seed", o.seed, "seed of the random generator (default: 0)");
   app.add_flag("--clear-save", o.clearSave, "delete the save file and a level's progress at every start-up");
   app.add_option("--test-level", o.testLevel,
                  "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
   app.add_option("--picture", o.picture, "play the imported picture NAME (see import), or Library/<category>/<name>");
+  app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
+  app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
+#ifdef BQ_WEB_PAGE
+  app.add_flag("--touch-bot", c.touchBot, "(test hook) the bot's input is published for the page's tests to send as touches");
+#endif
+}
+
+// `bramblequay import PICTURE [...]`, whose flags the game's may follow.
+void AddImportCommand(CLI::App& app, CommandLine& c) {
 #ifndef __EMSCRIPTEN__
-  bq::ImportOptions imported;
-  bool playImported = false;
+  bq::ImportOptions& imported = c.imported;
   CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
   import->add_option("PICTURE", imported.picture, "the picture file")->required();
   import->add_option("--width", imported.width,
@@ -71,70 +99,68 @@ int main(int argc, char** argv) {
   import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
   import->add_option("--name", imported.name, "the level's name (default: the file's name, with -2, -3, ... when taken)");
   import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
-  import->add_flag("--play", playImported, "play it at once, with no menu first");
+  import->add_flag("--play", c.playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
+  c.import = import;
+#else
+  (void)app;
+  (void)c;
 #endif
-  app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
-  app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
-#ifdef BQ_WEB_PAGE
-  bool touchBot = false;
-  app.add_flag("--touch-bot", touchBot, "(test hook) the bot's input is published for the page's tests to send as touches");
-#endif
-  app.footer(
-      "Exit codes: 0 done (--levels or --frames reached, or the window closed); 1 the game cannot go on\n"
-      "(an unusable data folder, a missing or broken asset; the message names the file); 2 a bad flag or\n"
-      "no display.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    return BadFlag(std::string(e.what()) + " (see bramblequay --help)");
-  }
+}
+
+// What the parser cannot tell: an empty value, the size's form, the options together. The
+// message of the first that is wrong; empty when all are right.
+std::string Validate(const CLI::App& app, CommandLine& c) {
+  bq::Options& o = c.options;
   // An empty value leaves the count unset, which would mean "no limit".
-  if (app.count("--levels") && !o.levels) {
-    return BadFlag("--levels needs a number of levels, at least 1");
-  }
-  if (app.count("--data-dir") && o.dataDir.empty()) {
-    return BadFlag("--data-dir must name a folder (leave the flag out for the default)");
-  }
-  if (!size.empty()) {
+  if (app.count("--levels") && !o.levels) return "--levels needs a number of levels, at least 1";
+  if (app.count("--data-dir") && o.dataDir.empty())
+    return "--data-dir must name a folder (leave the flag out for the default)";
+  if (!c.size.empty()) {
     int w = 0, h = 0, used = 0;
-    if (std::sscanf(size.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(size.size())) {
-      return BadFlag("--size must look like 540x960");
-    }
+    if (std::sscanf(c.size.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(c.size.size()))
+      return "--size must look like 540x960";
     o.width = w;
     o.height = h;
   }
-  if (std::string err = bq::ValidateOptions(o); !err.empty()) {
-    return BadFlag(err);
-  }
-  bq::Log::SetVerbose(o.verbose);
+  return bq::ValidateOptions(o);
+}
+
 #ifndef __EMSCRIPTEN__
-  if (*import) {
-    std::string name;
-    {
-      bq::Engine importer;  // its own world, gone before the game's starts
-      if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
-      imported.dataDir = o.dataDir;
-      // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
-      bq::Storage& storage = importer.storage();
-      if (bq::Files::Exists(storage.location())) {
-        if (bq::FileResult mine = storage.Claim(); !mine) {
-          std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
-                       mine.error.c_str());
-          return 1;
-        }
-        bq::TidyDataFolder(storage);
+// The import, in a world of its own gone before the game's starts. Its exit code when the
+// program ends here; none when the picture made is to be played (--play), which the options
+// then name.
+std::optional<int> Import(CommandLine& c) {
+  bq::Options& o = c.options;
+  std::string name;
+  {
+    bq::Engine importer;
+    if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+    c.imported.dataDir = o.dataDir;
+    // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
+    bq::Storage& storage = importer.storage();
+    if (bq::Files::Exists(storage.location())) {
+      if (bq::FileResult mine = storage.Claim(); !mine) {
+        std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
+                     mine.error.c_str());
+        return 1;
       }
-      if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
+      bq::TidyDataFolder(storage);
     }
-    o.picture = name;
-    o.playAtOnce = true;
+    if (int rc = bq::RunImport(c.imported, name); rc != 0 || !c.playImported) return rc;
   }
+  o.picture = name;
+  o.playAtOnce = true;
+  return std::nullopt;
+}
 #endif
+
+// The game itself, in the front end this build and the options ask for.
+int Play(CommandLine& c) {
+  const bq::Options& o = c.options;
 #ifdef BQ_WEB_PAGE
-  if (touchBot) o.autoplay = true;
-  return bq::RunInPage(o, touchBot);
+  if (c.touchBot) c.options.autoplay = true;
+  return bq::RunInPage(c.options, c.touchBot);
 #endif
   if (o.headless) {
     bq::HeadlessFrontEnd headless(o.width, o.height);
@@ -147,4 +173,27 @@ int main(int argc, char** argv) {
   bq::HeadlessFrontEnd headless(o.width, o.height);
   return Finish(o, bq::RunGame(o, headless));
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine c;
+  CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
+  AddGameFlags(app, c);
+  AddImportCommand(app, c);
+  app.footer(kExitCodes);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    return BadFlag(std::string(e.what()) + " (see bramblequay --help)");
+  }
+  if (std::string err = Validate(app, c); !err.empty()) return BadFlag(err);
+  bq::Log::SetVerbose(c.options.verbose);
+#ifndef __EMSCRIPTEN__
+  if (*c.import)
+    if (std::optional<int> done = Import(c)) return *done;
+#endif
+  return Play(c);
 }
