@@ -9,6 +9,7 @@
 #include "app/headless/headless_front_end.h"
 #ifndef __EMSCRIPTEN__
 #include "app/import_command.h"  // the web build has no image decoder
+#include "app/share_command.h"   // the browser shares through the page
 #endif
 #include "app/options.h"
 #include "content/library.h"
@@ -56,9 +57,12 @@ struct CommandLine {
   bq::Options options;
   std::string size;  // --size as given, WxH
 #ifndef __EMSCRIPTEN__
+  // The subcommands on the data folder, each parsed when given.
+  CLI::App *import = nullptr, *share = nullptr, *open = nullptr;
   bq::ImportOptions imported;
-  CLI::App* import = nullptr;  // the `import` subcommand, parsed when given
   bool playImported = false;
+  std::string shareName, shareAddress = bq::kDefaultShareAddress, openLink;
+  bool playOpened = false;
 #endif
   bool touchBot = false;  // (the page's test hook)
 };
@@ -88,8 +92,8 @@ void AddGameFlags(CLI::App& app, CommandLine& c) {
 #endif
 }
 
-// `bramblequay import PICTURE [...]`, whose flags the game's may follow.
-void AddImportCommand(CLI::App& app, CommandLine& c) {
+// `bramblequay import PICTURE`, `share NAME` and `open LINK`, whose flags the game's may follow.
+void AddDataCommands(CLI::App& app, CommandLine& c) {
 #ifndef __EMSCRIPTEN__
   bq::ImportOptions& imported = c.imported;
   CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
@@ -102,6 +106,16 @@ void AddImportCommand(CLI::App& app, CommandLine& c) {
   import->add_flag("--play", c.playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
   c.import = import;
+  CLI::App* share = app.add_subcommand("share", "print a picture's link, to pass it on");
+  share->add_option("NAME", c.shareName, "your own picture's name, Library/<category>/<name>, or a level of the rotation")->required();
+  share->add_option("--address", c.shareAddress, "the game's web address the link opens")->capture_default_str();
+  share->fallthrough();
+  c.share = share;
+  CLI::App* open = app.add_subcommand("open", "keep the picture of a link among your own");
+  open->add_option("LINK", c.openLink, "the link (or only its code)")->required();
+  open->add_flag("--play", c.playOpened, "play it at once, with no menu first");
+  open->fallthrough();
+  c.open = open;
 #else
   (void)app;
   (void)c;
@@ -127,27 +141,31 @@ std::string Validate(const CLI::App& app, CommandLine& c) {
 }
 
 #ifndef __EMSCRIPTEN__
-// The import, in a world of its own gone before the game's starts. Its exit code when the
-// program ends here; none when the picture made is to be played (--play), which the options
-// then name.
-std::optional<int> Import(CommandLine& c) {
+// The subcommand given (import, share or open), in a world of its own gone before the game's
+// starts. Its exit code when the program ends here; none when the picture it made or kept is
+// to be played (--play), which the options then name.
+std::optional<int> RunDataCommand(CommandLine& c) {
   bq::Options& o = c.options;
   std::string name;
   {
-    bq::Engine importer;
+    bq::Engine command;
     if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
     c.imported.dataDir = o.dataDir;
+    const char* verb = *c.import ? "import" : *c.share ? "share" : "open";
     // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
-    bq::Storage& storage = importer.storage();
+    bq::Storage& storage = command.storage();
     if (bq::Files::Exists(storage.location())) {
       if (bq::FileResult mine = storage.Claim(); !mine) {
-        std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
+        std::fprintf(stderr, "bramblequay %s: cannot use the data folder: %s (or choose another with --data-dir)\n", verb,
                      mine.error.c_str());
         return 1;
       }
       bq::TidyDataFolder(storage);
     }
-    if (int rc = bq::RunImport(c.imported, name); rc != 0 || !c.playImported) return rc;
+    if (*c.share) return bq::RunShare(c.shareName, c.shareAddress);
+    const bool play = *c.import ? c.playImported : c.playOpened;
+    const int rc = *c.import ? bq::RunImport(c.imported, name) : bq::RunOpen(c.openLink, name);
+    if (rc != 0 || !play) return rc;
   }
   o.picture = name;
   o.playAtOnce = true;
@@ -181,7 +199,7 @@ int main(int argc, char** argv) {
   CommandLine c;
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
   AddGameFlags(app, c);
-  AddImportCommand(app, c);
+  AddDataCommands(app, c);
   app.footer(kExitCodes);
   try {
     app.parse(argc, argv);
@@ -192,8 +210,8 @@ int main(int argc, char** argv) {
   if (std::string err = Validate(app, c); !err.empty()) return BadFlag(err);
   bq::Log::SetVerbose(c.options.verbose);
 #ifndef __EMSCRIPTEN__
-  if (*c.import)
-    if (std::optional<int> done = Import(c)) return *done;
+  if (*c.import || *c.share || *c.open)
+    if (std::optional<int> done = RunDataCommand(c)) return *done;
 #endif
   return Play(c);
 }
