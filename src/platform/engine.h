@@ -329,7 +329,11 @@ class Engine {
 template <class T, class F>
 T& Engine::Store(F&& make) {
   const size_t key = detail::StoreKey<T>();
-  if (key < stores_.size() && stores_[key]) return static_cast<detail::StoreOf<T>&>(*stores_[key]).value;
+  if (key < stores_.size() && stores_[key]) {
+    // The slot at T's key was made as a StoreOf<T>, here and nowhere else.
+    assert(dynamic_cast<detail::StoreOf<T>*>(stores_[key].get()));
+    return static_cast<detail::StoreOf<T>&>(*stores_[key]).value;
+  }
   // Made before it is placed: a record's make may open other stores.
   auto slot = std::make_unique<detail::StoreOf<T>>(std::forward<F>(make));
   T& value = slot->value;
