@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,9 +75,20 @@ struct Include {
   std::string text;  // the include's path
 };
 
+// The path of a line's quoted include (#include "x"), or empty.
+std::string QuotedInclude(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return {};
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || line[at] != '"') return {};
+  const size_t end = line.find('"', at + 1);
+  return end == std::string::npos ? std::string() : line.substr(at + 1, end - at - 1);
+}
+
 // Every quoted #include of the project's own headers, in headers and sources alike.
 std::vector<Include> ReadIncludes(const fs::path& src) {
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<Include> out;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     const std::string ext = entry.path().extension().string();
@@ -88,8 +98,7 @@ std::vector<Include> ReadIncludes(const fs::path& src) {
     int n = 0;
     for (std::string line; std::getline(in, line);) {
       ++n;
-      std::smatch m;
-      if (std::regex_search(line, m, include)) out.push_back({file, n, m[1]});
+      if (std::string path = QuotedInclude(line); !path.empty()) out.push_back({file, n, path});
     }
   }
   return out;
