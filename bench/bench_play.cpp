@@ -89,9 +89,10 @@ constexpr int kParrot = 12;  // catalogue entry of the largest level
 constexpr int kWindow = 30;  // frames timed per scenario: 0.5 s, until the last ball lands
 
 struct Scenario {
+  // First: the data folder and the start-up settings are this engine's.
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   TempData data;
   LogCapture log;
-  std::unique_ptr<Engine> engine;
   Player* p = nullptr;
   std::string error;
 
@@ -115,10 +116,8 @@ struct Scenario {
   // Plays Parrot to the moment the second load of ten balls has all left the character, while the
   // first load's ten coins are being counted and the second collection still shows its marker.
   bool Prepare() {
-    Startup() = {};
     Startup().testMode = true;
     Startup().testLevel = kParrot;
-    engine = std::make_unique<Engine>();
     RegisterContent();
     engine->LoadSceneImmediately("Main");
     if (!GameState::Current().startupError.empty()) return Fail("no level");
@@ -162,10 +161,6 @@ struct Scenario {
     for (auto& r : engine->roots())
       if (r->name.view().starts_with("Ball_") && r->activeSelf()) ++n;
     return n;
-  }
-  ~Scenario() {
-    engine.reset();
-    Startup() = {};
   }
 };
 
