@@ -8,6 +8,7 @@
 #include "app/game_runner.h"
 #include "app/headless/headless_front_end.h"
 #ifndef __EMSCRIPTEN__
+#include "app/backup_command.h"
 #include "app/import_command.h"  // the web build has no image decoder
 #include "app/share_command.h"   // the browser shares through the page
 #endif
@@ -58,11 +59,13 @@ struct CommandLine {
   std::string size;  // --size as given, WxH
 #ifndef __EMSCRIPTEN__
   // The subcommands on the data folder, each parsed when given.
-  CLI::App *import = nullptr, *share = nullptr, *open = nullptr;
+  CLI::App *import = nullptr, *share = nullptr, *open = nullptr, *backup = nullptr, *restore = nullptr;
   bq::ImportOptions imported;
   bool playImported = false;
   std::string shareName, shareAddress = bq::kDefaultShareAddress, openLink;
   bool playOpened = false;
+  std::string backupFile, restoreFile;
+  bool restoreYes = false;
 #endif
   bool touchBot = false;  // (the page's test hook)
 };
@@ -92,7 +95,8 @@ void AddGameFlags(CLI::App& app, CommandLine& c) {
 #endif
 }
 
-// `bramblequay import PICTURE`, `share NAME` and `open LINK`, whose flags the game's may follow.
+// `bramblequay import PICTURE`, `share NAME`, `open LINK`, `backup FILE` and `restore FILE`,
+// whose flags the game's may follow.
 void AddDataCommands(CLI::App& app, CommandLine& c) {
 #ifndef __EMSCRIPTEN__
   bq::ImportOptions& imported = c.imported;
@@ -116,6 +120,15 @@ void AddDataCommands(CLI::App& app, CommandLine& c) {
   open->add_flag("--play", c.playOpened, "play it at once, with no menu first");
   open->fallthrough();
   c.open = open;
+  CLI::App* backup = app.add_subcommand("backup", "write your progress and pictures into one file, for another device");
+  backup->add_option("FILE", c.backupFile, "the backup file to write")->required();
+  backup->fallthrough();
+  c.backup = backup;
+  CLI::App* restore = app.add_subcommand("restore", "merge a backup into this device's progress (nothing is lowered)");
+  restore->add_option("FILE", c.restoreFile, "the backup file to read")->required();
+  restore->add_flag("--yes", c.restoreYes, "restore without asking");
+  restore->fallthrough();
+  c.restore = restore;
 #else
   (void)app;
   (void)c;
@@ -141,7 +154,7 @@ std::string Validate(const CLI::App& app, CommandLine& c) {
 }
 
 #ifndef __EMSCRIPTEN__
-// The subcommand given (import, share or open), in a world of its own gone before the game's
+// The subcommand given (import, share, open, backup or restore), in a world of its own gone before the game's
 // starts. Its exit code when the program ends here; none when the picture it made or kept is
 // to be played (--play), which the options then name.
 std::optional<int> RunDataCommand(CommandLine& c) {
@@ -151,7 +164,7 @@ std::optional<int> RunDataCommand(CommandLine& c) {
     bq::Engine command;
     if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
     c.imported.dataDir = o.dataDir;
-    const char* verb = *c.import ? "import" : *c.share ? "share" : "open";
+    const char* verb = *c.import ? "import" : *c.share ? "share" : *c.open ? "open" : *c.backup ? "backup" : "restore";
     // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
     bq::Storage& storage = command.storage();
     if (bq::Files::Exists(storage.location())) {
@@ -163,6 +176,8 @@ std::optional<int> RunDataCommand(CommandLine& c) {
       bq::TidyDataFolder(storage);
     }
     if (*c.share) return bq::RunShare(c.shareName, c.shareAddress);
+    if (*c.backup) return bq::RunBackup(c.backupFile);
+    if (*c.restore) return bq::RunRestore(c.restoreFile, c.restoreYes);
     const bool play = *c.import ? c.playImported : c.playOpened;
     const int rc = *c.import ? bq::RunImport(c.imported, name) : bq::RunOpen(c.openLink, name);
     if (rc != 0 || !play) return rc;
@@ -210,7 +225,7 @@ int main(int argc, char** argv) {
   if (std::string err = Validate(app, c); !err.empty()) return BadFlag(err);
   bq::Log::SetVerbose(c.options.verbose);
 #ifndef __EMSCRIPTEN__
-  if (*c.import || *c.share || *c.open)
+  if (*c.import || *c.share || *c.open || *c.backup || *c.restore)
     if (std::optional<int> done = RunDataCommand(c)) return *done;
 #endif
   return Play(c);

@@ -31,6 +31,8 @@ class GameManager : public Behaviour {
   static Ref<GameManager>& Instance() { return GameState::Current().instance; }
   static int& gameCounter() { return GameState::Current().gameCounter; }
   static bool& winner() { return GameState::Current().winner; }
+  // The resource path of a picture: a name with a '/' is one already, else "Imported/<name>".
+  static std::string PicturePath(const std::string& picture);
   // The largest level number a record holds: completing it keeps it.
   static constexpr int kLastLevel = 2147483647;
 
@@ -48,10 +50,11 @@ class GameManager : public Behaviour {
   const BeedMapSortObject* levelSorter = nullptr;  // a data asset
   // When set, the imported level "Imported/<picture>" (or, for a name with a
   // '/', the level at that resource path) is built instead of the
-  // catalogue's; the level number counts on as in test mode.
+  // catalogue's, beside the rotation (keepLevel).
   std::string picture;
-  // Set by a start-up that took a chosen picture: completing it keeps the
-  // saved level where it was, so the rotation goes on where it stood.
+  // Set by a start-up that builds a picture beside the rotation (--picture, chosen on the menu or in
+  // the gallery, imported): completing it keeps the saved level where it was, so the rotation goes
+  // on where it stood.
   bool keepLevel = false;
   // Set by the scene for a start-up that plays at once, with no menu (a picture just imported).
   bool playAtOnce = false;
@@ -83,14 +86,18 @@ class GameManager : public Behaviour {
   static std::string filePath();
   // The saved record, or a new one; a file that does not read as a record (also one that is not a
   // regular file, or is larger than kMaxSaveBytes) is moved aside to "bramblequay.dat.corrupt"
-  // first, unread. Never writes the save; removes the temporary files of saves cut short by a crash.
+  // first, unread. A record with members out of range is kept aside byte for byte, those members
+  // take their new-record values and the record is written again; otherwise never writes the
+  // save. Removes the temporary files of saves cut short by a crash.
   static bq::PlayerData& Load();
-  // Writes the record, with the coins in flight counted in, atomically; a failure is logged and
-  // play goes on.
+  // Writes the record, with the coins in flight counted in, atomically; a failure is logged, shown
+  // under the top bar and tried again (record_file.h), and play goes on.
   static bool Save();
   static constexpr size_t kMaxSaveBytes = 1024 * 1024;
 
   void Awake() override;
+  // Tries the records that could not be written again.
+  void Update() override;
   // A scene left with coins still in flight (NEXT tapped early) saves them.
   void OnDestroy() override;
 

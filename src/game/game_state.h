@@ -24,11 +24,12 @@ struct GameState {
   // Coins earned on revealed beads that the coin stack has not counted into playerData yet. Every
   // save counts them in, so leaving the level before they land loses none.
   int coinsInFlight = 0;
+  // Levels and pictures completed in this game world: what --levels counts.
+  int completions = 0;
   double startedAt = 0;  // the engine's time when play started, for a picture's finishing time
   PlayerData playerData;  // the saved record, as loaded and as play changes it
   // The last save failed: the record in memory is newer than the file and outlives the scene.
   bool unsaved = false;
-  std::string saveError;  // of the last save, when it failed
 
   // The current engine's (Engine::current).
   static GameState& Current();

@@ -16,9 +16,9 @@ struct PlayedPicture {
   // (as a chosen one, beside the rotation) and waits for PLAY.
   std::string preview;
   // Called when a picture played in place of the rotation's level (chosen, or --picture) is
-  // completed, with its resource path and the game time from the start of play: the content
-  // keeps the gallery's record.
-  std::function<void(const std::string& path, double seconds)> finished;
+  // completed, with its resource path and the level's whole game time (across restarts): the
+  // content keeps the gallery's record, and says whether it was written.
+  std::function<bool(const std::string& path, double seconds)> finished;
 
   // The current engine's (Engine::current).
   static PlayedPicture& Current();
