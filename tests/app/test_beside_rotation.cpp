@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/game_runner.h"
+#include "app/headless/headless_front_end.h"
 #include "game/game_manager.h"
 #include "game/gallery_record.h"
 #include "game/level_progress.h"
