@@ -51,10 +51,6 @@ target_compile_options(imgui PRIVATE -w)
 include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 add_compile_options(${BQ_WARNINGS} -Wno-deprecated-experimental-coroutine)
 
-set(BQ_PLATFORM_LINK bullet)
-include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
-target_include_directories(platform SYSTEM PUBLIC ${BQ_SRC}/platform/web_compat ${BQ_WEB_INCLUDE})
-
 # stb's PNG writer (saved pictures, app/picture_capture.cpp), compiled from Debian's header.
 if(NOT EXISTS "${BQ_WEB_INCLUDE}/stb_image_write.h")
   file(CREATE_LINK "/usr/include/stb/stb_image_write.h" "${BQ_WEB_INCLUDE}/stb_image_write.h" SYMBOLIC)
@@ -64,9 +60,11 @@ add_library(stb_image_write STATIC "${CMAKE_BINARY_DIR}/stb_image_write.cpp")
 target_include_directories(stb_image_write SYSTEM PUBLIC ${BQ_WEB_INCLUDE})
 target_compile_options(stb_image_write PRIVATE -w)
 
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(import_command|picture_decoder)\\.cpp$")  # the browser decodes pictures itself
-add_library(app STATIC ${APP_SOURCES})
-target_link_libraries(app PUBLIC game stb_image_write)
+set(BQ_PLATFORM_LINK bullet)
+set(BQ_APP_LINK stb_image_write)
+set(BQ_APP_IMPORT OFF)  # the browser decodes pictures itself
+include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
+target_include_directories(platform SYSTEM PUBLIC ${BQ_SRC}/platform/web_compat ${BQ_WEB_INCLUDE})
 
 set(BQ_WEB_LINK -O2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
 
@@ -85,7 +83,7 @@ set(BQ_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set_target_properties(bramblequay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${BQ_SITE}" SUFFIX ".js")
 target_link_options(bramblequay PRIVATE ${BQ_WEB_LINK}
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bq_web_bot_take,_bq_web_bot_sent,_bq_web_bot_ack,_bq_web_photo,_bq_web_button,_bq_web_state,_bq_web_store_trouble -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bq_web_bot_take,_bq_web_bot_sent,_bq_web_bot_ack,_bq_web_photo,_bq_web_file,_bq_web_button,_bq_web_state,_bq_web_store_trouble -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Levels@/assets/Levels"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Library@/assets/Library"

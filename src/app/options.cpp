@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "content/library.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 
 namespace bq {
 

@@ -1,7 +1,6 @@
 #include "platform/capture.h"
 
 #include "platform/engine.h"
-#include "platform/script_text.h"
 
 namespace bq {
 
@@ -9,7 +8,7 @@ namespace {
 struct Queue {
   std::vector<CaptureRequest> waiting;
 };
-Queue& Waiting() { return Engine::current().Asset<Queue>("platform.captures", [] { return new Queue(); }); }
+Queue& Waiting() { return Engine::current().Store<Queue>(); }
 }  // namespace
 
 bool FrameCapture::Request(CaptureRequest request) {
@@ -40,15 +39,10 @@ std::vector<CaptureRequest> FrameCapture::Take() {
 
 std::string FrameCapture::SafeName(const std::string& name) {
   std::string out;
-  for (size_t at = 0, size = 1; at < name.size(); at += size) {
-    const int32_t cp = NextCodePoint(name, at, size);
-    const bool ok = (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '-' ||
-                    cp == '_' || IsScriptLetter(cp) || (IsCombiningMark(cp) && !out.empty() && out.back() != '-');
-    if (out.size() + (ok ? size : 1) > 48) break;
-    if (ok)
-      out.append(name, at, size);
-    else
-      out.push_back('-');
+  for (char c : name) {
+    if (out.size() >= 48) break;
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    out.push_back(ok ? c : '-');
   }
   return out.empty() ? "picture" : out;
 }

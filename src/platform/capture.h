@@ -31,8 +31,8 @@ bool Pending();
 // The requests for the frame just drawn, in the order asked. One asked by a scene that has been
 // unloaded since is dropped here, its `done` told why: its screen is gone.
 std::vector<CaptureRequest> Take();
-// `name` with every character other than a letter (of any script, script_text.h), digit, '-' or
-// '_' made '-', at most 48 bytes long; "picture" when nothing is left. Names come from level files, which players may write.
+// `name` with every character other than a letter, digit, '-' or '_' made '-', at most 48 long;
+// "picture" when nothing is left. Names come from level files, which players may write.
 std::string SafeName(const std::string& name);
 }  // namespace FrameCapture
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/game_runner.h"
+#include "app/headless/headless_front_end.h"
 #include "app/scene_find.h"
 #include "faults/fault_support.h"
 #include "game/game_manager.h"

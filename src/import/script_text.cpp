@@ -1,4 +1,4 @@
-#include "platform/script_text.h"
+#include "import/script_text.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/script_text.h"
+#include "import/script_text.h"
 
 namespace bq {
 
