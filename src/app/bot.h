@@ -24,6 +24,9 @@ class Bot {
  public:
   // None: the engine's input.
   void SetPointer(BotPointer* pointer) { pointer_ = pointer; }
+  // Stays on the level-complete screen instead of pressing "next" (a bench
+  // measures what that screen costs once nothing moves).
+  void SetHoldOnComplete(bool hold) { holdOnComplete_ = hold; }
   // Called once before every engine frame: reports this frame's input.
   void Tick();
   // True once the level-complete screen shows and every coin was counted:
@@ -50,6 +53,7 @@ class Bot {
   bool expectRoutine_ = false;
   int lastLevelSeen_ = -1;
   BotPointer* pointer_ = nullptr;
+  bool holdOnComplete_ = false;
 };
 
 }  // namespace bq

@@ -159,6 +159,7 @@ bool GameSession::Start() {
   Startup().playAtOnce = o.playAtOnce;
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
+  s_->bot.SetHoldOnComplete(o.holdComplete);
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 
