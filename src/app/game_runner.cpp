@@ -160,6 +160,7 @@ bool GameSession::Start() {
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
   engine.SetDeviceFiles(s_->frontEnd.OpenDeviceFiles());
+  s_->bot.SetHoldOnComplete(o.holdComplete);
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 
