@@ -8,9 +8,12 @@
 
 #include "content/assets.h"
 #include "content/imported_levels.h"
+#include "content/label_layout.h"
 #include "content/legibility.h"
+#include "content/level_template.h"
 #include "content/library.h"
 #include "content/picture_import.h"
+#include "content/stage.h"
 #include "content/ui_element.h"
 #include "content/ui_layout.h"
 #include "game/gallery_record.h"
@@ -330,6 +333,10 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
   picture.raycastTarget = false;
   preview.picture = &picture;
   preview.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  preview.fewBeads = kFewImportedBeads;
+  preview.fewBeadsTxt = &Label(panel.transform(), "FewBeads", At::kFewBeads, "");
+  preview.smallDigitsTxt = &Label(panel.transform(), "SmallDigits", At::kSmallDigits, "");
+  preview.fewBeadsTxt->color = preview.smallDigitsTxt->color = Color::FromBytes(255, 200, 90);
   Ref<ImportPreview> self = &preview;
   const char* sizes[] = {"SMALL", "MEDIUM", "LARGE"};
   const char* names[] = {"SmallPicture", "MediumPicture", "LargePicture"};
@@ -377,6 +384,23 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
     out.uv = FillThumbnails(Atlases::Get(kPreviewAtlas), {def}, 320).front().first;
     out.info = std::to_string(made.columns) + " x " + std::to_string(made.rows) + " beads, " +
                std::to_string(made.beads) + " beads in " + std::to_string(made.groups.size()) + " colours";
+    return true;
+  };
+  preview.fit = [](const PickedPhoto& photo, int width, int colours, ImportPreview::Fit& out) {
+    PictureSettings settings;
+    settings.width = width;
+    settings.colours = colours;
+    settings.name = "preview";
+    ImportedPicture made;
+    std::string why;
+    if (!ImportPicture({photo.width, photo.height, photo.rgba.data()}, settings, made, why)) return false;
+    out.beads = made.beads;
+    const float screenHeight = static_cast<float>(Engine::current().screen.height);
+    const Stage* stage = Stage::Find();
+    out.digits = stage ? BeadDigitPixels(BeadSpacing(made.columns, made.rows), stage->PicturePixelsPerUnitWhilePlaying(made.columns, made.rows, static_cast<int>(made.groups.size())),
+                                         screenHeight)
+                       : 0;
+    out.readable = LabelLayout::ReadableDigitPixels(screenHeight);
     return true;
   };
   preview.make = [](const PickedPhoto& photo, int width, int colours, std::string& name, std::string& why) {

@@ -23,6 +23,14 @@ GameObject* LoadLevelTemplate(const std::string& name, std::string& error);
 GameObject* BuildLevelFile(const std::string& file, const std::string& name, const std::string& whenMissing,
                            std::string& error, Storage* storage = nullptr);
 
+// The distance between neighbouring beads' centres (world units) of a picture
+// `columns` x `rows` beads: the picture fits its area of the ground.
+float BeadSpacing(int columns, int rows);
+// The height in pixels of a bead's one-digit number, as the renderer draws it,
+// for beads `spacing` apart where the world is `pixelsPerUnit`, on a screen
+// `screenHeight` high; 0 where the bead would show its disc alone.
+float BeadDigitPixels(float spacing, float pixelsPerUnit, float screenHeight);
+
 // Shared, built once per engine: a label (child 0 an image disc, with a
 // switched-off text for the group's shape, child 1 a text) and a coin (tag
 // "Coin", a gold disc, inactive: clones start hidden).

@@ -11,9 +11,12 @@
 #include "app/bot.h"
 #include "content/assets.h"
 #include "content/label_layout.h"
+#include "content/level_template.h"
 #include "content/legibility.h"
 #include "content/level_file.h"
 #include "content/stage.h"
+#include "content/imported_levels.h"
+#include "content/picture_import.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/beed.h"
@@ -370,5 +373,50 @@ TEST(Legibility, EveryNumberAndLabelHasEnoughContrast) {
   EXPECT_GE(Contrast(kDarkText, kBoxPlate), kMinContrast) << "a box's number and fill";
 }
 
+}  // namespace
+}  // namespace bq::testing
+namespace bq::testing {
+namespace {
+// What the import preview foretells of a picture's digits, from the menu, is
+// what the game then draws while playing (within a pixel), at phone and
+// tablet shapes and for small to large pictures of few to many colours.
+TEST_F(StageTest, TheDigitsForetoldOnTheMenuAreTheDigitsPlayed) {
+  std::vector<unsigned char> px(200 * 200 * 4);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      unsigned char* p = &px[static_cast<size_t>(y * 200 + x) * 4];
+      p[0] = static_cast<unsigned char>((x / 25) * 30), p[1] = static_cast<unsigned char>((y / 40) * 50), p[2] = 128;
+      p[3] = 255;
+    }
+  for (int across : {16, 24, 32, 48})
+    for (auto [w, h] : {std::pair{444, 962}, {540, 960}, {768, 1024}}) {
+      SCOPED_TRACE(std::to_string(across) + " across at " + std::to_string(w) + "x" + std::to_string(h));
+      PictureSettings s;
+      s.width = across;
+      s.colours = 2 + across / 8;
+      s.name = "P" + std::to_string(across);
+      ImportedPicture made;
+      std::string error;
+      ASSERT_TRUE(ImportPicture({200, 200, px.data()}, s, made, error)) << error;
+      Screen::SetSize(w, h);
+      // Foretold on the menu of the rotation's first level, whose boxes are not the picture's.
+      Load(0);
+      Step(2);
+      const float foretold = BeadDigitPixels(
+          BeadSpacing(made.columns, made.rows),
+          stage().PicturePixelsPerUnitWhilePlaying(made.columns, made.rows, static_cast<int>(made.groups.size())),
+          static_cast<float>(h));
+      Load(0, [&] {
+        ASSERT_TRUE(SaveImportedLevel(made, s.name, error)) << error;
+        GameManager::chosenPicture() = s.name;
+      });
+      TapToPlay();
+      Step(90);
+      std::vector<float> played = BeadDigitHeights();
+      ASSERT_FALSE(played.empty());
+      std::sort(played.begin(), played.end());
+      EXPECT_NEAR(foretold, played.front(), 1.0f) << "median played " << played[played.size() / 2];
+    }
+}
 }  // namespace
 }  // namespace bq::testing

@@ -304,6 +304,51 @@ TEST_F(PhotoPickerTest, APickedPhotoIsShownAsBeadsWithItsSizeAndColoursBeforeItI
   EXPECT_GT(GameManager::Level()->totalBeeds(), 24 * 24 * 3 / 4) << "made large, as chosen";
 }
 
+// The preview warns of a choice that keeps too little of the photo, and of one
+// whose numbers this screen would draw too small, naming the largest size
+// that reads; a choice without either says nothing.
+TEST_F(PhotoPickerTest, ThePreviewWarnsOfFewBeadsAndOfNumbersTooSmallToRead) {
+  // A thin cross of two colours: one bead wide when small.
+  PickedPhoto cross;
+  cross.name = "Cross.png";
+  cross.width = cross.height = 80;
+  cross.rgba.assign(80 * 80 * 4, 0);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const bool across = y >= 38 && y < 43, down = x >= 38 && x < 43;
+      if (!across && !down) continue;
+      unsigned char* px = &cross.rgba[static_cast<size_t>(y * 80 + x) * 4];
+      px[0] = across ? 220 : 40, px[1] = across ? 40 : 90, px[2] = across ? 40 : 220, px[3] = 255;
+    }
+  struct Case {
+    int w, h, size;
+    bool fewBeads;
+    const char* digits;  // what the warning of small numbers says, or "" for none
+  };
+  const Case cases[] = {
+      {444, 962, 0, true, ""},
+      {444, 962, 2, false, "SMALL is the largest that reads"},
+      {540, 960, 1, false, ""},
+      {540, 960, 2, false, "MEDIUM is the largest that reads"},
+      {1280, 720, 2, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " size " + std::to_string(c.size));
+    Screen::SetSize(c.w, c.h);
+    LoadMain();
+    Step(2);
+    TapButton("PicturesButton");
+    picker->next = cross;
+    Step(2);
+    ImportPreview& preview = *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<ImportPreview>();
+    ASSERT_TRUE(preview.isOpen());
+    preview.ChooseSize(c.size);
+    EXPECT_EQ(preview.fewBeadsWarning().empty(), !c.fewBeads) << preview.info() << ": " << preview.fewBeadsWarning();
+    if (*c.digits) EXPECT_NE(preview.smallDigitsWarning().find(c.digits), std::string::npos) << preview.smallDigitsWarning();
+    else EXPECT_EQ(preview.smallDigitsWarning(), "") << preview.info();
+  }
+}
+
 // The open chooser, with a long name and with a long line, clear of the rest of the interface.
 TEST_F(PhotoPickerTest, TheOpenChooserFitsEveryScreen) {
   Import("Blob");
