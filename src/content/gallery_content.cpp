@@ -137,7 +137,7 @@ std::vector<GalleryCategory> GalleryCategories() {
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
       defs.push_back(*def);
-      cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
+      cat.items.push_back({p->path(), AsTitle(p->title), {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
     }
     out.push_back(std::move(cat));
   }
@@ -150,7 +150,7 @@ std::vector<GalleryCategory> GalleryCategories() {
     if (!def) continue;
     defs.push_back(*def);
     const std::string path = std::string(kImportedFolder) + "/" + name;
-    own.items.push_back({path, name, {}, {}, record.IsFinished(path), BestTime(record, path)});
+    own.items.push_back({path, AsTitle(name), {}, {}, record.IsFinished(path), BestTime(record, path)});
   }
   out.push_back(std::move(own));
   // Drawn again only when the pictures changed (a new picture of your own): the menu asks at every start.

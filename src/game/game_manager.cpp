@@ -35,6 +35,7 @@ struct GameWorld {
   std::string chosenPicture;
   std::string previewPicture;
   std::function<void(const std::string&, double)> pictureFinished;
+  std::function<std::string(const std::string&)> pictureTitle;
   double startedAt = 0;
   PlayerData playerData;
   // The last save failed: the record in memory is newer than the file and outlives the scene.
@@ -53,6 +54,7 @@ int& GameManager::coinsInFlight() { return World().coinsInFlight; }
 std::string& GameManager::chosenPicture() { return World().chosenPicture; }
 std::string& GameManager::previewPicture() { return World().previewPicture; }
 std::function<void(const std::string&, double)>& GameManager::pictureFinished() { return World().pictureFinished; }
+std::function<std::string(const std::string&)>& GameManager::pictureTitle() { return World().pictureTitle; }
 
 namespace {
 // Level file names never hold a '/': a picture with one is a resource path.
@@ -279,7 +281,10 @@ void GameManager::StartUp() {
     u->Init();
     // An imported picture is named in the bar; a level of the rotation (a test level too, whose
     // completion advances the saved level) shows the saved level's number.
-    if (!picture.empty()) u->SetLevelName(picture);
+    if (!picture.empty()) {
+      const std::string path = PicturePath(picture);
+      u->SetLevelName(World().pictureTitle ? World().pictureTitle(path) : path.substr(path.rfind('/') + 1));
+    }
     else u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
     u->RefreshCoins(PlayerData().coins);
   }

@@ -47,6 +47,9 @@ class GameManager : public Behaviour {
   // Called when a picture played in place of the rotation's level (chosen, or --picture) is completed, with its resource
   // path and the game time from the start of play: the content keeps the gallery's record.
   static std::function<void(const std::string& path, double seconds)>& pictureFinished();
+  // What the top bar calls a picture played in place of the rotation's level, from its resource
+  // path ("Library/animals/Fox" is "Fox"): the content names it; none shows the path's last part.
+  static std::function<std::string(const std::string& path)>& pictureTitle();
   // The largest level number a record holds: completing it keeps it.
   static constexpr int kLastLevel = 2147483647;
 

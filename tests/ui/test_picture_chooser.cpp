@@ -13,6 +13,8 @@
 
 #include "app/bot.h"
 #include "content/imported_levels.h"
+#include "content/label_layout.h"
+#include "content/library.h"
 #include "content/stage.h"
 #include "platform/photo_picker.h"
 #include "platform/render.h"
@@ -97,7 +99,7 @@ TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapP
   TapButton("NextPicture");
   EXPECT_EQ(chooser().shown(), "Zed");
   EXPECT_EQ(LevelName(), "Zed");
-  EXPECT_EQ(GameManager::UI()->levelTxt->text, "ZED");
+  EXPECT_EQ(GameManager::UI()->levelTxt->text, "Zed");
   TapButton("NextPicture");
   TapButton("PreviousPicture");
   EXPECT_EQ(chooser().shown(), "Zed") << "the arrows wrap around";
@@ -346,6 +348,63 @@ TEST_F(PhotoPickerTest, ThePreviewWarnsOfFewBeadsAndOfNumbersTooSmallToRead) {
     EXPECT_EQ(preview.fewBeadsWarning().empty(), !c.fewBeads) << preview.info() << ": " << preview.fewBeadsWarning();
     if (*c.digits) EXPECT_NE(preview.smallDigitsWarning().find(c.digits), std::string::npos) << preview.smallDigitsWarning();
     else EXPECT_EQ(preview.smallDigitsWarning(), "") << preview.info();
+  }
+}
+
+// The top bar names the picture played, not its path: at the level number's
+// size when it fits, smaller down to the legible floor, and past that on two
+// lines (the second cut short), each within the label, at every shape.
+TEST_F(PictureChooserTest, TheTopBarNamesThePictureReadably) {
+  const Library& lib = LibraryAsset();
+  ASSERT_FALSE(lib.pictures.empty());
+  const LibraryPicture& first = lib.pictures.front();
+  Import("Fox");
+  Import("Face-with-rolling-eyes");
+  Import("A-rather-long-picture-name-of-32");
+  Import("Abcdefghijklmnopqrstuvwxyz012345");
+  struct Case {
+    std::string picture, shown;
+    bool levelSize;
+  };
+  const Case cases[] = {
+      {"Fox", "Fox", true},
+      {first.path(), PictureTitle(first.path()), false},
+      {"Face-with-rolling-eyes", "Face with rolling eyes", false},
+      {"A-rather-long-picture-name-of-32", "", false},
+      {"Abcdefghijklmnopqrstuvwxyz012345", "", false},
+  };
+  EXPECT_EQ(PictureTitle("Library/faces/Face-with-rolling-eyes").substr(0, 5), "Face ") << "a capital, then the title";
+  for (auto [w, h] : {std::pair{444, 962}, {540, 960}, {1280, 720}}) {
+    Screen::SetSize(w, h);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.picture + " at " + std::to_string(w) + "x" + std::to_string(h));
+      GameManager::chosenPicture() = c.picture;
+      LoadMain();
+      Step(2);
+      const Text& bar = *GameManager::UI()->levelTxt;
+      const RectTransform& rect = *bar.gameObject().GetComponent<RectTransform>();
+      const float scale = CanvasScaleOf(bar.gameObject());
+      std::string lines = bar.text;
+      lines.erase(std::remove(lines.begin(), lines.end(), ' '), lines.end());
+      std::string want = c.shown;
+      want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
+      if (!c.shown.empty()) {
+        lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
+        EXPECT_EQ(lines, want) << bar.text;
+      }
+      EXPECT_EQ(bar.text.find('/'), std::string::npos) << bar.text;
+      EXPECT_LE(bar.fontSize, 60.0f);
+      if (c.levelSize) {
+        EXPECT_EQ(bar.fontSize, 60.0f) << "a short name at the level number's size";
+      }
+      EXPECT_GE(bar.fontSize * scale, LabelLayout::MinTextPixels(static_cast<float>(h)) - 0.01f) << bar.text;
+      for (size_t from = 0; from <= bar.text.size();) {
+        const size_t end = std::min(bar.text.find('\n', from), bar.text.size());
+        EXPECT_LE(TextWidth(std::string_view(bar.text).substr(from, end - from), bar.fontSize), rect.sizeDelta.x + 0.01f)
+            << bar.text;
+        from = end + 1;
+      }
+    }
   }
 }
 
