@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/label_layout.h"
+#include "content/legibility.h"
 #include "content/level_template.h"
 #include "content/layout.h"
 #include "content/ui_layout.h"
@@ -12,6 +13,7 @@
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
+#include "picture/group.h"
 #include "picture/level.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -103,6 +105,16 @@ void Stage::MeasurePicture() {
     Vector3 pad{pitch * 0.6f, 0, pitch * 0.6f};
     pictureMin_ = pictureMin_ - pad, pictureMax_ = pictureMax_ + pad;
   }
+  // The board under the beads, chosen against this picture's colours.
+  std::vector<Color> palette;
+  if (Level* level = GameManager::Level())
+    for (const auto& g : level->orderedGroup)
+      if (g) palette.push_back(g->color);
+  const Color board = Legibility::BoardColour(palette);
+  Legibility::SetBoard(board);
+  if (pictureZone)
+    if (Transform* mat = pictureZone->Find("Mat"))
+      if (auto* r = mat->gameObject().GetComponent<MeshRenderer>()) r->material.color = board;
   // The picture area as wide as the picture (its depth, and so the place to
   // stand and throw, stays).
   if (any && pictureZone)
