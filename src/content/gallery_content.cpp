@@ -243,7 +243,7 @@ class DailyCard : public Behaviour {
       const auto uv = FillThumbnails(Atlases::Get(kDailyAtlas), {*def}).front();
       thumb->uvRect = done || record.IsFinished(path) ? uv.first : uv.second;
     }
-    if (nameTxt) nameTxt->text = (done ? "DONE TODAY: " : "TODAY: ") + AsTitle(daily->title);
+    if (nameTxt) nameTxt->text = (done ? "DONE TODAY: " : "TODAY: ") + daily->title;
     const int streak = record.Streak(today);
     if (streakTxt)
       streakTxt->text = streak > 0 ? std::to_string(streak) + (streak == 1 ? " day" : " days") + " in a row" : "start a streak";
