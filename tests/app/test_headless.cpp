@@ -135,7 +135,7 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 // NEXT, and the last level's replay of its picture under way when the run
 // ends; the menu's chooser of pictures in a taller bottom band; the menu's
 // PICTURES gallery, picture of the day and photo preview; the notice of a save not kept; the photo
-// preview's two warnings) or the run
+// preview's two warnings; the share link's preview) or the run
 // ends at another frame (a level's line now waits for its coins, not for the
 // bot: the same save file and events, the run ends a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
@@ -149,7 +149,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest 9ce99e29bc0bbd88\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest e767f70234d47377\n"), std::string::npos) << results[i].out;
   }
 }
 
