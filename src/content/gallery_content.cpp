@@ -10,11 +10,14 @@
 #include "content/assets.h"
 #include "content/data_backup.h"
 #include "content/imported_levels.h"
-#include "stage/legibility.h"
+#include "content/level_template.h"
 #include "content/library.h"
 #include "content/main_scene.h"
 #include "content/shared_level.h"
 #include "import/picture_import.h"
+#include "stage/bead_scale.h"
+#include "stage/legibility.h"
+#include "stage/stage.h"
 #include "content/ui_element.h"
 #include "stage/ui_layout.h"
 #include "game/gallery_record.h"
@@ -141,7 +144,7 @@ std::vector<GalleryCategory> GalleryCategories() {
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
       defs.push_back(*def);
-      cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
+      cat.items.push_back({p->path(), AsTitle(p->title), {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
     }
     out.push_back(std::move(cat));
   }
@@ -154,7 +157,7 @@ std::vector<GalleryCategory> GalleryCategories() {
     if (!def) continue;
     defs.push_back(*def);
     const std::string path = std::string(kImportedFolder) + "/" + name;
-    own.items.push_back({path, name, {}, {}, record.IsFinished(path), BestTime(record, path)});
+    own.items.push_back({path, AsTitle(name), {}, {}, record.IsFinished(path), BestTime(record, path)});
   }
   out.push_back(std::move(own));
   // Drawn again only when the pictures changed (a new picture of your own): the menu asks at every start.
@@ -394,6 +397,10 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
   picture.raycastTarget = false;
   preview.picture = &picture;
   preview.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  preview.fewBeads = kFewImportedBeads;
+  preview.fewBeadsTxt = &Label(panel.transform(), "FewBeads", At::kFewBeads, "");
+  preview.smallDigitsTxt = &Label(panel.transform(), "SmallDigits", At::kSmallDigits, "");
+  preview.fewBeadsTxt->color = preview.smallDigitsTxt->color = Color::FromBytes(255, 200, 90);
   Ref<ImportPreview> self = &preview;
   const char* sizes[] = {"SMALL", "MEDIUM", "LARGE"};
   const char* names[] = {"SmallPicture", "MediumPicture", "LargePicture"};
@@ -441,6 +448,23 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
     out.uv = FillThumbnails(Atlases::Get(kPreviewAtlas), {def}, 320).front().first;
     out.info = std::to_string(made.columns) + " x " + std::to_string(made.rows) + " beads, " +
                std::to_string(made.beads) + " beads in " + std::to_string(made.groups.size()) + " colours";
+    return true;
+  };
+  preview.fit = [](const PickedPhoto& photo, int width, int colours, ImportPreview::Fit& out) {
+    PictureSettings settings;
+    settings.width = width;
+    settings.colours = colours;
+    settings.name = "preview";
+    ImportedPicture made;
+    std::string why;
+    if (!ImportPicture({photo.width, photo.height, photo.rgba.data()}, settings, made, why)) return false;
+    out.beads = made.beads;
+    const float screenHeight = static_cast<float>(Engine::current().screen.height);
+    const Stage* stage = Stage::Find();
+    out.digits = stage ? BeadScale::DigitPixels(BeadScale::Spacing(made.columns, made.rows), stage->PicturePixelsPerUnitWhilePlaying(made.columns, made.rows, static_cast<int>(made.groups.size())),
+                                         screenHeight)
+                       : 0;
+    out.readable = LabelLayout::ReadableDigitPixels(screenHeight);
     return true;
   };
   preview.make = [](const PickedPhoto& photo, int width, int colours, std::string& name, std::string& why) {

@@ -7,6 +7,7 @@
 #include "content/assets.h"
 #include "content/gallery_content.h"
 #include "content/imported_levels.h"
+#include "stage/label_layout.h"
 #include "stage/layout.h"
 #include "content/library.h"
 #include "stage/legibility.h"
@@ -489,6 +490,7 @@ GameObject& BuildHud(Built& b, UIManager& ui, Transform& ct) {
   b.hudBar = &BandAt(bar, "TopBar", h, true, At::kTopBar);
   PlateOf(*bar);
   ui.levelTxt = &Label(h, "Level", At::kLevel, "LEVEL 1");
+  ui.legibleTextPixels = [] { return LabelLayout::MinTextPixels(static_cast<float>(Engine::current().screen.height)); };
   Picture(h, "CoinIcon", At::kCoinIcon, Color::FromBytes(255, 196, 38), "disc");
   ui.coinsTxt = &Label(h, "Coins", At::kCoins, "0000");
   ui.cashTarget = Picture(h, "CashTarget", At::kCashTarget, Color::clear()).gameObject().GetComponent<RectTransform>();
@@ -747,6 +749,7 @@ void RegisterContent() {
   Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
   Resources::RegisterLoader(kLibraryFolder, LoadLibraryLevelTemplate);
   PlayedPicture::Current().finished = RecordPictureFinished;
+  PlayedPicture::Current().title = PictureTitle;
 }
 
 }  // namespace bq
