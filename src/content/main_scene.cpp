@@ -38,6 +38,7 @@
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
 #include "ui/finish_replay.h"
+#include "ui/gallery.h"
 #include "ui/mute_toggle.h"
 #include "ui/picture_chooser.h"
 #include "ui/save_notice.h"
@@ -239,6 +240,7 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
     // stand on the box, not on the part that grows while the character is in
     // it: the pulse is the box's, and the label keeps its place and size.
     GameObject& canvas = WorldCanvas("Labels", g.transform(), UiLayout::BoxLabel::kCanvas);
+    canvas.AddComponent<CanvasGroup>();  // the stage fades it while the character stands in the box
     GameObject* el;
     Element(el, "Border", canvas.transform(), UiLayout::BoxLabel::kBorder);
     Image& border = el->AddComponent<Image>();
@@ -625,6 +627,8 @@ void BuildUI(Built& b) {
   GameObject* stick;
   Filling(stick, "Joystick", ct);
   b.joystick = &stick->AddComponent<Joystick>();
+  // A drag on the gallery scrolls it: the stick is hidden while it is open.
+  for (Gallery* g : ct.gameObject().GetComponentsInChildren<Gallery>(true)) g->stick = b.joystick;
   b.ui = &ui;
 }
 

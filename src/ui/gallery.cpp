@@ -8,6 +8,7 @@
 #include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
 #include "platform/resources.h"
 
 namespace bq {
@@ -43,6 +44,10 @@ std::string Short(const std::string& title, size_t most) {
 
 void Gallery::Open() {
   categories_ = listCategories ? listCategories() : std::vector<GalleryCategory>{};
+  if (stick && stick->gameObject().activeSelf()) {
+    stickWasShown_ = true;
+    stick->gameObject().SetActive(false);
+  }
   if (panel) panel->SetActive(true);
   // The tabs, in two rows when they do not fit in one.
   for (Ref<GameObject>& t : tabs_)
@@ -74,6 +79,8 @@ void Gallery::Open() {
 
 void Gallery::Close() {
   pressed_ = false;
+  if (stick && stickWasShown_) stick->gameObject().SetActive(true);
+  stickWasShown_ = false;
   if (panel) panel->SetActive(false);
 }
 

@@ -18,6 +18,8 @@
 
 namespace bq {
 
+class Joystick;
+
 // One picture of the gallery, as the content lists it.
 struct GalleryItem {
   std::string path;   // the resource path the game builds ("Library/animals/Cat-face")
@@ -41,6 +43,8 @@ class Gallery : public Behaviour {
   Ref<RectTransform> viewport;
   Ref<RectTransform> tabRow;
   Ref<Text> statusTxt;
+  // The floating stick: hidden while the gallery is open, so a drag scrolls and steers nothing.
+  Ref<Joystick> stick;
   std::string atlasSprite;  // "atlas:<name>"
   // Wired by the content: the categories, atlas filled, each time the gallery opens.
   std::function<std::vector<GalleryCategory>()> listCategories;
@@ -75,6 +79,7 @@ class Gallery : public Behaviour {
   float scroll_ = 0, maxScroll_ = 0;
   // A press inside the viewport: where it began and the scroll then.
   bool pressed_ = false, dragged_ = false;
+  bool stickWasShown_ = false;
   float pressY_ = 0, pressScroll_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // own pictures are a category; the gallery fits every screen shape.
 #include <gtest/gtest.h>
 
+#include "app/scene_find.h"
 #include "content/gallery_content.h"
 #include "content/imported_levels.h"
 #include "content/library.h"
@@ -10,6 +11,8 @@
 #include "game/gallery_record.h"
 #include "platform/image_atlas.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
+#include "player/player.h"
 #include "support/main_scene_fixture.h"
 #include "ui/gallery.h"
 
@@ -110,7 +113,21 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   EXPECT_FALSE(g.cells().back()->activeSelf()) << "rows out of view are off";
 
   const Vector2 start = CentreOf(*g.cells()[0]);
-  Drag(start, 300);  // upwards on the screen: further down the list
+  // Upwards on the screen, further down the list: it scrolls, and nothing else moves. No stick is
+  // drawn and the character stays where it stood.
+  const Vector3 stood = GameManager::Player()->transform().position();
+  InputSystem::Get().Press(start);
+  Step();
+  for (int i = 1; i <= 5; ++i) {
+    InputSystem::Get().MoveTo({start.x, start.y + 60.0f * static_cast<float>(i)});
+    Step();
+    Joystick* stick = FindInScene<Joystick>([](GameObject&, Joystick&) { return true; }, true);
+    ASSERT_NE(stick, nullptr);
+    EXPECT_FALSE(stick->visible()) << "the stick is drawn over the gallery";
+  }
+  InputSystem::Get().Release({start.x, start.y + 300});
+  Step(10);
+  EXPECT_LT(Vector3::Distance(GameManager::Player()->transform().position(), stood), 0.01f);
   EXPECT_GT(g.scroll(), 100);
   EXPECT_EQ(GameManager::chosenPicture(), "") << "the drag ended over a thumbnail, and played nothing";
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
@@ -120,6 +137,10 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   EXPECT_FALSE(g.cells()[0]->activeSelf());
   g.ScrollTo(-50);
   EXPECT_EQ(g.scroll(), 0);
+  g.Close();
+  EXPECT_TRUE(FindInScene<Joystick>([](GameObject&, Joystick&) { return true; }, true)->gameObject().activeSelf())
+      << "the stick comes back with the menu";
+  TapButton("GalleryButton");
 
   // After a drag, a quick touch whose press and release reach the same frame (as a browser may
   // hand them in) is a tap, and plays.
