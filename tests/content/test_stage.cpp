@@ -477,6 +477,23 @@ TEST_F(StageTest, TheZoomComesNearerWithinItsLimitsAndGoesBack) {
   Step();
 }
 
+// A box's label fades while the character stands in its box (so it never hides what the
+// character picks up), and only that box's; it comes back when the character leaves.
+TEST_F(StageTest, ABoxsLabelFadesWhileTheCharacterStandsInIt) {
+  Screen::SetSize(444, 962);
+  Load(2);
+  TapToPlay();
+  auto alpha = [&](int id) { return box(id).numberTxt->transform().parent()->gameObject().GetComponent<CanvasGroup>()->alpha; };
+  EXPECT_FLOAT_EQ(alpha(1), 1.0f);
+  Place(box(1).spot1->position());
+  Step(30);
+  EXPECT_FLOAT_EQ(alpha(1), stage().labelFadeAlpha);
+  EXPECT_FLOAT_EQ(alpha(2), 1.0f);
+  Place(stage().LanePoint());
+  Step(30);
+  EXPECT_FLOAT_EQ(alpha(1), 1.0f);
+}
+
 // Every number and label reads at 4.5:1 or better on what it sits on: bead
 // numbers on their tinted discs (lit and dimmed, over the mat) for every
 // colour of the 13 palettes, and the interface's texts on their plates over
