@@ -563,6 +563,11 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
   save.label = keep.transform().Find("Text")->gameObject().GetComponent<Text>();
   save.above = b.finishHeader;
   save.below = b.finishFooter;
+  save.keptTxt = b.complimentTxt;
+  save.settled = [] {
+    Stage* stage = Stage::Find();
+    return !stage || stage->CoinsSettled();
+  };
   OnClick(keep, save, [](SavePicture& s) { s.Save(); });
 }
 

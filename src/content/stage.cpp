@@ -360,8 +360,9 @@ void Stage::FadeLabels(float dt) {
     if (!group) continue;
     Vector3 lo, hi;
     Footprint(b->transform(), lo, hi);
-    const bool inside = !ended_ && at.x >= lo.x && at.x <= hi.x && at.z >= lo.z && at.z <= hi.z;
-    const float goal = inside ? labelFadeAlpha : 1.0f;
+    const bool inside = at.x >= lo.x && at.x <= hi.x && at.z >= lo.z && at.z <= hi.z;
+    // At the end the labels go: the finish's bands and buttons have nothing between them.
+    const float goal = ended_ ? 0.0f : inside ? labelFadeAlpha : 1.0f;
     const float step = labelFadeRate * std::max(dt, 0.0f);
     group->alpha = goal < group->alpha ? std::max(goal, group->alpha - step) : std::min(goal, group->alpha + step);
   }
@@ -552,6 +553,12 @@ void Stage::ShowFinish() {
   std::string text = std::to_string(static_cast<int>(std::lround(earned)));
   text.insert(text.begin(), '+');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
   earnedTxt->text = std::move(text);
+}
+
+bool Stage::CoinsSettled() const {
+  Level* level = GameManager::Level();
+  const float total = level ? level->totalBeeds() : 0;
+  return GameManager::PlayerData().coins - startCoins_ >= total - 0.5f;
 }
 
 std::string Stage::Compliment(int level, const std::string& name) {

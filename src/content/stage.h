@@ -106,6 +106,8 @@ class Stage : public Behaviour {
   std::vector<std::string> LayoutProblems() const;
   // The stage of the current engine's scene, or none.
   static Stage* Find();
+  // Whether every coin of the level has been counted into the total (the finish's number stands).
+  bool CoinsSettled() const;
   // Whether the camera is at (or on its way to) the end view.
   bool ended() const { return ended_; }
 

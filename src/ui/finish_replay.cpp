@@ -103,19 +103,40 @@ void FinishReplay::Finish() {
 
 void SavePicture::Update() {
   if (Input::GetKeyDown('p')) Save();
+  if (waiting_ && (!settled || settled())) {
+    waiting_ = false;
+    Request();
+  }
 }
 
 void SavePicture::Save() {
   // The picture as it ends, never half replayed.
   if (replay) replay->Finish();
+  if (!kept_.empty()) {
+    // Kept already: the same picture again would be a copy.
+    if (label) label->text = "SAVED";
+    if (keptTxt) keptTxt->text = "Kept as " + kept_.substr(kept_.find_last_of("/\\") + 1);
+    return;
+  }
+  if (waiting_) return;
+  if (settled && !settled()) {
+    waiting_ = true;
+    if (label) label->text = "SAVING...";
+    return;
+  }
+  Request();
+}
+
+void SavePicture::Request() {
   Level* level = GameManager::Level();
   CaptureRequest r;
   Ref<SavePicture> self = this;
   r.area = [self] { return self ? self->PictureOnScreen() : Rect{}; };
   r.name = level ? level->gameObject().name.str() : std::string("picture");
-  Ref<Text> shows = label;
-  r.done = [shows](bool saved, const std::string&) {
-    if (shows) shows->text = saved ? "SAVED" : "NOT SAVED";
+  r.done = [self](bool saved, const std::string& where) {
+    if (!self) return;
+    if (saved) self->kept_ = where.empty() ? std::string("picture") : where;
+    if (self->label) self->label->text = saved ? "SAVED" : "NOT SAVED";
   };
   FrameCapture::Request(std::move(r));
 }

@@ -8,6 +8,8 @@
 // filled is never touched. It starts once its screen is shown and the camera has reached the end
 // view (the finished picture stays whole while the camera moves), runs on scaled frame time, and
 // a tap or a save ends it at once; leaving the screen (NEXT) ends it too.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -60,12 +62,29 @@ class SavePicture : public Behaviour {
   Ref<Text> label;  // "SAVE PICTURE", then "SAVED" or "NOT SAVED"
   // The screen's bands above and below the picture: what is kept stops at them.
   Ref<RectTransform> above, below;
+  // Whether the level's coins have all been counted: a press before waits for it, so no coin in
+  // flight is kept in the picture. None: at once.
+  std::function<bool()> settled;
+  // Where a second press names the file already kept.
+  Ref<Text> keptTxt;
 
   void Update() override;
+  // Keeps the picture (once the coins have settled); pressed again, keeps nothing new and names
+  // the file kept.
+
   void Save();
   // The picture on screen (pixels, y up), with a margin, between the bands; empty without a
   // level or a camera.
   Rect PictureOnScreen() const;
+  // Waiting for the coins before it asks for the picture.
+  bool waiting() const { return waiting_; }
+  // Where the picture went, once kept.
+  const std::string& kept() const { return kept_; }
+
+ private:
+  void Request();
+  bool waiting_ = false;
+  std::string kept_;
 };
 
 }  // namespace bq

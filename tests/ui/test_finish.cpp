@@ -169,8 +169,9 @@ TEST_F(Finish, ATapOrASaveEndsTheReplayAtOnce) {
     Step(1, 1.0 / 60);
     EXPECT_FALSE(replay().playing());
     for (const Ref<Beed>& b : level().beeds) EXPECT_TRUE(Filled(*b) && !NumberShown(*b));
-    EXPECT_EQ(FrameCapture::Pending(), save);
+    EXPECT_EQ(saver().waiting(), save) << "the coins are still counted";
     if (save) {
+      ASSERT_TRUE(StepUntil([&] { return FrameCapture::Pending(); }, 600, 1.0 / 60));
       std::vector<CaptureRequest> asked = FrameCapture::Take();
       ASSERT_EQ(asked.size(), 1u);
       EXPECT_EQ(asked[0].name, "Mushroom");
@@ -188,8 +189,21 @@ TEST_F(Finish, ATapOrASaveEndsTheReplayAtOnce) {
 TEST_F(Finish, ASavedPictureIsThePicturesPartOfTheFrame) {
   Load(0);
   PlayToTheFinish();
-  Step(200, 1.0 / 60);  // the replay is over and the camera at its end view
   const int W = Screen::width(), H = Screen::height();
+  // Pressed while the coins are still counted: it waits for them, then keeps the picture.
+  ASSERT_FALSE(saver().settled()) << "the last coins fly 3.2 s after the last bead";
+  saver().Save();
+  EXPECT_TRUE(saver().waiting());
+  EXPECT_EQ(saver().label->text, "SAVING...");
+  EXPECT_FALSE(FrameCapture::Pending());
+  ASSERT_TRUE(StepUntil([&] { return FrameCapture::Pending(); }, 600, 1.0 / 60));
+  EXPECT_TRUE(saver().settled());
+  Step(200, 1.0 / 60);  // the camera at its end view
+  // The boxes' labels have gone: nothing of the play area pokes between the finish's buttons.
+  for (auto& box : GameManager::Instance()->boxes)
+    if (box && box->gameObject().activeInHierarchy()) {
+      EXPECT_EQ(box->numberTxt->transform().parent()->gameObject().GetComponent<CanvasGroup>()->alpha, 0.0f);
+    }
   const Rect area = saver().PictureOnScreen();
   ASSERT_GT(area.width, 10);
   ASSERT_GT(area.height, 10);
@@ -206,12 +220,18 @@ TEST_F(Finish, ASavedPictureIsThePicturesPartOfTheFrame) {
     ++reads;
     return frame;
   };
+  // The request asked for once the coins settled.
+  ASSERT_EQ(ServeCaptures(read, W, H), 1);
   EXPECT_EQ(ServeCaptures(read, W, H), 0);
-  EXPECT_EQ(reads, 0) << "the frame was read with nothing asked";
+  EXPECT_EQ(reads, 1) << "the frame was read with nothing asked";
 
-  for (int n = 1; n <= 2; ++n) {
-    saver().Save();
-    ASSERT_EQ(ServeCaptures(read, W, H), 1);
+  // A second press keeps nothing new: it says SAVED and names the file kept.
+  saver().Save();
+  EXPECT_FALSE(FrameCapture::Pending());
+  EXPECT_FALSE(Files::Exists(Pictures() + "/Mushroom-2.png"));
+  EXPECT_EQ(saver().label->text, "SAVED");
+  EXPECT_EQ(saver().keptTxt->text, "Kept as Mushroom-1.png");
+  for (int n = 1; n <= 1; ++n) {
     const std::string path = Pictures() + "/Mushroom-" + std::to_string(n) + ".png";
     ASSERT_TRUE(Files::Exists(path)) << path;
     EXPECT_TRUE(log.Contains("picture saved: " + path));
@@ -236,6 +256,7 @@ TEST_F(Finish, ASavedPictureIsThePicturesPartOfTheFrame) {
 TEST_F(Finish, APictureThatCannotBeKeptGivesOneLineAndTheGameGoesOn) {
   Load(0);
   PlayToTheFinish();
+  ASSERT_TRUE(StepUntil([&] { return saver().settled(); }, 600, 1.0 / 60));
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
   std::ofstream(Pictures()) << "not a folder";
   const std::vector<uint8_t> frame(static_cast<size_t>(Screen::width()) * static_cast<size_t>(Screen::height()) * 3, 90);
