@@ -436,7 +436,7 @@ void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
       wire(ButtonWithLabel(row, "NewPicture", At::kNew, "NEW", button), [](PictureChooser& c) { c.New(); });
   wire(ButtonWithLabel(row, "ClosePictures", At::kBack, "BACK", Color::FromBytes(96, 110, 128)),
        [](PictureChooser& c) { c.Close(); });
-  wire(open, [](PictureChooser& c) { c.Open(); });
+  // YOUR PICTURES opens the gallery's own tab (wired with the gallery).
   chooser.listPictures = [] {
     std::vector<std::string> names;
     const std::string prefix = std::string(kImportedFolder) + "/";

@@ -111,6 +111,11 @@ inline constexpr Frame kFooter{{0, 0}, {1, 0}, kBottom, {0, 0}, {0, 260}};
 inline constexpr TextPlace kStatus{kBottom, {0, 212}, {1040, 56}, 36};
 inline constexpr TextPlace kCredit{kBottom, {0, 20}, {1040, 34}, 24};
 inline constexpr TextPlace kBack{kBottom, {0, 110}, {420, 116}, 60};
+// On the player's own tab: NEW beside BACK; the question before a delete, YES and NO in their place.
+inline constexpr TextPlace kNew{kBottom, {-380, 110}, {240, 116}, 56};
+inline constexpr TextPlace kConfirm{kBottom, {0, 212}, {1040, 56}, 40};
+inline constexpr TextPlace kYes{kBottom, {-180, 110}, {300, 116}, 60};
+inline constexpr TextPlace kNo{kBottom, {180, 110}, {300, 116}, 60};
 // The menu footer's row (at Menu::kGalleryRowY): PICTURES, and the picture of the day beside it.
 inline constexpr float kButtonX = -330;
 inline constexpr Vector2 kButtonSize{380, 112};
