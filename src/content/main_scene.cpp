@@ -1,6 +1,7 @@
 #include "content/main_scene.h"
 
 #include <cmath>
+#include <optional>
 
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
@@ -533,6 +534,21 @@ void BuildMenu(Built& b, Transform& ct) {
   BuildPictureChooser(*menu, footer->transform());
   BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), At::kGalleryRowY);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
+  // Held sideways, the footer's rows stand in one.
+  menu->footer = b.menuFooter;
+  menu->uprightFooter = At::kFooter.height;
+  menu->sidewaysFooter = At::kSidewaysFooter;
+  menu->sidewaysWidth = At::kSidewaysWidth;
+  Transform& rows = *footer->transform().Find("MenuRows");
+  auto place = [&](Transform* t, float x, std::optional<Vector2> size = std::nullopt) {
+    auto* rt = t ? t->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (rt) menu->placings.push_back({rt, rt->anchoredPosition, {x, 0}, rt->sizeDelta, size.value_or(rt->sizeDelta)});
+  };
+  place(rows.Find("GalleryButton"), At::kSidewaysGallery);
+  place(rows.Find("DailyButton"), At::kSidewaysDaily);
+  place(rows.Find("Tap"), At::kSidewaysTap, At::kSidewaysTapSize);
+  place(footer->transform().Find("PicturesButton"), At::kSidewaysOpen);
+  menu->PlaceFooter();
 }
 
 // Level complete: the title, the coins earned and a compliment in the header;

@@ -95,6 +95,11 @@ inline constexpr TextPlace kHint{kTop, {0, -190}, {1000, 80}, 46};
 inline constexpr Band kFooter{0, 380};
 // The row of PICTURES and the picture of the day, above the chooser's rows.
 inline constexpr float kGalleryRowY = 122;
+// Held sideways: PICTURES, the picture of the day, TAP TO PLAY and YOUR PICTURES in one row
+// (x of their centres, 40 apart) of a lower footer, on a screen at least kSidewaysWidth across.
+inline constexpr float kSidewaysFooter = 170, kSidewaysWidth = 2300;
+inline constexpr float kSidewaysGallery = -940, kSidewaysDaily = -400, kSidewaysTap = 210, kSidewaysOpen = 820;
+inline constexpr Vector2 kSidewaysTapSize{520, 110};
 }  // namespace Menu
 
 // The menu's overlays (the gallery, the imported photo's preview): the whole

@@ -158,6 +158,34 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once";
 }
 
+// A tablet held sideways: the menu's footer stands in one row (PICTURES, the picture of the day,
+// TAP TO PLAY, YOUR PICTURES), lower than upright, so the picture above gets the height; turned
+// upright again the rows stack as before.
+TEST_F(GalleryTest, HeldSidewaysTheMenusFooterIsOneRow) {
+  struct Case {
+    int w, h;
+    bool oneRow;
+  } cases[] = {{1138, 712, true}, {1280, 800, true}, {1920, 1080, true}, {540, 960, false}, {1024, 1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Screen::SetSize(c.w, c.h);
+    LoadMain();
+    Step(2);
+    Canvas::ForceUpdateCanvases(false);
+    std::vector<Rect> row;
+    for (const char* name : {"GalleryButton", "DailyButton", "PicturesButton"})
+      row.push_back(ButtonNamed(name)->GetComponent<RectTransform>()->GetScreenRect().bounds);
+    Transform* tap = GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->transform().Find("Footer")->Find("MenuRows")->Find("Tap");
+    row.push_back(tap->gameObject().GetComponent<RectTransform>()->GetScreenRect().bounds);
+    bool level = true;
+    for (const Rect& r : row) level = level && std::fabs((r.yMin() + r.yMax()) - (row[0].yMin() + row[0].yMax())) < 4;
+    EXPECT_EQ(level, c.oneRow);
+    std::string all;
+    for (auto& p : Stage::Find()->LayoutProblems()) all += "\n  " + p;
+    EXPECT_EQ(all, "");
+  }
+}
+
 TEST_F(GalleryTest, TheMenuAndTheGalleryFitEveryScreenShape) {
   for (auto [w, h] : {std::pair{540, 960}, {444, 962}, {1280, 720}, {320, 480}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
