@@ -59,6 +59,10 @@ target_include_directories(platform SYSTEM PUBLIC ${BQ_SRC}/platform/web_compat 
 if(NOT EXISTS "${BQ_WEB_INCLUDE}/stb_image_write.h")
   file(CREATE_LINK "/usr/include/stb/stb_image_write.h" "${BQ_WEB_INCLUDE}/stb_image_write.h" SYMBOLIC)
 endif()
+# and its font rasteriser (the kept picture's title, app/keepsake.cpp).
+if(NOT EXISTS "${BQ_WEB_INCLUDE}/stb_truetype.h")
+  file(CREATE_LINK "/usr/include/stb/stb_truetype.h" "${BQ_WEB_INCLUDE}/stb_truetype.h" SYMBOLIC)
+endif()
 file(WRITE "${CMAKE_BINARY_DIR}/stb_image_write.cpp" "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
 add_library(stb_image_write STATIC "${CMAKE_BINARY_DIR}/stb_image_write.cpp")
 target_include_directories(stb_image_write SYSTEM PUBLIC ${BQ_WEB_INCLUDE})

@@ -580,6 +580,7 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
   save.above = b.finishHeader;
   save.below = b.finishFooter;
   save.keptTxt = b.complimentTxt;
+  save.ground = Legibility::kMat;
   save.settled = [] {
     Stage* stage = Stage::Find();
     return !stage || stage->CoinsSettled();

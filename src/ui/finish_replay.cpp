@@ -8,6 +8,7 @@
 #include "picture/beed.h"
 #include "picture/level.h"
 #include "platform/capture.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -132,6 +133,7 @@ void SavePicture::Request() {
   CaptureRequest r;
   Ref<SavePicture> self = this;
   r.area = [self] { return self ? self->PictureOnScreen() : Rect{}; };
+  r.sheet = [self] { return self ? self->Sheet() : BeadSheet{}; };
   r.name = level ? level->gameObject().name.str() : std::string("picture");
   r.done = [self](bool saved, const std::string& where) {
     if (!self) return;
@@ -139,6 +141,56 @@ void SavePicture::Request() {
     if (self->label) self->label->text = saved ? "SAVED" : "NOT SAVED";
   };
   FrameCapture::Request(std::move(r));
+}
+
+std::string SavePicture::DayText(int64_t unixMillis) {
+  // Days since 1970 to a civil date (the proleptic Gregorian calendar).
+  int64_t z = (unixMillis >= 0 ? unixMillis : unixMillis - 86399999) / 86400000 + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t year = yoe + era * 400 + (month <= 2);
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  return std::to_string(day) + " " + kMonths[month - 1] + " " + std::to_string(year);
+}
+
+BeadSheet SavePicture::Sheet() const {
+  BeadSheet sheet;
+  sheet.ground = ground;
+  sheet.longSide = longSide;
+  Level* level = GameManager::Level();
+  if (!level || level->beeds.empty()) return sheet;
+  // The grid from the beads' places on the board: columns along x, rows from the far side (+z).
+  const float pitch = level->beedsRoot ? std::max(level->beedsRoot->lossyScale().x, 1e-4f) : 1.0f;
+  float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+  for (const Ref<Beed>& b : level->beeds)
+    if (b) {
+      const Vector3 p = b->transform().position();
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+  if (minX > maxX) return sheet;
+  sheet.columns = static_cast<int>(std::lround((maxX - minX) / pitch)) + 1;
+  sheet.rows = static_cast<int>(std::lround((maxZ - minZ) / pitch)) + 1;
+  if (sheet.columns > 512 || sheet.rows > 512) return BeadSheet{};
+  sheet.beads.assign(static_cast<size_t>(sheet.columns) * static_cast<size_t>(sheet.rows), Color::clear());
+  for (const Ref<Beed>& b : level->beeds) {
+    auto* body = b ? b->GetComponent<MeshRenderer>() : nullptr;
+    if (!body || !body->enabled()) continue;
+    const Vector3 p = b->transform().position();
+    const int c = static_cast<int>(std::lround((p.x - minX) / pitch)), r = static_cast<int>(std::lround((maxZ - p.z) / pitch));
+    Color colour = body->material.color;
+    colour.a = 1;
+    sheet.beads[static_cast<size_t>(r) * static_cast<size_t>(sheet.columns) + static_cast<size_t>(c)] = colour;
+  }
+  sheet.title = level->gameObject().name.str();
+  std::replace(sheet.title.begin(), sheet.title.end(), '-', ' ');
+  sheet.caption = DayText(engine().clock().UnixMillis());
+  return sheet;
 }
 
 Rect SavePicture::PictureOnScreen() const {
