@@ -577,8 +577,6 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
   SavePicture& save = keep.gameObject().AddComponent<SavePicture>();
   save.replay = &replay;
   save.label = keep.transform().Find("Text")->gameObject().GetComponent<Text>();
-  save.above = b.finishHeader;
-  save.below = b.finishFooter;
   save.keptTxt = b.complimentTxt;
   save.ground = Legibility::kMat;
   save.settled = [] {

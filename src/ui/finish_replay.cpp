@@ -132,7 +132,6 @@ void SavePicture::Request() {
   Level* level = GameManager::Level();
   CaptureRequest r;
   Ref<SavePicture> self = this;
-  r.area = [self] { return self ? self->PictureOnScreen() : Rect{}; };
   r.sheet = [self] { return self ? self->Sheet() : BeadSheet{}; };
   r.name = level ? level->gameObject().name.str() : std::string("picture");
   r.done = [self](bool saved, const std::string& where) {
@@ -191,30 +190,6 @@ BeadSheet SavePicture::Sheet() const {
   std::replace(sheet.title.begin(), sheet.title.end(), '-', ' ');
   sheet.caption = DayText(engine().clock().UnixMillis());
   return sheet;
-}
-
-Rect SavePicture::PictureOnScreen() const {
-  Level* level = GameManager::Level();
-  Camera* cam = Camera::main();
-  if (!level || !cam || level->beeds.empty()) return {};
-  const float pad = level->beedsRoot ? level->beedsRoot->lossyScale().x * 0.8f : 0.5f;
-  Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-  for (const Ref<Beed>& b : level->beeds) {
-    if (!b) continue;
-    Vector3 p = b->transform().position();
-    for (float dx : {-pad, pad})
-      for (float dz : {-pad, pad}) {
-        Vector3 s = cam->WorldToScreenPoint({p.x + dx, p.y, p.z + dz});
-        if (s.z <= 0) return {};
-        lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)}, hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
-      }
-  }
-  if (lo.x > hi.x) return {};
-  // The beads stand up from the mat, so the margin above the top row can reach under the band.
-  if (above) hi.y = std::min(hi.y, above->GetScreenRect().bounds.yMin());
-  if (below) lo.y = std::max(lo.y, below->GetScreenRect().bounds.yMax());
-  if (hi.y <= lo.y) return {};
-  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 }  // namespace bq

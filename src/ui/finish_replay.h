@@ -61,8 +61,6 @@ class SavePicture : public Behaviour {
  public:
   Ref<FinishReplay> replay;
   Ref<Text> label;  // "SAVE PICTURE", then "SAVED" or "NOT SAVED"
-  // The screen's bands above and below the picture: what is kept stops at them.
-  Ref<RectTransform> above, below;
   // Whether the level's coins have all been counted: a press before waits for it, so no coin in
   // flight is kept in the picture. None: at once.
   std::function<bool()> settled;
@@ -77,9 +75,6 @@ class SavePicture : public Behaviour {
   // the file kept.
 
   void Save();
-  // The picture on screen (pixels, y up), with a margin, between the bands; empty without a
-  // level or a camera.
-  Rect PictureOnScreen() const;
   // The finished picture as kept: its beads on their grid, its name and the day (no beads
   // without a level).
   BeadSheet Sheet() const;
