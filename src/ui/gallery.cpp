@@ -166,7 +166,9 @@ void Gallery::ShowCategory(int index) {
     if (cat.own) {
       // Its delete, at the thumbnail's top right corner; a YES is asked for first.
       GameObject& x = UiObject("Delete", cell.transform(), {1, 1}, {1, 1}, {14, 14}, {72, 72});
-      x.AddComponent<Image>().color = Color::FromBytes(190, 70, 40);
+      Image& round = x.AddComponent<Image>();
+      round.color = Color::FromBytes(190, 70, 40);
+      round.sprite = "disc";
       Text& mark = AddText(UiObject("X", x.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {72, 72}), "x", 44,
                            Color::white());
       mark.raycastTarget = false;
