@@ -16,6 +16,10 @@
 namespace bq {
 
 namespace {
+// The longest a press waits for the coins (real seconds): the last ones land about 5 s after the
+// last bead.
+constexpr float kMostWait = 10;
+
 Color Toward(Color c, Color to, float f) {
   return {c.r + (to.r - c.r) * f, c.g + (to.g - c.g) * f, c.b + (to.b - c.b) * f, c.a};
 }
@@ -104,7 +108,9 @@ void FinishReplay::Finish() {
 
 void SavePicture::Update() {
   if (Input::GetKeyDown('p')) Save();
-  if (waiting_ && (!settled || settled())) {
+  // Coins that never arrive (a level left half counted) must not keep the picture for ever.
+  if (waiting_) waited_ += Time::unscaledDeltaTime();
+  if (waiting_ && (!settled || settled() || waited_ > kMostWait)) {
     waiting_ = false;
     Request();
   }
@@ -122,6 +128,7 @@ void SavePicture::Save() {
   if (waiting_) return;
   if (settled && !settled()) {
     waiting_ = true;
+    waited_ = 0;
     if (label) label->text = "SAVING...";
     return;
   }

@@ -88,6 +88,7 @@ class SavePicture : public Behaviour {
  private:
   void Request();
   bool waiting_ = false;
+  float waited_ = 0;
   std::string kept_;
 };
 
