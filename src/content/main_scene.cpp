@@ -568,6 +568,9 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
   b.complimentTxt = &Label(fh->transform(), "Compliment", At::kCompliment, "");
   GameObject* ff;
   b.finishFooter = &BandAt(ff, "Footer", lc.transform(), false, At::kFooter);
+  // Behind the buttons, opaque: nothing of the play area shows between them.
+  PlateOf(*ff);
+  ff->GetComponent<Image>()->color.a = 1;
   // The buttons are the screen's own children (the bot and the test hook find them there), side
   // by side in the footer band.
   Button& next = ButtonWithLabel(lc.transform(), "NextButton", At::kNext, "NEXT", Legibility::kNextButton);
