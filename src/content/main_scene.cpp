@@ -534,6 +534,7 @@ void BuildMenu(Built& b, Transform& ct) {
   BuildPictureChooser(*menu, footer->transform());
   BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), At::kGalleryRowY);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
+  BuildLinkPreview(*menu, m.transform());
   // Held sideways, the footer's rows stand in one.
   menu->footer = b.menuFooter;
   menu->uprightFooter = At::kFooter.height;
