@@ -108,6 +108,11 @@ void FinishReplay::Finish() {
 
 void SavePicture::Update() {
   if (Input::GetKeyDown('p')) Save();
+}
+
+void SavePicture::LateUpdate() {
+  // After the frame's routines, which count the coins: the picture is asked for in the frame the
+  // last one lands, and that frame's drawing keeps it.
   // Coins that never arrive (a level left half counted) must not keep the picture for ever.
   if (waiting_) waited_ += Time::unscaledDeltaTime();
   if (waiting_ && (!settled || settled() || waited_ > kMostWait)) {

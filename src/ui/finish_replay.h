@@ -71,6 +71,7 @@ class SavePicture : public Behaviour {
   int longSide = 1080;
 
   void Update() override;
+  void LateUpdate() override;
   // Keeps the picture (once the coins have settled); pressed again, keeps nothing new and names
   // the file kept.
 
