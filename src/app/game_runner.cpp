@@ -160,6 +160,7 @@ bool GameSession::Start() {
   Startup().link = o.link;
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
+  engine.SetDeviceFiles(s_->frontEnd.OpenDeviceFiles());
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "content/assets.h"
+#include "content/data_backup.h"
 #include "content/imported_levels.h"
 #include "content/legibility.h"
 #include "content/library.h"
@@ -20,6 +21,7 @@
 #include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/clock.h"
+#include "platform/device_files.h"
 #include "platform/asset_source.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -28,6 +30,7 @@
 #include "ui/base_screen.h"
 #include "ui/import_preview.h"
 #include "ui/link_preview.h"
+#include "ui/move_panel.h"
 #include "ui/picture_chooser.h"
 
 namespace bq {
@@ -265,6 +268,61 @@ class DailyCard : public Behaviour {
 };
 }  // namespace
 
+namespace {
+
+void BuildMovePanel(MenuPanel& menu, Transform& menuPanel, Transform& galleryFoot) {
+  namespace At = UiLayout::Move;
+  const Color button = Color::FromBytes(70, 96, 160);
+  GameObject& panel = Element("MovePanel", menuPanel, UiLayout::kOverlay);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  MovePanel& move = menuPanel.gameObject().AddComponent<MovePanel>();
+  move.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  Label(panel.transform(), "Title", At::kTitle, "MOVE");
+  move.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  Ref<MovePanel> self = &move;
+  Pill(panel.transform(), "MoveOut", At::kMoveOut, button, "MOVE TO ANOTHER DEVICE").onClick.AddListener([self] {
+    if (self) self->Move();
+  });
+  Pill(panel.transform(), "MoveIn", At::kMoveIn, button, "RESTORE").onClick.AddListener([self] {
+    if (self) self->Restore();
+  });
+  Button& confirm = Pill(panel.transform(), "ConfirmRestore", At::kConfirm, Legibility::kNextButton, "RESTORE NOW");
+  confirm.onClick.AddListener([self] {
+    if (self) self->Confirm();
+  });
+  move.confirmButton = &confirm.gameObject();
+  Pill(panel.transform(), "CloseMove", At::kBack, Color::FromBytes(96, 110, 128), "BACK").onClick.AddListener([self] {
+    if (self) self->Close();
+  });
+  panel.SetActive(false);
+  Pill(galleryFoot, "MoveButton", UiLayout::Gallery::kMove, button, "MOVE").onClick.AddListener([self] {
+    if (self) self->Open();
+  });
+
+  move.makeBackup = [](std::string& name, std::string& bytes, std::string& why) {
+    Backup backup;
+    if (!CollectBackup(backup, why)) return false;
+    bytes = EncodeBackup(backup, why);
+    name = "bramblequay-" + DayDate(DayNumber(Engine::current().clock().UnixMillis())) + ".backup";
+    return why.empty();
+  };
+  move.planRestore = [](const std::string& bytes, std::vector<std::string>& changes, std::string& why) {
+    Backup backup;
+    RestorePlan plan;
+    if (!DecodeBackup(bytes, backup, why) || !PlanRestore(backup, plan, why)) return false;
+    changes = plan.changes;
+    return true;
+  };
+  move.restore = [](const std::string& bytes, std::string& why) {
+    Backup backup;
+    RestorePlan plan;
+    return DecodeBackup(bytes, backup, why) && PlanRestore(backup, plan, why) && ApplyRestore(plan, why);
+  };
+}
+
+}  // namespace
+
 void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y) {
   const Color button = Color::FromBytes(70, 96, 160);
   namespace At = UiLayout::Gallery;
@@ -351,6 +409,8 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
       });
   panel.SetActive(false);
   menu.overlays.emplace_back(&panel);
+  // Where the device can hand files out and in (a browser), MOVE carries the player's progress.
+  if (Engine::current().deviceFiles()) BuildMovePanel(menu, menuPanel, foot.transform());
 
   // The footer's row: PICTURES, and the picture of the day beside it.
   Pill(footer, "GalleryButton", UiLayout::kCentre, {At::kButtonX, y}, At::kButtonSize, button, "PICTURES",
