@@ -51,10 +51,6 @@ target_compile_options(imgui PRIVATE -w)
 include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 add_compile_options(${BQ_WARNINGS} -Wno-deprecated-experimental-coroutine)
 
-set(BQ_PLATFORM_LINK bullet)
-include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
-target_include_directories(platform SYSTEM PUBLIC ${BQ_SRC}/platform/web_compat ${BQ_WEB_INCLUDE})
-
 # stb's PNG writer (saved pictures, app/picture_capture.cpp), compiled from Debian's header.
 if(NOT EXISTS "${BQ_WEB_INCLUDE}/stb_image_write.h")
   file(CREATE_LINK "/usr/include/stb/stb_image_write.h" "${BQ_WEB_INCLUDE}/stb_image_write.h" SYMBOLIC)
@@ -68,9 +64,11 @@ add_library(stb_image_write STATIC "${CMAKE_BINARY_DIR}/stb_image_write.cpp")
 target_include_directories(stb_image_write SYSTEM PUBLIC ${BQ_WEB_INCLUDE})
 target_compile_options(stb_image_write PRIVATE -w)
 
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(import_command|picture_decoder)\\.cpp$")  # the browser decodes pictures itself
-add_library(app STATIC ${APP_SOURCES})
-target_link_libraries(app PUBLIC game stb_image_write)
+set(BQ_PLATFORM_LINK bullet)
+set(BQ_APP_LINK stb_image_write)
+set(BQ_APP_IMPORT OFF)  # the browser decodes pictures itself
+include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
+target_include_directories(platform SYSTEM PUBLIC ${BQ_SRC}/platform/web_compat ${BQ_WEB_INCLUDE})
 
 set(BQ_WEB_LINK -O2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
 

@@ -1,7 +1,7 @@
 #include "app/options.h"
 
 #include "content/library.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 
 namespace bq {
 

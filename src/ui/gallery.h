@@ -3,7 +3,7 @@
 // categories along the top; under them a grid of thumbnails that a drag
 // scrolls; BACK at the bottom. A picture not yet finished shows grey, a
 // finished one in its colours. A tap on a thumbnail plays it beside the
-// rotation: the choice goes to GameManager::chosenPicture and "Main" reloads
+// rotation: the choice goes to PlayedPicture::Current().chosen and "Main" reloads
 // (the coins count, the saved level stays where it was).
 //
 // The player's own pictures are its last tab (YOURS), where YOUR PICTURES on

@@ -7,7 +7,7 @@
 #include "content/gallery_content.h"
 #include "content/imported_levels.h"
 #include "content/library.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "game/gallery_record.h"
 #include "platform/image_atlas.h"
 #include "platform/input.h"
@@ -15,6 +15,8 @@
 #include "player/player.h"
 #include "support/main_scene_fixture.h"
 #include "ui/gallery.h"
+#include "game/game_state.h"
+#include "game/played_picture.h"
 
 namespace bq {
 namespace {
@@ -129,7 +131,7 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   Step(10);
   EXPECT_LT(Vector3::Distance(GameManager::Player()->transform().position(), stood), 0.01f);
   EXPECT_GT(g.scroll(), 100);
-  EXPECT_EQ(GameManager::chosenPicture(), "") << "the drag ended over a thumbnail, and played nothing";
+  EXPECT_EQ(PlayedPicture::Current().chosen, "") << "the drag ended over a thumbnail, and played nothing";
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
   for (int i = 0; i < 20; ++i) Drag(start, 400);
   EXPECT_EQ(g.scroll(), g.maxScroll()) << "held at the end";
@@ -153,7 +155,7 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   InputSystem::Get().Press(at);
   InputSystem::Get().Release(at);
   Step(2);
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), path.substr(path.rfind('/') + 1));
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once";
 }

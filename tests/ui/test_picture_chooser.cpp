@@ -14,7 +14,7 @@
 
 #include "app/bot.h"
 #include "content/imported_levels.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "platform/photo_picker.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -22,6 +22,8 @@
 #include "ui/gallery.h"
 #include "ui/import_preview.h"
 #include "ui/picture_chooser.h"
+#include "game/game_state.h"
+#include "game/played_picture.h"
 
 namespace bq {
 namespace {
@@ -118,11 +120,11 @@ TEST_F(PictureChooserTest, YourPicturesOpensTheGallerysOwnTabWhereATapPlaysOne) 
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
 
   TapCell(1);
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), "Zed");
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once, no second tap";
   EXPECT_TRUE(Shown(UIScreen::GAME_PLAY_PANEL));
-  EXPECT_EQ(GameManager::chosenPicture(), "") << "the choice is taken by the start-up it was made for";
+  EXPECT_EQ(PlayedPicture::Current().chosen, "") << "the choice is taken by the start-up it was made for";
 }
 
 // A picture's x asks first: NO keeps it, YES removes its level file and it leaves the tab; the
@@ -200,9 +202,9 @@ TEST_F(PictureChooserTest, ABrokenPictureFileIsLeftOutAndTheMenuStays) {
   LoadMain();
   TapButton("PicturesButton");
   EXPECT_EQ(OwnTitles(), (std::vector<std::string>{"Blob"}));
-  EXPECT_EQ(GameManager::startupError(), "");
+  EXPECT_EQ(GameState::Current().startupError, "");
   EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
-  EXPECT_EQ(GameManager::chosenPicture(), "");
+  EXPECT_EQ(PlayedPicture::Current().chosen, "");
 }
 
 class PhotoPickerTest : public PictureChooserTest {
@@ -235,7 +237,7 @@ TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
   Step(2);
   EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "nothing is made before MAKE";
   TapButton("MakePicture");
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), "My-Cat");
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
   EXPECT_EQ(LevelFiles(), (std::vector<std::string>{"My-Cat.txt"}));

@@ -19,7 +19,7 @@
 #include "app/game_runner.h"
 #include "app/render/frame_painter.h"
 #include "app/test_click.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "platform/capture.h"
 #include "platform/input.h"
 #include "platform/ui.h"

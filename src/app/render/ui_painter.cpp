@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/render/gl_util.h"
-#include "content/legibility.h"
+#include "stage/legibility.h"
 #include "picture/group_shape.h"
 #include "platform/image_atlas.h"
 #include "platform/joystick.h"
