@@ -151,6 +151,7 @@ void Bot::Tick() {
       Enter(State::ReadyForNext);
       return;  // one frame in which readyForNext() holds, before the tap
     }
+    if (holdOnComplete_) return;
     UIManager* ui = GameManager::UI();
     BaseScreen* panel = ui ? ui->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL) : nullptr;
     Transform* next = panel ? panel->transform().Find("NextButton") : nullptr;

@@ -24,6 +24,9 @@ class Bot {
  public:
   // None: the engine's input.
   void SetPointer(BotPointer* pointer) { pointer_ = pointer; }
+  // Stays on the level-complete screen instead of pressing "next" (a bench
+  // measures what that screen costs once nothing moves).
+  void SetHoldOnComplete(bool hold) { holdOnComplete_ = hold; }
   // Called once before every engine frame: reports this frame's input.
   void Tick();
   // True once the level-complete screen shows and every coin was counted:
@@ -63,6 +66,7 @@ class Bot {
   bool expectRoutine_ = false;  // let go in a zone whose routine has not started yet
   int lastLevelSeen_ = -1;
   BotPointer* pointer_ = nullptr;
+  bool holdOnComplete_ = false;
 };
 
 }  // namespace bq

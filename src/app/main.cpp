@@ -98,6 +98,8 @@ void AddGameFlags(CLI::App& app, CommandLine& c) {
   app.add_option("--picture", o.picture, "play the imported picture NAME (see import), or Library/<category>/<name>");
   app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
   app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
+  app.add_flag("--hold-complete", o.holdComplete,
+               "(bench hook) with --autoplay, the bot stays on the level-complete screen instead of pressing \"next\"");
 #ifdef BQ_WEB_PAGE
   app.add_flag("--touch-bot", c.touchBot, "(test hook) the bot's input is published for the page's tests to send as touches");
 #endif

@@ -1,5 +1,7 @@
 #include "content/library.h"
 
+#include <cctype>
+
 #include "content/assets.h"
 #include "content/level_template.h"
 #include "import/picture_import.h"
@@ -23,6 +25,18 @@ const LibraryPicture* Library::Find(const std::string& path) const {
   for (const LibraryPicture& p : pictures)
     if (p.path() == path) return &p;
   return nullptr;
+}
+
+std::string PictureTitle(const std::string& path) {
+  const LibraryPicture* p = IsLibraryPath(path) ? LibraryAsset().Find(path) : nullptr;
+  return AsTitle(p && !p->title.empty() ? p->title : path.substr(path.rfind('/') + 1));
+}
+
+std::string AsTitle(std::string words) {
+  for (char& c : words)
+    if (c == '-' || c == '_') c = ' ';
+  if (!words.empty()) words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+  return words;
 }
 
 bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Library& out, std::string& error) {

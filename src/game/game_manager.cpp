@@ -260,7 +260,10 @@ void GameManager::StartUp() {
     u->Init();
     // An imported picture is named in the bar; a level of the rotation (a test level too, whose
     // completion advances the saved level) shows the saved level's number.
-    if (!picture.empty()) u->SetLevelName(picture);
+    if (!picture.empty()) {
+      const std::string path = PicturePath(picture);
+      u->SetLevelName(PlayedPicture::Current().title ? PlayedPicture::Current().title(path) : path.substr(path.rfind('/') + 1));
+    }
     else u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
     u->RefreshCoins(PlayerData().coins);
   }

@@ -19,6 +19,9 @@ struct PlayedPicture {
   // completed, with its resource path and the level's whole game time (across restarts): the
   // content keeps the gallery's record, and says whether it was written.
   std::function<bool(const std::string& path, double seconds)> finished;
+  // What the top bar calls a picture played in place of the rotation's level, from its resource
+  // path ("Library/animals/Fox" is "Fox"): the content names it; none shows the path's last part.
+  std::function<std::string(const std::string& path)> title;
 
   // The current engine's (Engine::current).
   static PlayedPicture& Current();

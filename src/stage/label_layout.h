@@ -25,11 +25,17 @@ inline constexpr float kMinBeadTextPixels = 9.0f;
 
 // The legible minimum of world text, pixels, on a screen `screenHeight` high.
 float MinTextPixels(float screenHeight);
+// The least a digit of a bead's number may be (pixels) for the picture to read
+// on a screen `screenHeight` high: the legible minimum's digits, and never
+// more than 10 px.
+float ReadableDigitPixels(float screenHeight);
 // Pixels per label unit of a box label whose smallest text is `smallestText`
 // label units high (0: none), where the world is `pixelsPerUnit`.
 float LabelScale(float pixelsPerUnit, float smallestText, float screenHeight);
 // A bead number's font size in pixels: `fontSize` and `discSize` in label
 // units, `textWidth` the number's width in ems; 0 when it is not drawn.
 float BeadTextPixels(float pixelsPerUnit, float fontSize, float textWidth, float discSize, float screenHeight);
+// The same before the floor: the size it would have, drawn or not.
+float BeadTextSize(float pixelsPerUnit, float fontSize, float textWidth, float discSize, float screenHeight);
 
 }  // namespace bq::LabelLayout

@@ -95,6 +95,11 @@ inline constexpr TextPlace kHint{kTop, {0, -190}, {1000, 80}, 46};
 inline constexpr Band kFooter{0, 380};
 // The row of PICTURES and the picture of the day, above the chooser's rows.
 inline constexpr float kGalleryRowY = 122;
+// Held sideways: PICTURES, the picture of the day, TAP TO PLAY and YOUR PICTURES in one row
+// (x of their centres, 40 apart) of a lower footer, on a screen at least kSidewaysWidth across.
+inline constexpr float kSidewaysFooter = 170, kSidewaysWidth = 2300;
+inline constexpr float kSidewaysGallery = -940, kSidewaysDaily = -400, kSidewaysTap = 210, kSidewaysOpen = 820;
+inline constexpr Vector2 kSidewaysTapSize{520, 110};
 }  // namespace Menu
 
 // The menu's overlays (the gallery, the imported photo's preview): the whole
@@ -113,6 +118,12 @@ inline constexpr TextPlace kCredit{kBottom, {0, 20}, {1040, 34}, 24};
 inline constexpr TextPlace kBack{kBottom, {0, 110}, {420, 116}, 60};
 // MOVE, left of BACK, where the device can hand files out and in.
 inline constexpr TextPlace kMove{kBottom, {-380, 110}, {260, 116}, 52};
+// On the player's own tab: NEW right of BACK; the question before a delete, YES and NO in BACK's
+// and NEW's place (MOVE stays where it is).
+inline constexpr TextPlace kNew{kBottom, {380, 110}, {240, 116}, 56};
+inline constexpr TextPlace kConfirm{kBottom, {0, 212}, {1040, 56}, 40};
+inline constexpr TextPlace kYes{kBottom, {-30, 110}, {280, 116}, 60};
+inline constexpr TextPlace kNo{kBottom, {300, 110}, {280, 116}, 60};
 // The menu footer's row (at Menu::kGalleryRowY): PICTURES, and the picture of the day beside it.
 inline constexpr float kButtonX = -330;
 inline constexpr Vector2 kButtonSize{380, 112};
@@ -143,6 +154,9 @@ inline constexpr TextPlace kColoursLabel{kCentre, {-230, -350}, {420, 80}, 48};
 inline constexpr TextPlace kFewer{kCentre, {60, -350}, {120, 110}, 64};
 inline constexpr TextPlace kColours{kCentre, {190, -350}, {120, 100}, 60};
 inline constexpr TextPlace kMore{kCentre, {320, -350}, {120, 110}, 64};
+// The warnings, over MAKE and CANCEL.
+inline constexpr TextPlace kFewBeads{kCentre, {0, -470}, {1040, 56}, 36};
+inline constexpr TextPlace kSmallDigits{kCentre, {0, -535}, {1040, 56}, 36};
 inline constexpr TextPlace kMake{kBottom, {-230, 110}, {420, 130}, 64};
 inline constexpr TextPlace kCancel{kBottom, {230, 110}, {420, 130}, 60};
 }  // namespace Preview
