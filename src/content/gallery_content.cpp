@@ -134,7 +134,8 @@ std::vector<GalleryCategory> GalleryCategories() {
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
       defs.push_back(*def);
-      cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
+      cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path()),
+                           p->size, static_cast<int>(def->beads.size())});
     }
     out.push_back(std::move(cat));
   }
@@ -147,7 +148,8 @@ std::vector<GalleryCategory> GalleryCategories() {
     if (!def) continue;
     defs.push_back(*def);
     const std::string path = std::string(kImportedFolder) + "/" + name;
-    own.items.push_back({path, name, {}, {}, record.IsFinished(path), BestTime(record, path)});
+    const int beads = static_cast<int>(def->beads.size());
+    own.items.push_back({path, name, {}, {}, record.IsFinished(path), BestTime(record, path), PictureSizeOf(beads), beads});
   }
   out.push_back(std::move(own));
   // Drawn again only when the pictures changed (a new picture of your own): the menu asks at every start.
@@ -277,6 +279,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   Label(header.transform(), "Title", At::kTitle, "PICTURES");
   GameObject& tabs = Element("Tabs", header.transform(), At::kTabs);
   gallery.tabRow = tabs.GetComponent<RectTransform>();
+  gallery.sizeRow = Element("Sizes", header.transform(), At::kSizes).GetComponent<RectTransform>();
   GameObject& foot = Element("Footer", panel.transform(), At::kFooter);
   foot.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
   gallery.statusTxt = &Label(foot.transform(), "Status", At::kStatus, "");

@@ -9,18 +9,27 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "ui/gallery.h"  // PictureSize
 
 namespace bq {
 
 inline constexpr const char* kLibraryFolder = "Library";
 // Where the library's pictures come from and under which licences (Library/NOTICE has it whole).
 inline constexpr const char* kLibraryCredit =
-    "pictures made from Noto Color Emoji: font OFL-1.1, artwork Apache-2.0";
+    "pictures from Noto Color Emoji (Apache-2.0, OFL-1.1) and Fluent Emoji flat (MIT)";
+
+// "small", "medium", "large": the index's words.
+const char* PictureSizeName(PictureSize size);
+// The size class of a picture of this many beads, for pictures the index does not class (your own).
+PictureSize PictureSizeOf(int beads);
 
 struct LibraryPicture {
   std::string category;  // a folder of the library ("animals")
   std::string name;      // the level's name and file name ("Cat-face")
   std::string title;     // what it shows, for people ("cat face")
+  PictureSize size = PictureSize::Medium;
+  int beads = 0;         // as the index says (the level file has them)
+  std::string source;    // the art it is made from: a key of the index's "sources" ("noto")
   // "Library/<category>/<name>": the resource path, and the key the gallery record keeps.
   std::string path() const { return std::string(kLibraryFolder) + "/" + category + "/" + name; }
 };
@@ -36,9 +45,10 @@ struct Library {
   const LibraryPicture* Find(const std::string& path) const;
 };
 
-// Reads an index ({"categories": [{"name": ..., "pictures": [{"name": ..., "title": ...}]}]}).
-// Names must be plain level names (letters, digits, - and _); false and one line naming the file
-// and the entry when not.
+// Reads an index ({"categories": [{"name": ..., "pictures": [{"name": ..., "title": ..., "size": "small",
+// "beads": 104, "source": "noto"}]}]}). Names must be plain level names (letters, digits, - and _),
+// a size one of the three words and beads a count; false and one line naming the file and the
+// entry when not. A picture without a size is classed by its beads.
 bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Library& out, std::string& error);
 // The library of the assets folder, read once per engine; an empty library with `error` set when
 // its index does not read.
