@@ -137,19 +137,20 @@ TEST_F(LibraryTest, EveryPictureOfTheIndexReadsFitsItsSizeAndHasColoursApart) {
 
 // One picture of each category at each size (the fewest beads of its kind, to keep the run short;
 // bench/bench_library plays them all), each chosen as a player chooses it in the gallery and
-// played to its end.
-TEST_F(LibraryTest, TheBotCompletesAPictureOfEachCategoryAndSizeAndTheGalleryKeepsEachFinish) {
+// played to its end. A size a test, so that the three run side by side.
+class LibraryBySize : public LibraryTest, public ::testing::WithParamInterface<PictureSize> {};
+
+TEST_P(LibraryBySize, TheBotCompletesAPictureOfEachCategoryAndTheGalleryKeepsEachFinish) {
   engine.SetClock(std::make_unique<FixedClock>(20'000 * kDay + 1234));
   const Library& lib = LibraryAsset();
   std::vector<const LibraryPicture*> sample;
-  for (const std::string& c : lib.categories)
-    for (int k = 0; k < kPictureSizes; ++k) {
-      const LibraryPicture* least = nullptr;
-      for (const LibraryPicture* p : lib.In(c))
-        if (p->size == PictureSize(k) && (!least || p->beads < least->beads)) least = p;
-      if (least) sample.push_back(least);
-    }
-  ASSERT_EQ(sample.size(), lib.categories.size() * kPictureSizes);
+  for (const std::string& c : lib.categories) {
+    const LibraryPicture* least = nullptr;
+    for (const LibraryPicture* p : lib.In(c))
+      if (p->size == GetParam() && (!least || p->beads < least->beads)) least = p;
+    if (least) sample.push_back(least);
+  }
+  ASSERT_EQ(sample.size(), lib.categories.size());
   WriteSave(SavedLevel(4));
   LogCapture quiet(false);
   float coins = 0;
@@ -173,6 +174,14 @@ TEST_F(LibraryTest, TheBotCompletesAPictureOfEachCategoryAndSizeAndTheGalleryKee
   EXPECT_EQ(PlayerGallery().finished.size(), sample.size());
   EXPECT_EQ(SaveText().find("Library/"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LibraryBySize,
+                         ::testing::Values(PictureSize::Small, PictureSize::Medium, PictureSize::Large),
+                         [](const ::testing::TestParamInfo<PictureSize>& param) {
+                           std::string name = PictureSizeName(param.param);
+                           name[0] = static_cast<char>(name[0] - 'a' + 'A');
+                           return name;
+                         });
 
 TEST(Library, TheLoaderAndTheIndexRefuseWhatIsNotTheirs) {
   for (const char* path : {"Library/animals", "Library/../Levels/Heart", "Library/animals/../x", "Library/a/b/c",
