@@ -44,7 +44,7 @@ static int BadFlag(std::string message) {
 int main(int argc, char** argv) {
   bq::Options o;
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
-  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);
+  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\n" + bq::kLibraryAttribution);
   std::string size;
   app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
   app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");

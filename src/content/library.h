@@ -14,9 +14,15 @@
 namespace bq {
 
 inline constexpr const char* kLibraryFolder = "Library";
-// Where the library's pictures come from and under which licences (Library/NOTICE has it whole).
+// Where the library's pictures come from, whose they are and under which licences: one line for
+// the gallery's footer, and in full for --version (Library/NOTICE has the licences' texts).
 inline constexpr const char* kLibraryCredit =
-    "pictures from Noto Color Emoji (Apache-2.0, OFL-1.1) and Fluent Emoji flat (MIT)";
+    "Noto Color Emoji (c) Google, Apache-2.0 and Fluent Emoji flat (c) Microsoft, MIT";
+inline constexpr const char* kLibraryAttribution =
+    "the picture library is made from\n"
+    "  Noto Color Emoji, Copyright 2013 Google LLC: artwork under Apache-2.0, font under OFL-1.1\n"
+    "  Fluent Emoji (flat style), Copyright Microsoft Corporation: MIT\n"
+    "  (assets/Library/NOTICE has the licences)";
 
 // "small", "medium", "large": the index's words.
 const char* PictureSizeName(PictureSize size);
