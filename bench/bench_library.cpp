@@ -3,8 +3,9 @@
 //    player chooses it in the gallery, in one game world; pictures is how many it completed (all of
 //    them, or the run is an error, naming the first it did not), sim_x simulated seconds per real
 //    second, longest_game_s the game time of the longest picture (named in the label).
-//  BM_GalleryThumbnails: drawing every thumbnail of the gallery into its atlas (once per new
-//    picture of your own; the library's level files are read once before).
+//  BM_GalleryThumbnails: drawing the thumbnails of the gallery's largest category into its atlas
+//    (each time another tab shows; the library's level files are read once before); atlas_mb is
+//    the atlas's size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -81,13 +82,16 @@ void BM_GalleryThumbnails(benchmark::State& state) {
   Startup() = {};
   RegisterContent();
   std::vector<GalleryCategory> cats = GalleryCategories();  // reads the level files once
-  size_t pictures = 0;
-  for (const GalleryCategory& c : cats) pictures += c.items.size();
+  GalleryCategory* largest = &cats.front();
+  for (GalleryCategory& c : cats)
+    if (c.items.size() > largest->items.size()) largest = &c;
   for (auto _ : state) {
     Atlases::Get(kGalleryAtlas).width = 0;  // drawn again
-    benchmark::DoNotOptimize(GalleryCategories());
+    DrawGalleryCategory(*largest);
   }
-  state.counters["pictures"] = static_cast<double>(pictures);
+  const ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
+  state.counters["pictures"] = static_cast<double>(largest->items.size());
+  state.counters["atlas_mb"] = static_cast<double>(atlas.rgba.size()) / 1e6;
 }
 BENCHMARK(BM_GalleryThumbnails)->Unit(benchmark::kMillisecond);
 

@@ -121,11 +121,20 @@ double BestTime(const GalleryRecord& record, const std::string& path) {
 }
 }  // namespace
 
+namespace {
+// The levels of the last listing, by item path, for drawing a category's thumbnails when it shows.
+struct Listed {
+  std::map<std::string, LevelDefinition> defs;
+};
+Listed& LastListing() { return Engine::current().Asset<Listed>("content.galleryListed", [] { return new Listed(); }); }
+}  // namespace
+
 std::vector<GalleryCategory> GalleryCategories() {
   const Library& lib = LibraryAsset();
   const GalleryRecord& record = PlayerGallery();
   std::vector<GalleryCategory> out;
-  std::vector<LevelDefinition> defs;
+  Listed& listed = LastListing();
+  listed.defs.clear();
   for (const std::string& name : lib.categories) {
     GalleryCategory cat;
     cat.title = Upper(name);
@@ -133,7 +142,7 @@ std::vector<GalleryCategory> GalleryCategories() {
       const LevelDefinition* def =
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
-      defs.push_back(*def);
+      listed.defs[p->path()] = *def;
       cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path()),
                            p->size, static_cast<int>(def->beads.size())});
     }
@@ -146,35 +155,40 @@ std::vector<GalleryCategory> GalleryCategories() {
     const LevelDefinition* def =
         ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
     if (!def) continue;
-    defs.push_back(*def);
     const std::string path = std::string(kImportedFolder) + "/" + name;
+    listed.defs[path] = *def;
     const int beads = static_cast<int>(def->beads.size());
     own.items.push_back({path, name, {}, {}, record.IsFinished(path), BestTime(record, path), PictureSizeOf(beads), beads});
   }
   out.push_back(std::move(own));
-  // Drawn again only when the pictures changed (a new picture of your own): the menu asks at every start.
+  return out;
+}
+
+void DrawGalleryCategory(GalleryCategory& category) {
+  // Drawn again only when another category shows or its pictures changed: BACK and PICTURES
+  // again cost nothing.
   struct Drawn {
     std::string key;
     std::vector<std::pair<Rect, Rect>> uvs;
   };
   Drawn& drawn = Engine::current().Asset<Drawn>("content.galleryDrawn", [] { return new Drawn(); });
+  const Listed& listed = LastListing();
   std::string key;
-  for (const GalleryCategory& c : out)
-    for (const GalleryItem& item : c.items) key += item.path + "\n";
+  std::vector<LevelDefinition> defs;
+  for (const GalleryItem& item : category.items) {
+    key += item.path + "\n";
+    auto it = listed.defs.find(item.path);
+    defs.push_back(it == listed.defs.end() ? LevelDefinition{} : it->second);
+  }
   ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
   if (key != drawn.key || atlas.width == 0) {
     drawn.uvs = FillThumbnails(atlas, defs);
     drawn.key = key;
   }
-  const std::vector<std::pair<Rect, Rect>>& uvs = drawn.uvs;
-  size_t next = 0;
-  for (GalleryCategory& c : out)
-    for (GalleryItem& item : c.items) {
-      item.colourUv = uvs[next].first;
-      item.greyUv = uvs[next].second;
-      ++next;
-    }
-  return out;
+  for (size_t i = 0; i < category.items.size() && i < drawn.uvs.size(); ++i) {
+    category.items[i].colourUv = drawn.uvs[i].first;
+    category.items[i].greyUv = drawn.uvs[i].second;
+  }
 }
 
 namespace {
@@ -272,6 +286,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   gallery.panel = &panel;
   gallery.atlasSprite = ImageAtlas::Sprite(kGalleryAtlas);
   gallery.listCategories = GalleryCategories;
+  gallery.drawCategory = DrawGalleryCategory;
   GameObject& view = Element("Grid", panel.transform(), At::kGrid);
   gallery.viewport = view.GetComponent<RectTransform>();
   GameObject& header = Element("Header", panel.transform(), At::kHeader);

@@ -127,7 +127,8 @@ void Gallery::ShowCategory(int index) {
     if (statusTxt) statusTxt->text = "";
     return;
   }
-  const GalleryCategory& cat = categories_[static_cast<size_t>(index)];
+  GalleryCategory& cat = categories_[static_cast<size_t>(index)];
+  if (drawCategory) drawCategory(cat);
   int done = 0;
   for (size_t i = 0; i < cat.items.size(); ++i) {
     const GalleryItem& item = cat.items[i];

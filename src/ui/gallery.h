@@ -7,9 +7,10 @@
 // rotation: the choice goes to GameManager::chosenPicture and "Main" reloads
 // (the coins count, the saved level stays where it was).
 //
-// The thumbnails are parts of one image atlas (platform/image_atlas.h): one
-// image each, drawn from one texture, so a long grid costs no more than its
-// rectangles; the rows scrolled out of view are switched off.
+// The thumbnails are parts of one image atlas (platform/image_atlas.h) that
+// holds the category on show: one image each, drawn from one texture, so a
+// long grid costs no more than its rectangles; the rows scrolled out of view
+// are switched off.
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,8 +53,10 @@ class Gallery : public Behaviour {
   Ref<RectTransform> sizeRow;  // the size choice's buttons, made on the first opening
   Ref<Text> statusTxt;
   std::string atlasSprite;  // "atlas:<name>"
-  // Wired by the content: the categories, atlas filled, each time the gallery opens.
+  // Wired by the content: the categories, each time the gallery opens; and the drawing of one
+  // category's thumbnails into the atlas (its items' rectangles set), each time it shows.
   std::function<std::vector<GalleryCategory>()> listCategories;
+  std::function<void(GalleryCategory&)> drawCategory;
   // Layout, in canvas units.
   float cellSize = 240;   // thumbnail and its title
   float thumbSize = 180;

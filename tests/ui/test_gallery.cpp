@@ -65,6 +65,9 @@ TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAf
   const ImageAtlas* atlas = Atlases::ForSprite(ImageAtlas::Sprite(kGalleryAtlas));
   ASSERT_NE(atlas, nullptr);
   EXPECT_EQ(atlas->rgba.size(), static_cast<size_t>(atlas->width * atlas->height * 4));
+  // It holds the category on show, so it stays within the texture size every WebGL2 device has.
+  EXPECT_LE(atlas->width, 2048);
+  EXPECT_LE(atlas->height, 2048);
   ASSERT_EQ(g.cells().size(), lib.In(lib.categories[0]).size());
   const Image* done = g.cells()[0]->GetComponent<Image>();
   const Image* todo = g.cells()[1]->GetComponent<Image>();
@@ -97,6 +100,10 @@ TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAf
   TapButton("Tab" + std::to_string(lib.categories.size()));
   EXPECT_EQ(g.category(), static_cast<int>(lib.categories.size()));
   ASSERT_EQ(g.cells().size(), 1u);
+  // Drawn again for this tab: its own picture in the atlas, where the library's first was.
+  const GalleryItem& mine = g.categories().back().items[0];
+  EXPECT_EQ(g.cells()[0]->GetComponent<Image>()->uvRect.x, mine.greyUv.x);
+  EXPECT_GE(saturation(mine.colourUv), 100) << "red and blue";
   TapButton("CloseGallery");
   EXPECT_FALSE(g.isOpen());
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "BACK starts no level";
