@@ -135,7 +135,7 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
 // NEXT, and the last level's replay of its picture under way when the run
 // ends; the menu's chooser of pictures in a taller bottom band; the menu's
 // PICTURES gallery, picture of the day and photo preview; the notice of a save not kept; the
-// gallery's size choice) or the run
+// share link's preview panel; the gallery's size choice) or the run
 // ends at another frame (a level's line now waits for its coins, not for the
 // bot: the same save file and events, the run ends a few frames sooner).
 TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
@@ -149,7 +149,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest f79617c65a63d51d\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest c8eb832c561b3d28\n"), std::string::npos) << results[i].out;
   }
 }
 
