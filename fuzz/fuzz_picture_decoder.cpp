@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/picture_decoder.h"
+#include "import/picture_decoder.h"
 #include "content/level_file.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "fuzz_support.h"
 
 namespace {

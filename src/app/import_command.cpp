@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/picture_decoder.h"
+#include "import/picture_decoder.h"
 #include "content/imported_levels.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/storage.h"

@@ -10,15 +10,14 @@
 #include "content/assets.h"
 #include "content/data_backup.h"
 #include "content/imported_levels.h"
-#include "content/legibility.h"
+#include "stage/legibility.h"
 #include "content/library.h"
 #include "content/main_scene.h"
-#include "content/picture_import.h"
 #include "content/shared_level.h"
+#include "import/picture_import.h"
 #include "content/ui_element.h"
-#include "content/ui_layout.h"
+#include "stage/ui_layout.h"
 #include "game/gallery_record.h"
-#include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/clock.h"
 #include "platform/device_files.h"
@@ -32,6 +31,7 @@
 #include "ui/link_preview.h"
 #include "ui/move_panel.h"
 #include "ui/picture_chooser.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -106,7 +106,7 @@ const LevelDefinition* ReadLevel(const std::string& file, Storage* storage) {
   struct Cache {
     std::map<std::string, std::optional<LevelDefinition>> defs;
   };
-  Cache& cache = Engine::current().Asset<Cache>("content.galleryLevels", [] { return new Cache(); });
+  Cache& cache = Engine::current().Store<Cache>();
   const std::string key = (storage ? "data:" : "assets:") + file;
   // The player's own pictures may change between openings: those are read again each time.
   if (auto it = cache.defs.find(key); it != cache.defs.end() && !storage) return it->second ? &*it->second : nullptr;
@@ -133,7 +133,7 @@ namespace {
 struct Listed {
   std::map<std::string, LevelDefinition> defs;
 };
-Listed& LastListing() { return Engine::current().Asset<Listed>("content.galleryListed", [] { return new Listed(); }); }
+Listed& LastListing() { return Engine::current().Store<Listed>(); }
 }  // namespace
 
 std::vector<GalleryCategory> GalleryCategories() {
@@ -178,7 +178,7 @@ void DrawGalleryCategory(GalleryCategory& category) {
     std::string key;
     std::vector<std::pair<Rect, Rect>> uvs;
   };
-  Drawn& drawn = Engine::current().Asset<Drawn>("content.galleryDrawn", [] { return new Drawn(); });
+  Drawn& drawn = Engine::current().Store<Drawn>();
   const Listed& listed = LastListing();
   std::string key;
   std::vector<LevelDefinition> defs;
@@ -276,7 +276,7 @@ class DailyCard : public Behaviour {
       return;
     }
     Resources::Unload(path);
-    GameManager::chosenPicture() = path;
+    PlayedPicture::Current().chosen = path;
     SceneManager::LoadScene("Main");
   }
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "picture/level.h"
 #include "platform/asset_source.h"
 #include "platform/engine.h"
@@ -23,7 +23,7 @@ constexpr float kMaxSpacing = 1.4f;
 struct SharedTemplates {
   Ref<GameObject> label, coin;
 };
-SharedTemplates& Shared() { return Engine::current().Asset<SharedTemplates>("content.templates", [] { return new SharedTemplates(); }); }
+SharedTemplates& Shared() { return Engine::current().Store<SharedTemplates>(); }
 }  // namespace
 
 GameObject& NumberLabelTemplate() {

@@ -3,7 +3,7 @@
 #include "content/assets.h"
 #include "content/level_file.h"
 #include "content/level_template.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "game/gallery_record.h"
 #include "platform/asset_source.h"
 #include "platform/clock.h"
@@ -103,14 +103,15 @@ bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Lib
 }
 
 const Library& LibraryAsset() {
-  return Engine::current().Asset<Library>("content.library", [] {
-    auto* lib = new Library();
+  return Engine::current().Store<Library>([] {
+    Library held;
+    Library* lib = &held;
     const AssetSource& assets = Engine::current().assetSource();
     const std::string name = std::string(kLibraryFolder) + "/index.json";
     std::string text, why;
     if (FileResult r = assets.Read(name, text); !r) lib->error = r.error;
     else if (!ParseLibraryIndex(text, assets.PathOf(name), *lib, why)) lib->error = why;
-    return lib;
+    return held;
   });
 }
 

@@ -7,14 +7,14 @@
 #include "content/assets.h"
 #include "content/gallery_content.h"
 #include "content/imported_levels.h"
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "content/library.h"
-#include "content/legibility.h"
+#include "stage/legibility.h"
 #include "content/level_template.h"
 #include "content/sounds.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "content/ui_element.h"
-#include "content/ui_layout.h"
+#include "stage/ui_layout.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
@@ -44,6 +44,7 @@
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -379,7 +380,7 @@ GameObject& PlusOneTemplate() {
   struct Shared {
     Ref<GameObject> t;
   };
-  Shared& shared = Engine::current().Asset<Shared>("content.plusOne", [] { return new Shared(); });
+  Shared& shared = Engine::current().Store<Shared>();
   if (shared.t) return *shared.t;
   GameObject& plusTpl = CreateTemplate("PlusOne");
   plusTpl.layer = Layers::UI;
@@ -647,8 +648,12 @@ Tutorial& BuildTutorial(Built& b) {
 }  // namespace
 
 BallPoolObject& BallPoolAsset() {
-  return Engine::current().Asset<BallPoolObject>("content.ballPool", [] {
-    auto* pool = new BallPoolObject();
+  struct Pool {
+    BallPoolObject pool;
+  };
+  return Engine::current().Store<Pool>([] {
+    Pool held;
+    BallPoolObject* pool = &held.pool;
     GameObject& split = CreateTemplate("BallSplit");
     Mesh(split, "ball", Color::white(), Vector3::one() * 0.3f);
     GameObject& ball = CreateTemplate("Ball");
@@ -659,8 +664,8 @@ BallPoolObject& BallPoolAsset() {
     b.shapeTemplate = &BallShapeTemplate();
     pool->ballTemplate = &ball;
     pool->quantity = kBallPoolQuantity;
-    return pool;
-  });
+    return held;
+  }).pool;
 }
 
 const BeedMapSortObject& CatalogueAsset(std::string* error) {
@@ -668,10 +673,9 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
     BeedMapSortObject catalogue;
     std::string error;
   };
-  Holder& h = Engine::current().Asset<Holder>("content.catalogue", [] {
-    auto* holder = new Holder();
-    if (!LoadCatalogue(Engine::current().assetSource(), holder->catalogue, holder->error))
-      holder->catalogue = {};
+  Holder& h = Engine::current().Store<Holder>([] {
+    Holder holder;
+    if (!LoadCatalogue(Engine::current().assetSource(), holder.catalogue, holder.error)) holder.catalogue = {};
     return holder;
   });
   if (error) *error = h.error;
@@ -679,7 +683,7 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
 }
 
 StartupSettings& Startup() {
-  return Engine::current().Asset<StartupSettings>("content.startup", [] { return new StartupSettings(); });
+  return Engine::current().Store<StartupSettings>();
 }
 
 static void BuildMain() {
@@ -742,7 +746,7 @@ void RegisterContent() {
   Resources::RegisterLoader("Levels", [](const std::string& name, std::string& error) { return LoadLevelTemplate(name, error); });
   Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
   Resources::RegisterLoader(kLibraryFolder, LoadLibraryLevelTemplate);
-  GameManager::pictureFinished() = RecordPictureFinished;
+  PlayedPicture::Current().finished = RecordPictureFinished;
 }
 
 }  // namespace bq

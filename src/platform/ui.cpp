@@ -57,7 +57,7 @@ struct UIHolder {
 
 UISystem& System() {
   Engine& e = Engine::current();
-  return e.Asset<UIHolder>("platform.ui", [&] { return new UIHolder(e); }).system;
+  return e.Store<UIHolder>().system;
 }
 
 GameObject* ParentObject(const GameObject& g) {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/resources.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -189,7 +189,7 @@ void Gallery::Play(int index) {
   }
   Resources::Unload(path);
   GameSound::Tap();
-  GameManager::chosenPicture() = path;
+  PlayedPicture::Current().chosen = path;
   SceneManager::LoadScene("Main");
 }
 

@@ -4,7 +4,7 @@
 // MEDIUM, LARGE) that holds across the tabs; under those a grid of thumbnails
 // that a drag scrolls, each with its size and bead count; BACK at the bottom. A picture not yet finished shows grey, a
 // finished one in its colours. A tap on a thumbnail plays it beside the
-// rotation: the choice goes to GameManager::chosenPicture and "Main" reloads
+// rotation: the choice goes to PlayedPicture::Current().chosen and "Main" reloads
 // (the coins count, the saved level stays where it was).
 //
 // The thumbnails are parts of one image atlas (platform/image_atlas.h) that

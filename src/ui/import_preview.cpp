@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/game_manager.h"
 #include "platform/engine.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -67,7 +67,7 @@ void ImportPreview::Make() {
     if (infoTxt) infoTxt->text = why;
     return;
   }
-  GameManager::chosenPicture() = name;
+  PlayedPicture::Current().chosen = name;
   SceneManager::LoadScene("Main");
 }
 

@@ -21,6 +21,7 @@
 #include "support/main_scene_fixture.h"
 #include "ui/base_screen.h"
 #include "ui/ui_manager.h"
+#include "game/game_state.h"
 
 namespace bq {
 namespace {
@@ -248,7 +249,7 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
   quiet.ExpectError("template \"Imported/Missing\"");
   Startup().picture = "Blob";
   LoadMain();
-  ASSERT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
+  ASSERT_TRUE(GameState::Current().startupError.empty()) << GameState::Current().startupError;
   EXPECT_EQ(LevelName(), "Blob");
   EXPECT_EQ(GameManager::Level()->totalBeeds(), static_cast<float>(def.beads.size()));
   for (int id = 1; id <= 8; ++id) {
@@ -285,7 +286,7 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
   Startup() = {};
   Startup().picture = "Missing";
   LoadMain();
-  EXPECT_NE(GameManager::startupError().find("bramblequay import"), std::string::npos) << GameManager::startupError();
+  EXPECT_NE(GameState::Current().startupError.find("bramblequay import"), std::string::npos) << GameState::Current().startupError;
 }
 
 // The real program: import a picture, then the bot plays it to the end.

@@ -8,12 +8,14 @@
 #include "content/gallery_content.h"
 #include "content/imported_levels.h"
 #include "content/library.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "game/gallery_record.h"
 #include "platform/image_atlas.h"
 #include "platform/input.h"
 #include "support/main_scene_fixture.h"
 #include "ui/gallery.h"
+#include "game/game_state.h"
+#include "game/played_picture.h"
 
 namespace bq {
 namespace {
@@ -121,7 +123,7 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   const Vector2 start = CentreOf(*g.cells()[0]);
   Drag(start, 300);  // upwards on the screen: further down the list
   EXPECT_GT(g.scroll(), 100);
-  EXPECT_EQ(GameManager::chosenPicture(), "") << "the drag ended over a thumbnail, and played nothing";
+  EXPECT_EQ(PlayedPicture::Current().chosen, "") << "the drag ended over a thumbnail, and played nothing";
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
   for (int i = 0; i < 20; ++i) Drag(start, 400);
   EXPECT_EQ(g.scroll(), g.maxScroll()) << "held at the end";
@@ -141,7 +143,7 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   InputSystem::Get().Press(at);
   InputSystem::Get().Release(at);
   Step(2);
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), path.substr(path.rfind('/') + 1));
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once";
 }
@@ -184,7 +186,7 @@ TEST_F(GalleryTest, TheSizeChoiceShowsThePicturesOfOneSizeOnEveryTabEachMarkedWi
   const std::string path = g.categories()[0].items[static_cast<size_t>(g.shownItems()[1])].path;
   Tap(CentreOf(*g.cells()[1]));
   Step(2);
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), path.substr(path.rfind('/') + 1));
 }
 

@@ -13,13 +13,15 @@
 
 #include "app/bot.h"
 #include "content/imported_levels.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "platform/photo_picker.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/main_scene_fixture.h"
 #include "ui/import_preview.h"
 #include "ui/picture_chooser.h"
+#include "game/game_state.h"
+#include "game/played_picture.h"
 
 namespace bq {
 namespace {
@@ -104,11 +106,11 @@ TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapP
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "no tap on the chooser starts the level";
 
   TapButton("PlayPicture");
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), "Zed");
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once, no second tap";
   EXPECT_TRUE(Shown(UIScreen::GAME_PLAY_PANEL));
-  EXPECT_EQ(GameManager::chosenPicture(), "") << "the choice is taken by the start-up it was made for";
+  EXPECT_EQ(PlayedPicture::Current().chosen, "") << "the choice is taken by the start-up it was made for";
 }
 
 // Closing the chooser puts the rotation's level back behind the menu; a tap then plays that.
@@ -172,9 +174,9 @@ TEST_F(PictureChooserTest, ABrokenPictureFileGetsOneLineAndTheMenuStays) {
   TapButton("PicturesButton");
   TapButton("PlayPicture");
   EXPECT_NE(chooser().message().find("Torn"), std::string::npos) << chooser().message();
-  EXPECT_EQ(GameManager::startupError(), "");
+  EXPECT_EQ(GameState::Current().startupError, "");
   EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
-  EXPECT_EQ(GameManager::chosenPicture(), "");
+  EXPECT_EQ(PlayedPicture::Current().chosen, "");
 }
 
 class PhotoPickerTest : public PictureChooserTest {
@@ -207,7 +209,7 @@ TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
   Step(2);
   EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "nothing is made before MAKE";
   TapButton("MakePicture");
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), "My-Cat");
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
   EXPECT_EQ(LevelFiles(), (std::vector<std::string>{"My-Cat.txt"}));

@@ -10,8 +10,8 @@
 #include <numeric>
 
 #include "app/render/gl_util.h"
-#include "content/label_layout.h"
-#include "content/legibility.h"
+#include "stage/label_layout.h"
+#include "stage/legibility.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -26,7 +26,7 @@ constexpr float kMaxLift = 0.3f;
 // Modes of a quad: sized with its whole label, with the world, or as a bead's number.
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
-// The rules of content/label_layout.h, per vertex.
+// The rules of stage/label_layout.h, per vertex.
 const char* kVs = R"(
 layout(location = 0) in vec4 aAnchor;
 layout(location = 1) in vec4 aRect;

@@ -1,12 +1,12 @@
-#include "content/stage.h"
+#include "stage/stage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "content/label_layout.h"
-#include "content/layout.h"
-#include "content/ui_layout.h"
+#include "stage/label_layout.h"
+#include "stage/layout.h"
+#include "stage/ui_layout.h"
 #include "game/game_manager.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"

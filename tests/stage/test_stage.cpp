@@ -10,10 +10,10 @@
 
 #include "app/bot.h"
 #include "content/assets.h"
-#include "content/label_layout.h"
-#include "content/legibility.h"
+#include "stage/label_layout.h"
+#include "stage/legibility.h"
 #include "content/level_file.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/beed.h"

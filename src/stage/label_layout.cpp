@@ -1,4 +1,4 @@
-#include "content/label_layout.h"
+#include "stage/label_layout.h"
 
 #include <algorithm>
 

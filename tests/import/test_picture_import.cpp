@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "content/level_file.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 
 namespace bq {
 namespace {

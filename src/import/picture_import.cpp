@@ -1,4 +1,4 @@
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 
 #include <algorithm>
 #include <array>

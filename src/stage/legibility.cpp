@@ -1,4 +1,4 @@
-#include "content/legibility.h"
+#include "stage/legibility.h"
 
 #include <algorithm>
 #include <cmath>
