@@ -79,7 +79,7 @@ struct CommandLine {
 // The game's flags, their help and their defaults.
 void AddGameFlags(CLI::App& app, CommandLine& c) {
   bq::Options& o = c.options;
-  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);
+  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\n" + bq::kLibraryAttribution);
   app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
   app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");
   app.add_option("--levels", c.levels, "exit 0 after N levels completed in this run (default: no limit)")->type_name("N");
