@@ -11,8 +11,18 @@
 namespace bq {
 
 TestClick::TestClick() {
-  if (const char* click = std::getenv("BQ_TEST_CLICK"); click && *click) name_ = click;
+  if (const char* click = std::getenv("BQ_TEST_CLICK"); click && *click) {
+    after_ = click;
+    Next();
+  }
   if (const char* scroll = std::getenv("BQ_TEST_SCROLL"); scroll && std::string(scroll) == "1") scroll_ = true;
+}
+
+void TestClick::Next() {
+  const size_t comma = after_.find(',');
+  name_ = after_.substr(0, comma);
+  after_ = comma == std::string::npos ? std::string() : after_.substr(comma + 1);
+  readyFrames_ = 0;
 }
 
 std::optional<Vector2> TestClick::ScrollPoint() {
@@ -44,7 +54,7 @@ std::optional<Vector2> TestClick::PressDue() {
 bool TestClick::ReleaseDue() {
   if (releaseIn_ < 0) return false;
   if (releaseIn_-- > 0) return false;
-  name_.clear();
+  Next();
   return true;
 }
 

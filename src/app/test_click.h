@@ -2,7 +2,8 @@
 // A test hook for front ends: with BQ_TEST_CLICK=<object name> in the
 // environment, once a button of that name has been shown and interactable,
 // fully faded in, for a third of a second, the front end clicks its centre
-// through its own events (once), and says so on standard error. With
+// through its own events (once), and says so on standard error. Names
+// separated by commas are clicked one after another, each once it shows. With
 // BQ_TEST_SCROLL=1 as well, once that click is spent (or at once, with no
 // click) it presses at the screen's middle and drags up and down without
 // letting go: a list under the pointer scrolls for as long as the run lasts.
@@ -32,7 +33,8 @@ class TestClick {
   std::optional<Vector2> ScrollPoint();
 
  private:
-  std::string name_;
+  void Next();
+  std::string name_, after_;  // the button clicked next, and those after it
   int readyFrames_ = 0;
   int releaseIn_ = -1;
   bool scroll_ = false;

@@ -9,6 +9,7 @@
 
 #include "content/assets.h"
 #include "content/data_backup.h"
+#include "content/editor_content.h"
 #include "content/imported_levels.h"
 #include "content/level_template.h"
 #include "content/library.h"
@@ -432,6 +433,8 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   menu.overlays.emplace_back(&panel);
   // Where the device can hand files out and in (a browser), MOVE carries the player's progress.
   if (Engine::current().deviceFiles()) BuildMovePanel(menu, menuPanel, foot.transform());
+  // MAKE on the own tab, and the editor over the gallery.
+  BuildBeadEditor(menu, menuPanel, gallery, header.transform());
 
   // The footer's row: PICTURES, and the picture of the day beside it.
   Pill(footer, "GalleryButton", UiLayout::kCentre, {At::kButtonX, y}, At::kButtonSize, button, "PICTURES",

@@ -174,6 +174,38 @@ inline constexpr TextPlace kConfirm{kBottom, {-230, 110}, {420, 130}, 56};
 inline constexpr TextPlace kBack{kBottom, {230, 110}, {420, 130}, 60};
 }  // namespace Move
 
+// MAKE: the picture's name and a line of news at the top, the grid under them, the tools, the
+// palette, the presets and the size over SAVE, PLAY and BACK at the bottom.
+namespace Editor {
+inline constexpr TextPlace kTitle{kTop, {0, -50}, {1000, 80}, 60};
+inline constexpr TextPlace kInfo{kTop, {0, -115}, {1040, 50}, 34};
+inline constexpr Place kGrid{kTop, {0, -635}, {940, 940}};
+// Tools in two rows: PAINT FILL ERASE PICK over MIRROR CLEAR UNDO REDO.
+inline constexpr float kToolsY = 740, kActionsY = 630, kToolPitch = 260, kToolFont = 40;
+inline constexpr Vector2 kTool{240, 92};
+// The swatches of the palette, and the preset palettes under them.
+inline constexpr float kSwatchesY = 515, kSwatchPitch = 128;
+inline constexpr Vector2 kSwatch{100, 100};
+inline constexpr float kPresetsY = 400, kPresetPitch = 260, kPresetFont = 34;
+inline constexpr Vector2 kPreset{240, 80};
+// - and + for the width (left) and the height (right), the size between.
+inline constexpr float kSizeY = 290;
+inline constexpr TextPlace kSize{kBottom, {0, kSizeY}, {300, 80}, 44};
+inline constexpr Vector2 kStep{110, 90};
+inline constexpr float kStepFont = 56;
+inline constexpr float kWidthFewerX = -440, kWidthMoreX = -310, kHeightFewerX = 310, kHeightMoreX = 440;
+inline constexpr TextPlace kWidthLabel{kBottom, {-190, kSizeY}, {120, 80}, 34};
+inline constexpr TextPlace kHeightLabel{kBottom, {190, kSizeY}, {120, 80}, 34};
+inline constexpr TextPlace kSave{kBottom, {-350, 130}, {320, 130}, 56};
+inline constexpr TextPlace kPlay{kBottom, {0, 130}, {320, 130}, 56};
+inline constexpr TextPlace kBack{kBottom, {350, 130}, {320, 130}, 56};
+// A name taken: the question over REPLACE, NEW NAME and CANCEL, in the bottom rows' place.
+inline constexpr Frame kConfirm{{0, 0}, {1, 0}, kBottom, {0, 0}, {0, 360}};
+inline constexpr TextPlace kQuestion{kBottom, {0, 280}, {1040, 70}, 48};
+// On the gallery's own tab: MAKE (a new picture, or the draft), right of the title.
+inline constexpr TextPlace kMake{kTop, {400, -50}, {220, 90}, 44};
+}  // namespace Editor
+
 // The footer's lower rows: "TAP TO PLAY" over "YOUR PICTURES"; while choosing,
 // the picture's name between arrows over PLAY, NEW and BACK.
 namespace Chooser {

@@ -136,6 +136,14 @@ bool BeadSketch::MirrorLeftRight() {
   return true;
 }
 
+bool BeadSketch::Clear() {
+  if (Beads() == 0) return false;
+  State before = Snapshot();
+  std::fill(cells_.begin(), cells_.end(), 0);
+  Commit(std::move(before));
+  return true;
+}
+
 bool BeadSketch::Resize(int columns, int rows) {
   columns = std::clamp(columns, kSketchMinSide, kSketchMaxSide);
   rows = std::clamp(rows, kSketchMinSide, kSketchMaxSide);

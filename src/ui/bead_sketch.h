@@ -53,6 +53,7 @@ class BeadSketch {
   bool Fill(int column, int row, int colour);  // the cell's 4-connected region of its own kind (empty too)
   int Pick(int column, int row) const;         // the palette index under a cell, or -1 for none
   bool MirrorLeftRight();
+  bool Clear();  // every bead erased
   // Crops or extends at the right and bottom; sides clamped to 8..32.
   bool Resize(int columns, int rows);
   // A palette colour changed: every bead of it changes with it.
@@ -61,6 +62,8 @@ class BeadSketch {
   // it has no counterpart for take its last colour.
   bool UsePalette(const std::vector<SketchColour>& colours);
 
+  // Starts the undo afresh (a picture opened to be changed).
+  void ForgetSteps() { undo_.clear(), redo_.clear(); }
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
   bool Undo();

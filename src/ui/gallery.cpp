@@ -133,6 +133,7 @@ void Gallery::ShowAsking(bool on) {
   const bool own = category_ >= 0 && category_ < static_cast<int>(categories_.size()) &&
                    categories_[static_cast<size_t>(category_)].own;
   if (newButton) newButton->SetActive(!on && own && makeNew && engine().photoPicker());
+  if (makeButton) makeButton->SetActive(own && makeSketch);
   if (statusTxt) statusTxt->gameObject().SetActive(!on);
 }
 
@@ -232,6 +233,18 @@ void Gallery::ShowCategory(int index) {
       x.AddComponent<Button>().onClick.AddListener([self, at] {
         if (self) self->AskDelete(at);
       });
+      if (editPicture) {
+        // Its edit, at the top left corner.
+        GameObject& e = UiObject("Edit", cell.transform(), {0, 1}, {0, 1}, {-14, 14}, {100, 60});
+        Image& pill = e.AddComponent<Image>();
+        pill.color = kTabColour;
+        pill.sprite = "rounded";
+        AddText(UiObject("Text", e.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 60}), "EDIT", 28, Color::white())
+            .raycastTarget = false;
+        e.AddComponent<Button>().onClick.AddListener([self, at] {
+          if (self) self->Edit(at);
+        });
+      }
     }
     {
       // Its size and beads over the thumbnail's lower left corner ("S 104"): how long it takes.
@@ -279,6 +292,14 @@ void Gallery::Play(int index) {
   GameSound::Tap();
   PlayedPicture::Current().chosen = path;
   SceneManager::LoadScene("Main");
+}
+
+void Gallery::Edit(int index) {
+  if (dragged_ || !editPicture || category_ < 0 || category_ >= static_cast<int>(categories_.size())) return;
+  const GalleryCategory& cat = categories_[static_cast<size_t>(category_)];
+  if (!cat.own || index < 0 || index >= static_cast<int>(cat.items.size())) return;
+  GameSound::Tap();
+  editPicture(cat.items[static_cast<size_t>(index)].path);
 }
 
 void Gallery::ScrollTo(float offset) {

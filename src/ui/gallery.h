@@ -65,6 +65,11 @@ class Gallery : public Behaviour {
   Ref<GameObject> newButton, backButton, confirmRow;
   Ref<Text> confirmTxt;
   std::function<void()> makeNew;
+  // MAKE on the player's own tab (shown when makeSketch is set), and EDIT on each of their
+  // pictures (shown when editPicture is set, given the picture's resource path).
+  Ref<GameObject> makeButton;
+  std::function<void()> makeSketch;
+  std::function<void(const std::string& path)> editPicture;
   // Removes the player's own picture at this resource path; false and one line saying why.
   std::function<bool(const std::string& path, std::string& why)> deletePicture;
   std::string atlasSprite;  // "atlas:<name>"
@@ -97,6 +102,8 @@ class Gallery : public Behaviour {
   void ShowSize(std::optional<PictureSize> size);
   // Plays the item at this index of the category on show (an index into its items, shown or not).
   void Play(int index);
+  // Opens the player's own picture at this index in the editor.
+  void Edit(int index);
   // Scrolls the grid to this offset from its top (canvas units, clamped).
   void ScrollTo(float offset);
 

@@ -52,6 +52,7 @@ TEST(BeadSketch, EachToolChangesTheGridAndUndoesAndRedoesAsOneStep) {
          EXPECT_EQ(s.At(0, 0), 1);
        }},
       {"mirror", [](BeadSketch& s) { return s.MirrorLeftRight(); }, [](const BeadSketch& s) { EXPECT_EQ(Row(s, 0), "....2.11"); }},
+      {"clear", [](BeadSketch& s) { return s.Clear(); }, [](const BeadSketch& s) { EXPECT_EQ(s.Beads(), 0); }},
       {"crop", [](BeadSketch& s) { return s.Resize(2, 100); },
        [](const BeadSketch& s) {  // clamped to the smallest width and the largest height
          EXPECT_EQ(s.columns(), 8);

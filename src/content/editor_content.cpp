@@ -1,0 +1,248 @@
+#include "content/editor_content.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/imported_levels.h"
+#include "content/shared_level.h"
+#include "content/ui_element.h"
+#include "game/game_sound.h"
+#include "game/played_picture.h"
+#include "platform/engine.h"
+#include "platform/storage.h"
+#include "stage/legibility.h"
+#include "stage/ui_layout.h"
+#include "ui/base_screen.h"
+#include "ui/bead_editor.h"
+#include "ui/gallery.h"
+
+namespace bq {
+
+Rect DrawSketch(ImageAtlas& atlas, const BeadSketch& sketch, int cell) {
+  cell = std::max(cell, 4);
+  atlas.width = sketch.columns() * cell;
+  atlas.height = sketch.rows() * cell;
+  atlas.rgba.assign(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height) * 4, 0);
+  const float r = static_cast<float>(cell) * 0.46f, mid = static_cast<float>(cell) / 2;
+  for (int row = 0; row < sketch.rows(); ++row)
+    for (int column = 0; column < sketch.columns(); ++column) {
+      const uint8_t c = sketch.At(column, row);
+      const SketchColour bead = c ? sketch.palette()[c - 1] : SketchColour{};
+      for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) {
+          unsigned char* px = &atlas.rgba[(static_cast<size_t>(row * cell + y) * static_cast<size_t>(atlas.width) +
+                                           static_cast<size_t>(column * cell + x)) * 4];
+          const bool rim = x == 0 || y == 0;
+          // The empty cell under every bead, so the grid reads where nothing is yet.
+          px[0] = rim ? 70 : 46, px[1] = rim ? 78 : 52, px[2] = rim ? 100 : 70, px[3] = 255;
+          if (!c) continue;
+          const float d = std::hypot(static_cast<float>(x) + 0.5f - mid, static_cast<float>(y) + 0.5f - mid);
+          const float cover = std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+          auto mix = [cover](unsigned char under, uint8_t over) {
+            return static_cast<unsigned char>(std::lround(under + (over - under) * cover));
+          };
+          px[0] = mix(px[0], bead.r), px[1] = mix(px[1], bead.g), px[2] = mix(px[2], bead.b);
+        }
+    }
+  ++atlas.version;
+  return {0, 0, 1, 1};
+}
+
+bool SketchOfLevel(const LevelDefinition& level, BeadSketch& out, std::string& why) {
+  if (level.width > kSketchMaxSide || level.height > kSketchMaxSide) {
+    why = "too large to edit: the editor holds up to " + std::to_string(kSketchMaxSide) + " beads either way";
+    return false;
+  }
+  if (level.groups.empty() || level.groups.size() > static_cast<size_t>(kSketchMaxColours)) {
+    why = "too many colours to edit: the editor holds up to " + std::to_string(kSketchMaxColours);
+    return false;
+  }
+  BeadSketch s(level.width, level.height);
+  std::vector<SketchColour> palette;
+  for (const auto& g : level.groups)
+    palette.push_back({static_cast<uint8_t>(std::lround(Mathf::Clamp01(g.color.r) * 255)),
+                       static_cast<uint8_t>(std::lround(Mathf::Clamp01(g.color.g) * 255)),
+                       static_cast<uint8_t>(std::lround(Mathf::Clamp01(g.color.b) * 255))});
+  s.UsePalette(palette);
+  for (const auto& b : level.beads) s.Paint(b.column, b.row, b.group);
+  s.ForgetSteps();
+  out = std::move(s);
+  return true;
+}
+
+namespace {
+GameObject& Element(const char* name, Transform& parent, const UiLayout::Place& place) {
+  return UiElement(name, parent, place.anchor, place.anchor, UiLayout::kCentre, place.pos, place.size);
+}
+
+Text& Label(Transform& parent, const char* name, const UiLayout::TextPlace& place, const std::string& text) {
+  Text& t = UiElement(name, parent, place.anchor, place.anchor, UiLayout::kCentre, place.pos, place.size).AddComponent<Text>();
+  t.text = text;
+  t.fontSize = place.fontSize;
+  t.color = Legibility::kText;
+  t.raycastTarget = false;
+  return t;
+}
+
+Button& Pill(Transform& parent, const std::string& name, const UiLayout::TextPlace& place, Color color, const std::string& text) {
+  GameObject& g = UiElement(name.c_str(), parent, place.anchor, place.anchor, UiLayout::kCentre, place.pos, place.size);
+  Image& img = g.AddComponent<Image>();
+  img.sprite = "rounded";
+  img.color = color;
+  Button& b = g.AddComponent<Button>();
+  b.onClick.AddListener([] { GameSound::Tap(); });
+  if (!text.empty()) Label(g.transform(), "Text", {UiLayout::kCentre, {0, 0}, place.size, place.fontSize}, text);
+  return b;
+}
+
+std::string LevelNameOf(const std::string& path) {
+  const std::string prefix = std::string(kImportedFolder) + "/";
+  return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : std::string();
+}
+}  // namespace
+
+void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Transform& galleryHeader) {
+  namespace At = UiLayout::Editor;
+  const Color button = Color::FromBytes(70, 96, 160), grey = Color::FromBytes(96, 110, 128);
+  GameObject& panel = UiElement("BeadEditor", menuPanel, UiLayout::kOverlay.anchorMin, UiLayout::kOverlay.anchorMax,
+                                UiLayout::kOverlay.pivot, UiLayout::kOverlay.pos, UiLayout::kOverlay.size);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  BeadEditor& editor = menuPanel.gameObject().AddComponent<BeadEditor>();
+  editor.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  Transform& p = panel.transform();
+  editor.titleTxt = &Label(p, "Name", At::kTitle, "");
+  editor.infoTxt = &Label(p, "Info", At::kInfo, "");
+  Image& grid = Element("Grid", p, At::kGrid).AddComponent<Image>();
+  grid.sprite = ImageAtlas::Sprite(kEditorAtlas);
+  grid.raycastTarget = true;  // a press on it goes to no button behind
+  editor.grid = &grid;
+  editor.gridBox = At::kGrid.size;
+  editor.swatchSize = At::kSwatch;
+  Ref<BeadEditor> self = &editor;
+  auto tool = [&](const char* name, float x, float y, const char* text, std::function<void(BeadEditor&)> act) {
+    Button& b = Pill(p, name, {UiLayout::kBottom, {x, y}, At::kTool, At::kToolFont}, button, text);
+    b.onClick.AddListener([self, act] {
+      if (self) act(*self);
+    });
+    return b.GetComponent<Image>();
+  };
+  const struct {
+    const char* name;
+    const char* text;
+    BeadEditor::Tool tool;
+  } tools[] = {{"PaintTool", "PAINT", BeadEditor::Tool::Paint},
+               {"FillTool", "FILL", BeadEditor::Tool::Fill},
+               {"EraseTool", "ERASE", BeadEditor::Tool::Erase},
+               {"PickTool", "PICK", BeadEditor::Tool::Pick}};
+  for (int i = 0; i < 4; ++i) {
+    const BeadEditor::Tool t = tools[i].tool;
+    editor.toolButtons.emplace_back(tool(tools[i].name, (static_cast<float>(i) - 1.5f) * At::kToolPitch, At::kToolsY,
+                                         tools[i].text, [t](BeadEditor& e) { e.Choose(t); }));
+  }
+  tool("MirrorTool", -1.5f * At::kToolPitch, At::kActionsY, "MIRROR", [](BeadEditor& e) { e.Mirror(); });
+  tool("ClearTool", -0.5f * At::kToolPitch, At::kActionsY, "CLEAR", [](BeadEditor& e) { e.Clear(); });
+  tool("UndoTool", 0.5f * At::kToolPitch, At::kActionsY, "UNDO", [](BeadEditor& e) { e.Undo(); });
+  tool("RedoTool", 1.5f * At::kToolPitch, At::kActionsY, "REDO", [](BeadEditor& e) { e.Redo(); });
+  for (int i = 0; i < kSketchMaxColours; ++i) {
+    const std::string name = "Swatch" + std::to_string(i);
+    GameObject& g = UiElement(name.c_str(), p, UiLayout::kBottom, UiLayout::kBottom, UiLayout::kCentre,
+                              {(static_cast<float>(i) - 3.5f) * At::kSwatchPitch, At::kSwatchesY}, At::kSwatch);
+    Image& disc = g.AddComponent<Image>();
+    disc.sprite = "disc";
+    g.AddComponent<Button>().onClick.AddListener([self, i] {
+      GameSound::Tap();
+      if (self) self->ChooseColour(i);
+    });
+    editor.swatches.emplace_back(&disc);
+  }
+  const auto& palettes = SketchPalettes();
+  for (size_t i = 0; i < palettes.size(); ++i) {
+    const float x = (static_cast<float>(i) - static_cast<float>(palettes.size() - 1) / 2) * At::kPresetPitch;
+    Pill(p, std::string("Palette") + palettes[i].name, {UiLayout::kBottom, {x, At::kPresetsY}, At::kPreset, At::kPresetFont},
+         Color::FromBytes(80, 84, 110), palettes[i].name)
+        .onClick.AddListener([self, i] {
+          if (self) self->UsePalette(static_cast<int>(i));
+        });
+  }
+  auto step = [&](const char* name, float x, const char* text, int columns, int rows) {
+    Pill(p, name, {UiLayout::kBottom, {x, At::kSizeY}, At::kStep, At::kStepFont}, button, text).onClick.AddListener([self, columns, rows] {
+      if (self) self->Grow(columns, rows);
+    });
+  };
+  Label(p, "WidthLabel", At::kWidthLabel, "WIDE");
+  Label(p, "HeightLabel", At::kHeightLabel, "HIGH");
+  step("NarrowerGrid", At::kWidthFewerX, "-", -1, 0);
+  step("WiderGrid", At::kWidthMoreX, "+", 1, 0);
+  step("ShorterGrid", At::kHeightFewerX, "-", 0, -1);
+  step("TallerGrid", At::kHeightMoreX, "+", 0, 1);
+  editor.sizeTxt = &Label(p, "GridSize", At::kSize, "");
+  Pill(p, "SavePicture", At::kSave, Legibility::kNextButton, "SAVE").onClick.AddListener([self] {
+    if (self) self->Save();
+  });
+  Pill(p, "PlayPicture", At::kPlay, button, "PLAY").onClick.AddListener([self] {
+    if (self) self->Play();
+  });
+  Pill(p, "CloseEditor", At::kBack, grey, "BACK").onClick.AddListener([self] {
+    if (self) self->Close();
+  });
+  GameObject& confirm = UiElement("ConfirmReplace", p, At::kConfirm.anchorMin, At::kConfirm.anchorMax, At::kConfirm.pivot,
+                                  At::kConfirm.pos, At::kConfirm.size);
+  confirm.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
+  editor.confirmRow = &confirm;
+  editor.confirmTxt = &Label(confirm.transform(), "Question", At::kQuestion, "");
+  Pill(confirm.transform(), "ReplacePicture", At::kSave, Legibility::kRetryButton, "REPLACE").onClick.AddListener([self] {
+    if (self) self->Replace();
+  });
+  Pill(confirm.transform(), "NewName", At::kPlay, button, "NEW NAME").onClick.AddListener([self] {
+    if (self) self->SaveAsNew();
+  });
+  Pill(confirm.transform(), "CancelSave", At::kBack, grey, "CANCEL").onClick.AddListener([self] {
+    if (self) self->CancelSave();
+  });
+  confirm.SetActive(false);
+  panel.SetActive(false);
+
+  // Cells of about 20 pixels at the largest grid: the atlas stays one small texture.
+  editor.draw = [](const BeadSketch& sketch) {
+    return DrawSketch(Atlases::Get(kEditorAtlas), sketch, std::max(20, 640 / std::max(sketch.columns(), sketch.rows())));
+  };
+  editor.taken = [](const std::string& name) { return ImportedLevelExists(name); };
+  editor.freeName = [](const std::string& wanted) { return FreeImportedName(wanted); };
+  editor.save = [](const SharedPicture& picture, const std::string& name, std::string& why) {
+    return SaveLevelText(LevelTextOf(picture, name), name, why);
+  };
+  editor.play = [](const std::string& name) {
+    PlayedPicture::Current().chosen = std::string(kImportedFolder) + "/" + name;
+    SceneManager::LoadScene("Main");
+  };
+  Ref<Gallery> g = &gallery;
+  editor.saved = [g] {
+    if (g && g->isOpen()) g->OpenYours();
+  };
+
+  // The gallery's own tab: MAKE opens the draft, or a blank grid; EDIT one of the player's pictures.
+  Button& make = Pill(galleryHeader, "MakePicture", At::kMake, Legibility::kNextButton, "MAKE");
+  make.onClick.AddListener([self] {
+    if (self) self->Open();
+  });
+  gallery.makeButton = &make.gameObject();
+  gallery.makeSketch = [self] {
+    if (self) self->Open();
+  };
+  gallery.editPicture = [self, g](const std::string& path) {
+    const std::string name = LevelNameOf(path);
+    std::string text, why = "not a picture of your own";
+    LevelDefinition def;
+    BeadSketch sketch;
+    if (name.empty() || !Engine::current().storage().Read(std::string(kImportedLevelsFolder) + "/" + name + ".txt", text, kMaxLevelFileBytes) ||
+        !ParseLevel(text, name, def, why) || !SketchOfLevel(def, sketch, why)) {
+      if (g) g->Say(name + ": " + why);
+      return;
+    }
+    if (self) self->OpenPicture(sketch, name);
+  };
+  make.gameObject().SetActive(false);
+}
+
+}  // namespace bq

@@ -1,0 +1,97 @@
+#pragma once
+// MAKE, over the gallery: a picture made bead by bead, touch first. The grid
+// (an image the content draws from the sketch) takes taps and drags with the
+// tool chosen: PAINT, FILL, ERASE or PICK (the colour under a finger becomes
+// the chosen one); MIRROR, CLEAR, UNDO and REDO act at once. Under them the
+// palette's swatches, the preset palettes, and - and + for the width and
+// height (cropping or extending at the right and bottom). SAVE keeps it as a
+// level of the player's own (a name already taken asks first: REPLACE, or
+// NEW NAME for the next free one), PLAY saves and plays it, BACK closes.
+//
+// Every change is kept at once as the draft (draft-picture.json in the data
+// folder) and the editor opens on it again after a reload or a kill, until
+// the picture is saved.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+#include "ui/bead_sketch.h"
+
+namespace bq {
+
+class BeadEditor : public Behaviour {
+ public:
+  enum class Tool { Paint, Fill, Erase, Pick };
+  static constexpr const char* kDraftFile = "draft-picture.json";
+  static constexpr const char* kDefaultName = "my-picture";
+
+  // The content's part: draws the sketch into the grid image's atlas (its part of it), says
+  // whether one of the player's pictures has this name, keeps the picture as that level
+  // (false and why not), and plays it.
+  std::function<Rect(const BeadSketch&)> draw;
+  std::function<bool(const std::string& name)> taken;
+  std::function<bool(const SharedPicture& picture, const std::string& name, std::string& why)> save;
+  std::function<std::string(const std::string& wanted)> freeName;
+  std::function<void(const std::string& name)> play;
+  // Called after a save, so the gallery shows the new picture.
+  std::function<void()> saved;
+
+  // Scene content.
+  Ref<GameObject> panel, confirmRow;
+  Ref<Image> grid;
+  Ref<Text> infoTxt, sizeTxt, confirmTxt, titleTxt;
+  std::vector<Ref<Image>> swatches, toolButtons;  // tool buttons in Tool order
+  Vector2 gridBox{940, 940};  // the grid's largest size, in canvas units
+  Vector2 swatchSize{100, 100};
+
+  // Opens on the draft when there is one, else on a blank 16 x 16 grid.
+  void Open();
+  // Opens on a blank grid (the draft, if any, given up).
+  void OpenBlank();
+  // Opens on a picture of the player's own to change it, saved back under its name.
+  void OpenPicture(const BeadSketch& sketch, const std::string& name);
+  void Close();
+  bool isOpen() const { return panel && panel->activeSelf(); }
+  // Whether an unsaved draft waits in the data folder.
+  static bool HasDraft();
+
+  void Choose(Tool tool);
+  void ChooseColour(int index);
+  void UsePalette(int index);
+  void Mirror();
+  void Clear();
+  void Undo();
+  void Redo();
+  void Grow(int columns, int rows);  // by this many cells either way
+  void Save();
+  void Play();
+  // The answer to a name taken: replace it, or save under the next free name.
+  void Replace();
+  void SaveAsNew();
+  void CancelSave();
+
+  void Update() override;
+
+  const BeadSketch& sketch() const { return sketch_; }
+  const std::string& name() const { return name_; }
+  const std::string& info() const { return info_; }
+  Tool tool() const { return tool_; }
+  int colour() const { return colour_; }
+
+ private:
+  void Changed();  // redraw and keep the draft
+  void Show();     // redraw only
+  void Say(const std::string& line);
+  bool SaveAs(const std::string& name);
+  void Touch(Vector2 screen, bool first);
+  BeadSketch sketch_;
+  std::string name_ = kDefaultName, savedAs_, info_;
+  Tool tool_ = Tool::Paint;
+  int colour_ = 0;
+  bool stroking_ = false, playAfterSave_ = false;
+  int lastColumn_ = -1, lastRow_ = -1;
+};
+
+}  // namespace bq
