@@ -71,10 +71,6 @@ bool SketchOfLevel(const LevelDefinition& level, BeadSketch& out, std::string& w
 }
 
 namespace {
-GameObject& Element(const char* name, Transform& parent, const UiLayout::Place& place) {
-  return UiElement(name, parent, place.anchor, place.anchor, UiLayout::kCentre, place.pos, place.size);
-}
-
 Text& Label(Transform& parent, const char* name, const UiLayout::TextPlace& place, const std::string& text) {
   Text& t = UiElement(name, parent, place.anchor, place.anchor, UiLayout::kCentre, place.pos, place.size).AddComponent<Text>();
   t.text = text;
@@ -113,11 +109,13 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   Transform& p = panel.transform();
   editor.titleTxt = &Label(p, "Name", At::kTitle, "");
   editor.infoTxt = &Label(p, "Info", At::kInfo, "");
-  Image& grid = Element("Grid", p, At::kGrid).AddComponent<Image>();
+  Image& grid = UiElement("Grid", p, At::kGrid.anchorMin, At::kGrid.anchorMax, At::kGrid.pivot, At::kGrid.pos, At::kGrid.size)
+                    .AddComponent<Image>();
   grid.sprite = ImageAtlas::Sprite(kEditorAtlas);
   grid.raycastTarget = true;  // a press on it goes to no button behind
   editor.grid = &grid;
   editor.gridBox = At::kGrid.size;
+  editor.gridRoom = At::kGridRoom;
   editor.swatchSize = At::kSwatch;
   Ref<BeadEditor> self = &editor;
   auto tool = [&](const char* name, float x, float y, const char* text, std::function<void(BeadEditor&)> act) {

@@ -179,7 +179,9 @@ inline constexpr TextPlace kBack{kBottom, {230, 110}, {420, 130}, 60};
 namespace Editor {
 inline constexpr TextPlace kTitle{kTop, {0, -50}, {1000, 80}, 60};
 inline constexpr TextPlace kInfo{kTop, {0, -115}, {1040, 50}, 34};
-inline constexpr Place kGrid{kTop, {0, -635}, {940, 940}};
+// The grid hangs from under the info line, as large as the room above the tools lets it be.
+inline constexpr Frame kGrid{kTop, kTop, kTop, {0, -165}, {940, 940}};
+inline constexpr float kGridRoom = 165 + 800 + 25;
 // Tools in two rows: PAINT FILL ERASE PICK over MIRROR CLEAR UNDO REDO.
 inline constexpr float kToolsY = 740, kActionsY = 630, kToolPitch = 260, kToolFont = 40;
 inline constexpr Vector2 kTool{240, 92};

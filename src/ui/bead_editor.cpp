@@ -69,10 +69,16 @@ void BeadEditor::Say(const std::string& line) {
 void BeadEditor::Show() {
   if (grid) {
     if (draw) grid->uvRect = draw(sketch_);
-    // The grid's cells stay square: its longer side fills the box.
-    const float side = static_cast<float>(std::max(sketch_.columns(), sketch_.rows()));
+    // The grid's cells stay square: its longer side fills the room between the top lines and the
+    // controls, at most gridBox.
+    Vector2 box = gridBox;
+    if (auto* prt = panel ? panel->GetComponent<RectTransform>() : nullptr) {
+      prt->ApplyLayout();
+      box.y = std::clamp(prt->rect().height - gridRoom, 200.0f, gridBox.y);
+    }
+    const float cell = std::min(box.x / static_cast<float>(sketch_.columns()), box.y / static_cast<float>(sketch_.rows()));
     if (auto* rt = grid->gameObject().GetComponent<RectTransform>())
-      rt->sizeDelta = {gridBox.x * static_cast<float>(sketch_.columns()) / side, gridBox.y * static_cast<float>(sketch_.rows()) / side};
+      rt->sizeDelta = {cell * static_cast<float>(sketch_.columns()), cell * static_cast<float>(sketch_.rows())};
   }
   if (sizeTxt) sizeTxt->text = std::to_string(sketch_.columns()) + " x " + std::to_string(sketch_.rows());
   if (titleTxt) titleTxt->text = name_;
@@ -215,8 +221,9 @@ void BeadEditor::Update() {
   if (!isOpen() || (confirmRow && confirmRow->activeSelf())) return;
   const Vector3 p = Input::mousePosition();
   if (Input::GetMouseButtonDown(0) && !Input::gesture() && grid) {
-    const Rect r = grid->gameObject().GetComponent<RectTransform>()->GetScreenRect().bounds;
-    if (r.Contains({p.x, p.y})) {
+    // Only a press the grid itself takes: nothing drawn over it (a question, a button) paints.
+    const std::vector<GameObject*> hits = UIRaycast({p.x, p.y});
+    if (!hits.empty() && hits.front() == &grid->gameObject()) {
       stroking_ = true;
       sketch_.BeginStroke();
       Touch({p.x, p.y}, true);

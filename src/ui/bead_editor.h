@@ -44,6 +44,7 @@ class BeadEditor : public Behaviour {
   Ref<Text> infoTxt, sizeTxt, confirmTxt, titleTxt;
   std::vector<Ref<Image>> swatches, toolButtons;  // tool buttons in Tool order
   Vector2 gridBox{940, 940};  // the grid's largest size, in canvas units
+  float gridRoom = 990;       // the panel's height taken by the lines above the grid and the controls under it
   Vector2 swatchSize{100, 100};
 
   // Opens on the draft when there is one, else on a blank 16 x 16 grid.
