@@ -440,6 +440,6 @@ Module['bqButton'] = function (name) {
   HEAPU8.set(utf8, s);
   var p = Module['_bq_web_button'](s) >> 2, o = bqCanvasOrigin();
   Module['_free'](s);
-  return p ? { x: o.x + HEAPF32[p], y: o.y + HEAPF32[p + 1] } : null;
+  return p ? { x: o.x + HEAPF32[p], y: o.y + HEAPF32[p + 1], width: HEAPF32[p + 2], height: HEAPF32[p + 3] } : null;
 };
 Module['bqState'] = function () { return JSON.parse(UTF8ToString(Module['_bq_web_state']())); };

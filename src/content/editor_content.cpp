@@ -109,7 +109,7 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   Transform& p = panel.transform();
   editor.titleTxt = &Label(p, "Name", At::kTitle, "");
   editor.infoTxt = &Label(p, "Info", At::kInfo, "");
-  Image& grid = UiElement("Grid", p, At::kGrid.anchorMin, At::kGrid.anchorMax, At::kGrid.pivot, At::kGrid.pos, At::kGrid.size)
+  Image& grid = UiElement("EditorGrid", p, At::kGrid.anchorMin, At::kGrid.anchorMax, At::kGrid.pivot, At::kGrid.pos, At::kGrid.size)
                     .AddComponent<Image>();
   grid.sprite = ImageAtlas::Sprite(kEditorAtlas);
   grid.raycastTarget = true;  // a press on it goes to no button behind
@@ -220,7 +220,7 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   };
 
   // The gallery's own tab: MAKE opens the draft, or a blank grid; EDIT one of the player's pictures.
-  Button& make = Pill(galleryHeader, "MakePicture", At::kMake, Legibility::kNextButton, "MAKE");
+  Button& make = Pill(galleryHeader, "MakeInGallery", At::kMake, Legibility::kNextButton, "MAKE");
   make.onClick.AddListener([self] {
     if (self) self->Open();
   });

@@ -37,7 +37,7 @@ class BeadEditorTest : public testing::PhoneSceneTest {
   }
   void OpenEditor() {
     TapButton("PicturesButton");
-    TapButton("MakePicture");
+    TapButton("MakeInGallery");
     ASSERT_TRUE(Editor().isOpen());
   }
   void DragAcross(int row, int from, int to) {

@@ -424,22 +424,29 @@ EMSCRIPTEN_KEEPALIVE int bq_web_bot_take() {
 EMSCRIPTEN_KEEPALIVE const float* bq_web_bot_sent() { return bq::sent.data(); }
 EMSCRIPTEN_KEEPALIVE void bq_web_bot_ack() { bq::sent.clear(); }
 
-// Test hooks of the page's tests (web/pre.js): the centre, in CSS pixels, of
-// the shown, interactable button named `name` (null when there is none), and
+// Test hooks of the page's tests (web/pre.js): the centre and size, in CSS
+// pixels, of the shown, interactable button named `name`, or else of a shown
+// element of that name (null when there is none), and
 // what is being played, as JSON: the level built, how many of its beads are
 // filled, whether play has started, the line the chooser of pictures shows.
 EMSCRIPTEN_KEEPALIVE const float* bq_web_button(const char* name) {
-  static float at[2];
+  static float at[4];
   auto* page = bq::run ? dynamic_cast<bq::WebFrontEnd*>(bq::run->frontEnd.get()) : nullptr;
   if (!page || !name) return nullptr;
   const std::string wanted = name;
   bq::Button* b = bq::FindInScene<bq::Button>(
       [&](bq::GameObject& g, bq::Button& button) { return g.name == wanted && button.IsInteractable(); });
-  bq::RectTransform* rt = b ? b->GetComponent<bq::RectTransform>() : nullptr;
+  bq::RectTransform* rt = b ? b->GetComponent<bq::RectTransform>()
+                            : bq::FindInScene<bq::RectTransform>([&](bq::GameObject& g, bq::RectTransform&) {
+                                return g.name == wanted && g.activeInHierarchy();
+                              });
   if (!rt) return nullptr;
   bq::Canvas::ForceUpdateCanvases(false);
-  bq::Vector2 css = page->Css(rt->GetScreenRect().center);
+  const bq::ScreenRect r = rt->GetScreenRect();
+  const bq::Vector2 css = page->Css(r.center);
+  const bq::Vector2 corner = page->Css({r.bounds.x, r.bounds.y});
   at[0] = css.x, at[1] = css.y;
+  at[2] = 2 * std::fabs(corner.x - css.x), at[3] = 2 * std::fabs(corner.y - css.y);
   return at;
 }
 EMSCRIPTEN_KEEPALIVE const char* bq_web_state() {
