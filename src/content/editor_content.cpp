@@ -144,6 +144,13 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   tool("RedoTool", 1.5f * At::kToolPitch, At::kActionsY, "REDO", [](BeadEditor& e) { e.Redo(); });
   for (int i = 0; i < kSketchMaxColours; ++i) {
     const std::string name = "Swatch" + std::to_string(i);
+    // A pale ring under each swatch, so a dark colour still shows on the dark panel.
+    Image& ring = UiElement("Ring", p, UiLayout::kBottom, UiLayout::kBottom, UiLayout::kCentre,
+                            {(static_cast<float>(i) - 3.5f) * At::kSwatchPitch, At::kSwatchesY}, At::kSwatch * 0.9f)
+                      .AddComponent<Image>();
+    ring.sprite = "disc";
+    ring.color = Color::FromBytes(150, 158, 180);
+    ring.raycastTarget = false;
     GameObject& g = UiElement(name.c_str(), p, UiLayout::kBottom, UiLayout::kBottom, UiLayout::kCentre,
                               {(static_cast<float>(i) - 3.5f) * At::kSwatchPitch, At::kSwatchesY}, At::kSwatch);
     Image& disc = g.AddComponent<Image>();

@@ -29,7 +29,10 @@ void BeadEditor::Open() {
   sketch_ = std::move(draft);
   name_ = name.empty() ? kDefaultName : name;
   savedAs_.clear();
+  colour_ = 0;
   if (panel) panel->SetActive(true);
+  if (confirmRow) confirmRow->SetActive(false);
+  Choose(Tool::Paint);
   Show();
   Say("your unsaved picture, as you left it");
 }

@@ -344,6 +344,55 @@ await test('a share link opens its picture, which KEEP keeps', async () => {
   await ctx.close();
 });
 
+// MAKE by touch: taps and a drag paint the editor's grid, the draft outlives a reload of the
+// page, and SAVE keeps the picture in the levels folder.
+await test('the bead editor paints by touch, keeps its draft over a reload and saves', async () => {
+  const tap = async (p, name) => {
+    await p.waitForFunction((n) => Module.bqButton(n), name, { timeout: 10000 });
+    const at = await p.evaluate((n) => Module.bqButton(n), name);
+    await p.touchscreen.tap(at.x, at.y);
+    await p.waitForTimeout(100);
+  };
+  const openEditor = async (p) => {
+    await p.waitForTimeout(1500);  // the menu fades in
+    await tap(p, 'GalleryButton');
+    // The player's own tab is the last.
+    const last = await p.evaluate(() => { let i = 0; while (Module.bqButton(`Tab${i + 1}`)) i++; return `Tab${i}`; });
+    await tap(p, last);
+    await tap(p, 'MakeInGallery');
+    await p.waitForFunction(() => Module.bqButton('EditorGrid'), null, { timeout: 10000 });
+    const g = await p.evaluate(() => Module.bqButton('EditorGrid'));
+    // The centre of a cell of the 16 x 16 grid, in page pixels.
+    return (column, row) => ({ x: g.x - g.width / 2 + (column + 0.5) * g.width / 16, y: g.y - g.height / 2 + (row + 0.5) * g.height / 16 });
+  };
+  const file = (p, name) => p.evaluate((n) => { try { return FS.readFile(n, { encoding: 'utf8' }); } catch { return null; } }, name);
+  const ctx = await browser.newContext({ ...phone });
+  let p = await openGame(ctx, server.url);
+  let cell = await openEditor(p);
+  for (const [x, y] of [[1, 1], [14, 1]]) { const at = cell(x, y); await p.touchscreen.tap(at.x, at.y); await p.waitForTimeout(100); }
+  await p.waitForFunction(() => { try { return JSON.parse(FS.readFile('/data/draft-picture.json', { encoding: 'utf8' })).cells.filter((c) => c).length === 2; } catch { return false; } }, null, { timeout: 10000 });
+  await persisted(p);
+  await p.close();
+
+  p = await openGame(ctx, server.url);
+  cell = await openEditor(p);
+  const cdp = await ctx.newCDPSession(p);
+  const touch = (type, at) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y: at.y, id: 1 }] });
+  // A drag along row 8 from column 2 to column 11: ten beads.
+  await touch('touchStart', cell(2, 8));
+  for (let x = 3; x <= 11; x++) { await touch('touchMove', cell(x, 8)); await p.waitForTimeout(40); }
+  await touch('touchEnd', cell(11, 8));
+  await p.waitForTimeout(200);
+  await shot(p, 'screenshot-web-editor.png');
+  await tap(p, 'SavePicture');
+  await p.waitForFunction(() => { try { return FS.readdir('/data/levels').includes('my-picture.txt'); } catch { return false; } }, null, { timeout: 10000 });
+  const level = await file(p, '/data/levels/my-picture.txt');
+  const beads = level.split('grid\n')[1].replace(/[^1-8]/g, '').length;
+  check(beads === 12, `the saved picture holds ${beads} beads, not the 2 before the reload and the drag's 10:\n${level}`);
+  check((await file(p, '/data/draft-picture.json')) === null, 'the draft is still there after SAVE');
+  await ctx.close();
+});
+
 // MOVE carries progress from one browser to another: the backup is handed out as a file (a
 // download where the browser has no share sheet for files), the other browser's RESTORE says
 // what it will change, and RESTORE NOW merges it and starts the game afresh.
