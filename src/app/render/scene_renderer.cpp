@@ -238,9 +238,8 @@ void SceneRenderer::AddCharacter(const MeshInstance& inst, float realDt) {
   WalkState& w = walks_[inst.animator];
   w.seen = true;
   float target = inst.animator ? Mathf::Clamp01(inst.animator->GetFloat("Blend")) : 0.0f;
-  w.blend += (target - w.blend) * std::min(1.0f, realDt * 10);
-  w.phase = std::fmod(w.phase + realDt * 13 * w.blend, 2 * Mathf::PI);
-  const float s = std::sin(w.phase), b = w.blend;
+  w.cycle.Step(target, realDt);
+  const float s = std::sin(w.cycle.phase), b = w.cycle.blend;
   const float bob = 0.07f * std::fabs(s) * b;
   auto part = [&](std::string_view mesh, Vector3 at, Vector3 euler) {
     MeshInstance p = inst;

@@ -14,6 +14,7 @@
 #include "app/render/frame_fingerprint.h"
 #include "app/render/gl_math.h"
 #include "app/render/scene_walk.h"
+#include "app/render/walk_cycle.h"
 
 namespace bq::gfx {
 
@@ -52,7 +53,7 @@ class SceneRenderer {
     GLsizei indexCount = 0;
   };
   struct WalkState {
-    float blend = 0, phase = 0;
+    WalkCycle cycle;
     bool seen = false;
   };
   struct Batch {
