@@ -355,7 +355,7 @@ void SceneRenderer::DrawGroundMarks() {
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Prepare(const SceneSnapshot& scene, int width, int height, float realDt) {
+void SceneRenderer::SetView(int width, int height) {
   view_ = {};
   view_.width = width;
   view_.height = height;
@@ -373,9 +373,19 @@ void SceneRenderer::Prepare(const SceneSnapshot& scene, int width, int height, f
     view_.forward = rot * Vector3::forward();
     view_.valid = true;
   }
+}
 
+void SceneRenderer::Prepare(const SceneSnapshot& scene, float realDt) {
   BuildInstances(scene, realDt);
   BuildUnlit(scene);
+}
+
+void SceneRenderer::Hide() {
+  instanceData_.clear();
+  shadowData_.clear();
+  unlitData_.clear();
+  batches_.clear();
+  groundDrawn_ = false;
 }
 
 void SceneRenderer::AddTo(FrameFingerprint& f) const {

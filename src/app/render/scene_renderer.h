@@ -37,9 +37,13 @@ class SceneRenderer {
 
   // Builds the shaders and the grid; false and a message on failure.
   bool Init(std::string& error);
-  // Builds what a frame of the given size draws, without GL work. `realDt`
+  // Takes the frame's size and the main camera's view (view()).
+  void SetView(int width, int height);
+  // Builds what the frame draws, without GL work, after SetView. `realDt`
   // (seconds) drives the character's walk cycle.
-  void Prepare(const SceneSnapshot& scene, int width, int height, float realDt);
+  void Prepare(const SceneSnapshot& scene, float realDt);
+  // Draws nothing of the scene this frame: Render only clears.
+  void Hide();
   // What Prepare built, for telling a frame equal to the last one.
   void AddTo(FrameFingerprint& f) const;
   // Draws what Prepare built into `target` (a framebuffer name).

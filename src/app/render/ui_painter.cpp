@@ -364,7 +364,7 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   ImDrawList& screen = *ImGui::GetForegroundDrawList();
 
   view_ = view;
-  labels_.Update(scene, view, atlas_);
+  coverIndex_ = -1;
   std::vector<const CanvasEntry*> screenCanvases;
   for (const CanvasEntry& e : scene.canvases)
     if (e.canvas->renderMode != RenderMode::WorldSpace) screenCanvases.push_back(&e);
@@ -373,10 +373,13 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   });
 
   for (const CanvasEntry* e : screenCanvases) PaintScreenCanvas(*e, view, screen);
+  // Labels behind a full-screen panel would not show: they wait, laid out as
+  // they were, until it closes.
+  if (!coversScreen()) labels_.Update(scene, view, atlas_);
 }
 
 void UiPainter::DrawWorld() {
-  if (!frameOpen_) return;
+  if (!frameOpen_ || coversScreen()) return;
   labels_.Draw(view_);
 }
 
@@ -420,6 +423,7 @@ void UiPainter::PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view
         base.cy = H - sr.center.y;
         float side = (sr.corners[1] - sr.corners[0]).magnitude(), top = (sr.corners[2] - sr.corners[1]).magnitude();
         base.w = top, base.h = side;
+        base.upright = std::fabs(sr.corners[1].x - sr.corners[0].x) < 0.5f && std::fabs(sr.corners[3].y - sr.corners[0].y) < 0.5f;
         if (r.height > 1e-4f) unitPixels = side / r.height;
         else if (r.width > 1e-4f) unitPixels = top / r.width;
       }
@@ -506,6 +510,9 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       } else if (radial) {
         Pie(l, c, std::hypot(it.w, it.h) * 0.5f, fill, col);
       } else if (s.empty()) {
+        const ImVec2 screen = ImGui::GetIO().DisplaySize;
+        if (!horizontal && Alpha(col) >= 1 && it.upright && mn.x <= 0 && mn.y <= 0 && mx.x >= screen.x && mx.y >= screen.y)
+          coverIndex_ = l.IdxBuffer.Size;
         l.AddRectFilled(mn, mx, col);
       } else {  // "rounded" and anything else: a pill-ended rounded rectangle
         l.AddRectFilled(mn, mx, col, std::min(r, std::max(it.w, it.h) * 0.25f));
@@ -586,6 +593,7 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
+  bool blending = true;
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
     if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
@@ -598,20 +606,34 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
     // Runs of triangles in draw order, each with the program it needs.
     const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
     const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
-    auto solid = [&](unsigned t) {
+    // 0: textured; 1: one colour, blended; 2: one colour, opaque at every
+    // corner, drawn without blending (the same pixels, without reading the
+    // ones under it: panels and plates cover much of the screen).
+    auto shading = [&](unsigned t) {
+      bool opaque = true;
       for (unsigned k = 0; k < 3; ++k) {
-        const ImVec2 uv = vtx[idx[t * 3 + k]].uv;
-        if (uv.x != white.x || uv.y != white.y) return false;
+        const ImDrawVert& v = vtx[idx[t * 3 + k]];
+        if (v.uv.x != white.x || v.uv.y != white.y) return 0;
+        opaque = opaque && ((v.col >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF;
       }
-      return true;
+      return opaque ? 2 : 1;
     };
     const unsigned triangles = cmd.ElemCount / 3;
-    for (unsigned start = 0; start < triangles;) {
-      const bool flat = solid(start);
+    // Triangles under the full-screen panel are not drawn.
+    unsigned first = 0;
+    if (coverIndex_ > static_cast<int>(cmd.IdxOffset))
+      first = std::min(triangles, (static_cast<unsigned>(coverIndex_) - cmd.IdxOffset) / 3);
+    for (unsigned start = first; start < triangles;) {
+      const int kind = shading(start);
       unsigned end = start + 1;
-      while (end < triangles && solid(end) == flat) ++end;
-      GLuint wanted = flat ? solidProgram_ : program_;
+      while (end < triangles && shading(end) == kind) ++end;
+      GLuint wanted = kind ? solidProgram_ : program_;
       if (wanted != current) glUseProgram(current = wanted);
+      if ((kind == 2) == blending) {
+        blending = kind != 2;
+        if (blending) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+      }
       DrawIndexed(static_cast<GLsizei>((end - start) * 3), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                   (cmd.IdxOffset + start * 3) * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
       start = end;
@@ -631,6 +653,7 @@ void UiPainter::AddTo(FrameFingerprint& f) const {
   f.AddValue(frameOpen_);
   if (!frameOpen_) return;
   const ImDrawList& list = *ImGui::GetForegroundDrawList();
+  f.AddValue(coverIndex_);
   f.AddValue(list.VtxBuffer.Size);
   f.Add(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
   f.AddValue(list.IdxBuffer.Size);
