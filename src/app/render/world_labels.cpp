@@ -26,7 +26,8 @@ constexpr float kMaxLift = 0.3f;
 // Modes of a quad: sized with its whole label, with the world, or as a bead's number.
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
-// The rules of content/label_layout.h, per vertex.
+// Sized per vertex by the rules of content/label_layout.h, which the shader
+// is given as source (ShaderRules) before this body.
 const char* kVs = R"(
 layout(location = 0) in vec4 aAnchor;
 layout(location = 1) in vec4 aRect;
@@ -38,7 +39,6 @@ uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec2 uScreen;
 uniform float uFocal;
-uniform float uMinText;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vAt;
@@ -58,14 +58,11 @@ void main() {
   vec2 local = mix(aRect.xy, aRect.zw, corner);
   vec2 px;
   if (aParams.x < 0.5) {
-    float s = aParams.y > 0.0 ? clamp(uMinText / (aParams.y * ppu), 1.0, MAX_BOOST) : 1.0;
-    px = local * ppu * s;
+    px = local * LabelScale(ppu, aParams.y, uScreen.y);
   } else if (aParams.x < 1.5) {
     px = local * ppu;
   } else {
-    float t = min(max(aParams.y * ppu, uMinText), aParams.z * ppu);
-    if (t < MIN_BEAD_TEXT) t = 0.0;
-    px = aExtra.xy * ppu + local * t;
+    px = aExtra.xy * ppu + local * BeadTextPixels(ppu, aParams.y, aParams.z, aExtra.z, uScreen.y);
   }
   float depth = -1.0;
   if (aAnchor.w >= 0.0) {
@@ -157,9 +154,7 @@ WorldLabels::~WorldLabels() {
 }
 
 bool WorldLabels::Init(std::string& error) {
-  const std::string defines = "#define MAX_BOOST " + std::to_string(LabelLayout::kMaxLabelBoost) +
-                              "\n#define MIN_BEAD_TEXT " + std::to_string(LabelLayout::kMinBeadTextPixels) + "\n";
-  program_ = BuildProgram(kVs, kFs, error, defines.c_str());
+  program_ = BuildProgram(kVs, kFs, error, LabelLayout::ShaderRules());
   if (!program_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -446,7 +441,8 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
         const float discSize = std::min(el.size.x, el.size.y);
         const ImFont* font = FontFor(atlas, LabelLayout::BeadTextPixels(ppu, fontUnits, 0.7f, discSize, H));
         const float width = font ? font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.text.c_str()).x / font->FontSize : 0;
-        q.params[2] = width > 0 ? discSize * LabelLayout::kBeadFill / width : 0;
+        q.params[2] = width;
+        q.extra[2] = discSize;
         text(q, t.text, LabelLayout::BeadTextPixels(ppu, fontUnits, width, discSize, H), el.centre, 1, colours.text, el.alpha);
       }
       continue;
@@ -483,7 +479,6 @@ void WorldLabels::Draw(const ViewInfo& view) const {
   glUniform3f(Uniform(program_, "uEye"), view.eye.x, view.eye.y, view.eye.z);
   glUniform2f(Uniform(program_, "uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
   glUniform1f(Uniform(program_, "uFocal"), view.focal);
-  glUniform1f(Uniform(program_, "uMinText"), LabelLayout::MinTextPixels(static_cast<float>(view.height)));
   glUniform1i(Uniform(program_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);

@@ -5,8 +5,8 @@
 //
 // Each label is laid out once into quads in its own units around an anchor
 // in the world; the vertex shader projects the anchor and sizes the quads for
-// the frame (content/label_layout.h holds the rules, here written again in
-// GLSL). A label is laid out again only when app/label_watch.h says it
+// the frame (content/label_layout.h holds the rules, which the shader
+// compiles from the same text). A label is laid out again only when app/label_watch.h says it
 // changed; otherwise a frame costs a comparison of what it is made of, and
 // the instance buffer stays.
 //
@@ -66,8 +66,8 @@ class WorldLabels {
     float anchor[4];  // world point; w: lift toward the eye, < 0 over the scene
     float rect[4];    // x0 y0 x1 y1, label units around the anchor (y up); ems around `extra` for a bead number
     float uv[4];
-    float params[4];  // mode, smallest text or font size, fitting size, fill
-    float extra[4];   // a bead number's centre (label units)
+    float params[4];  // mode, smallest text or font size, a bead number's width (ems), fill
+    float extra[4];   // a bead number's centre and its disc's size (label units)
     unsigned char color[4];
   };
   // What a label draws, as last laid out.
