@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 
 #include "app/render/gl_util.h"
 #include "content/legibility.h"
@@ -197,6 +198,13 @@ UiPainter::~UiPainter() {
 }
 
 bool UiPainter::Init(std::string& error) {
+  CreateContext();
+  LoadFonts();
+  PaintSprites();
+  return labels_.Init(error) && BuildPrograms(error);
+}
+
+void UiPainter::CreateContext() {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   contextMade_ = true;
@@ -207,7 +215,10 @@ bool UiPainter::Init(std::string& error) {
   static_assert(kHasBaseVertex || sizeof(ImDrawIdx) == 4, "build ImGui with ImDrawIdx=unsigned int here");
   if (kHasBaseVertex) io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   io.DisplaySize = {1, 1};
+}
 
+void UiPainter::LoadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
   // Latin-1 and the groups' shapes, nothing more: the atlas stays small.
   // The atlas keeps reading the ranges, so they live as long as the program.
   static const ImVector<ImWchar> glyphRanges = [&io] {
@@ -238,76 +249,93 @@ bool UiPainter::Init(std::string& error) {
     fonts_.push_back(io.Fonts->AddFontDefault());
     fontSizes_.push_back(13);
   }
+}
+
+namespace {
+// Paints a sprite into the atlas's rectangle `id` (`size` texels across and a
+// texel of margin on each side, against bleeding): white, with the coverage
+// `coverage(x, y)` of each texel (0..1, texels from the margin's corner) in
+// alpha. Its UVs, without the margin; none when the rectangle was not packed.
+template <class Coverage>
+std::optional<LabelAtlas::Sprite> PaintSprite(ImFontAtlas& atlas, unsigned char* pixels, int width, int id, int size,
+                                              Coverage coverage) {
+  const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(id);
+  if (!r || !r->IsPacked()) return std::nullopt;
+  for (int y = 0; y < size + 2; ++y)
+    for (int x = 0; x < size + 2; ++x) {
+      unsigned char* p =
+          pixels + (static_cast<size_t>(r->Y + y) * static_cast<size_t>(width) + static_cast<size_t>(r->X + x)) * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(x, y)) * 255));
+    }
+  ImVec2 uv0, uv1;
+  ImFontAtlasCustomRect inner = *r;
+  inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
+  inner.Width = inner.Height = static_cast<unsigned short>(size);
+  atlas.CalcCustomRectUV(&inner, &uv0, &uv1);
+  return LabelAtlas::Sprite{static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y};
+}
+}  // namespace
+
+void UiPainter::PaintSprites() {
+  ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
   std::vector<std::pair<int, int>> discRects;  // atlas rect id, size
-  for (int size : kDiscSizes) discRects.emplace_back(io.Fonts->AddCustomRectRegular(size + 2, size + 2), size);
-  const int ringRect = io.Fonts->AddCustomRectRegular(kRingSize + 2, kRingSize + 2);
-  const int lockRect = io.Fonts->AddCustomRectRegular(kLockSize + 2, kLockSize + 2);
+  for (int size : kDiscSizes) discRects.emplace_back(fonts.AddCustomRectRegular(size + 2, size + 2), size);
+  const int ringRect = fonts.AddCustomRectRegular(kRingSize + 2, kRingSize + 2);
+  const int lockRect = fonts.AddCustomRectRegular(kLockSize + 2, kLockSize + 2);
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  fonts.GetTexDataAsRGBA32(&pixels, &w, &h);
   for (auto [id, size] : discRects) {
-    const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(id);
-    if (!r || !r->IsPacked()) continue;
-    // White with coverage in alpha, one texel of margin against bleeding.
     const float c = static_cast<float>(size + 2) * 0.5f, radius = static_cast<float>(size) * 0.5f;
-    for (int y = 0; y < size + 2; ++y)
-      for (int x = 0; x < size + 2; ++x) {
-        float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
-        unsigned char* p = pixels + (static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)) * 4;
-        p[0] = p[1] = p[2] = 255;
-        p[3] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(radius - d + 0.5f) * 255));
-      }
-    ImVec2 uv0, uv1;
-    ImFontAtlasCustomRect inner = *r;
-    inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
-    inner.Width = inner.Height = static_cast<unsigned short>(size);
-    io.Fonts->CalcCustomRectUV(&inner, &uv0, &uv1);
-    discs_.push_back({static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y});
+    auto disc = [c, radius](int x, int y) {
+      return radius - std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) + 0.5f;
+    };
+    if (auto sprite = PaintSprite(fonts, pixels, w, id, size, disc)) {
+      discs_.push_back({sprite->size, sprite->u0, sprite->v0, sprite->u1, sprite->v1});
+      atlas_.discs.push_back(*sprite);
+    }
   }
-  // The ring and the lock the same way, from their coverage.
-  auto paint = [&](int id, int size, LabelAtlas::Sprite& out, auto coverage) {
-    const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(id);
-    if (!r || !r->IsPacked()) return;
-    for (int y = 0; y < size + 2; ++y)
-      for (int x = 0; x < size + 2; ++x) {
-        unsigned char* p = pixels + (static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)) * 4;
-        p[0] = p[1] = p[2] = 255;
-        float u = (static_cast<float>(x) - 0.5f) / static_cast<float>(size), v = (static_cast<float>(y) - 0.5f) / static_cast<float>(size);
-        p[3] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(u, v)) * 255));
-      }
-    ImVec2 uv0, uv1;
-    ImFontAtlasCustomRect inner = *r;
-    inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
-    inner.Width = inner.Height = static_cast<unsigned short>(size);
-    io.Fonts->CalcCustomRectUV(&inner, &uv0, &uv1);
-    out = {static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y};
+  // The ring and the lock from their coverage across their square.
+  auto across = [](int size, auto coverage) {
+    return [size, coverage](int x, int y) {
+      return coverage((static_cast<float>(x) - 0.5f) / static_cast<float>(size),
+                      (static_cast<float>(y) - 0.5f) / static_cast<float>(size));
+    };
   };
   const float ringTexel = 1.0f / kRingSize, lockTexel = 1.0f / kLockSize;
-  paint(ringRect, kRingSize, atlas_.ring, [ringTexel](float u, float v) {
+  auto ring = [ringTexel](float u, float v) {
     float d = std::abs(std::hypot(u - 0.5f, v - 0.5f) - 0.5f * (1 - kRingWidth * 0.5f)) - 0.25f * kRingWidth;
     return Mathf::Clamp01(0.5f - d / ringTexel);
-  });
-  paint(lockRect, kLockSize, atlas_.lock, [lockTexel](float u, float v) { return LockCoverage(u, v, lockTexel); });
-  for (const DiscSprite& d : discs_) atlas_.discs.push_back({d.size, d.u0, d.v0, d.u1, d.v1});
+  };
+  if (auto sprite = PaintSprite(fonts, pixels, w, ringRect, kRingSize, across(kRingSize, ring))) atlas_.ring = *sprite;
+  auto lock = [lockTexel](float u, float v) { return LockCoverage(u, v, lockTexel); };
+  if (auto sprite = PaintSprite(fonts, pixels, w, lockRect, kLockSize, across(kLockSize, lock))) atlas_.lock = *sprite;
   {
     // A texel inside the largest disc: plain rectangles.
     const DiscSprite& d = discs_.empty() ? DiscSprite{} : discs_.back();
     float u = (d.u0 + d.u1) * 0.5f, v = (d.v0 + d.v1) * 0.5f;
     atlas_.white = {1, u, v, u, v};
   }
+  UploadFontAtlas(pixels, w, h);
+}
+
+void UiPainter::UploadFontAtlas(const unsigned char* pixels, int width, int height) {
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
-  io.Fonts->ClearTexData();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+  fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+  fonts.ClearTexData();
   atlas_.texture = fontTexture_;
   atlas_.fonts = fonts_;
   atlas_.fontSizes = fontSizes_;
-  if (!labels_.Init(error)) return false;
+}
 
+bool UiPainter::BuildPrograms(std::string& error) {
   program_ = BuildProgram(kVs, kFs, error);
   if (!program_) return false;
   solidProgram_ = BuildProgram(kVs, kSolidFs, error);

@@ -68,6 +68,14 @@ class UiPainter {
     float textPixels = 0;                // a Text's font size in pixels
     bool upright = true;                 // its edges follow the screen's
   };
+  // The steps of Init: the ImGui context; the font at every size; the
+  // sprites (discs, ring, lock) painted into the font's atlas, which is then
+  // uploaded; the shaders and the vertex layout.
+  void CreateContext();
+  void LoadFonts();
+  void PaintSprites();
+  void UploadFontAtlas(const unsigned char* pixels, int width, int height);
+  bool BuildPrograms(std::string& error);
   void PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list);
   void PaintItem(const Item& item, ImDrawList& list, bool shadowText);
   void RenderList(const ImDrawList& list, int width, int height);

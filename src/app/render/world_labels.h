@@ -24,6 +24,10 @@
 
 struct ImFont;
 
+namespace bq {
+class MeshRenderer;
+}
+
 namespace bq::gfx {
 
 // Where the label quads find their pictures in the UI painter's atlas.
@@ -75,7 +79,23 @@ class WorldLabels {
     bool bead = false, dim = false;
     std::vector<Quad> quads;
   };
+  struct Element;
+  struct Parts;
+  struct Maker;
+  // Lays a label out again: what it is made of (Collect), then the quads of
+  // each image and text, sized for the view.
   void Layout(Label& label, const CanvasEntry& entry, const ViewInfo& view, const LabelAtlas& atlas);
+  // The bead a label stands on (its canvas's parent), or none: a box label.
+  static const MeshRenderer* BeadUnder(const Canvas& canvas);
+  // The images and texts under a label's canvas, in drawing order, and its anchor.
+  static Parts Collect(const CanvasEntry& entry, bool bead);
+  // An image's quads, `pixelsPerUnit` the label's scale (a bead's: the world's).
+  void AddImage(Maker& make, const Element& el, const MeshRenderer* bead, float pixelsPerUnit);
+  // A bead's number (sized by the shader) or its group's shape.
+  static void AddBeadText(Maker& make, const Element& el, const MeshRenderer& bead, Color discColour, float ppu,
+                          float screenHeight);
+  // A box label's text, placed by its alignment, with a halo where it is large enough.
+  static void AddBoxText(Maker& make, const Element& el, float labelScale);
   float PixelsPerUnit(Vector3 at, const ViewInfo& view) const;
 
   LabelWatch watch_;
