@@ -9,7 +9,7 @@ file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${BQ_SRC}/platform/*.cpp)
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   ${BQ_SRC}/game/*.cpp ${BQ_SRC}/picture/*.cpp ${BQ_SRC}/player/*.cpp ${BQ_SRC}/motion/*.cpp ${BQ_SRC}/ui/*.cpp
   ${BQ_SRC}/effects/*.cpp ${BQ_SRC}/analytics/*.cpp ${BQ_SRC}/util/*.cpp ${BQ_SRC}/prototypes/*.cpp
-  ${BQ_SRC}/content/*.cpp)
+  ${BQ_SRC}/content/*.cpp ${BQ_SRC}/import/*.cpp)
 # The front end's headless part: runner, pacing, bot (main.cpp is the program's own).
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${BQ_SRC}/app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")

@@ -7,6 +7,7 @@
 #include "app/game_runner.h"
 #ifndef __EMSCRIPTEN__
 #include "app/import_command.h"  // the web build has no image decoder
+#include "app/share_command.h"   // the browser shares through the page
 #endif
 #include "app/options.h"
 #include "content/library.h"
@@ -72,6 +73,16 @@ int main(int argc, char** argv) {
   import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
   import->add_flag("--play", playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
+  std::string shareName, shareAddress = bq::kDefaultShareAddress, openLink;
+  bool playOpened = false;
+  CLI::App* share = app.add_subcommand("share", "print a picture's link, to pass it on");
+  share->add_option("NAME", shareName, "your own picture's name, Library/<category>/<name>, or a level of the rotation")->required();
+  share->add_option("--address", shareAddress, "the game's web address the link opens")->capture_default_str();
+  share->fallthrough();
+  CLI::App* open = app.add_subcommand("open", "keep the picture of a link among your own");
+  open->add_option("LINK", openLink, "the link (or only its code)")->required();
+  open->add_flag("--play", playOpened, "play it at once, with no menu first");
+  open->fallthrough();
 #endif
   app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
   app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
@@ -109,23 +120,27 @@ int main(int argc, char** argv) {
   }
   bq::Log::SetVerbose(o.verbose);
 #ifndef __EMSCRIPTEN__
-  if (*import) {
+  if (*import || *share || *open) {
     std::string name;
     {
-      bq::Engine importer;  // its own world, gone before the game's starts
+      bq::Engine command;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
       imported.dataDir = o.dataDir;
+      const char* verb = *import ? "import" : *share ? "share" : "open";
       // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
-      bq::Storage& storage = importer.storage();
+      bq::Storage& storage = command.storage();
       if (bq::Files::Exists(storage.location())) {
         if (bq::FileResult mine = storage.Claim(); !mine) {
-          std::fprintf(stderr, "bramblequay import: cannot use the data folder: %s (or choose another with --data-dir)\n",
+          std::fprintf(stderr, "bramblequay %s: cannot use the data folder: %s (or choose another with --data-dir)\n", verb,
                        mine.error.c_str());
           return 1;
         }
         bq::TidyDataFolder(storage);
       }
-      if (int rc = bq::RunImport(imported, name); rc != 0 || !playImported) return rc;
+      if (*share) return bq::RunShare(shareName, shareAddress);
+      const bool play = *import ? playImported : playOpened;
+      const int rc = *import ? bq::RunImport(imported, name) : bq::RunOpen(openLink, name);
+      if (rc != 0 || !play) return rc;
     }
     o.picture = name;
     o.playAtOnce = true;

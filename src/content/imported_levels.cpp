@@ -38,17 +38,21 @@ std::vector<std::string> ListLevels() {
 }
 
 bool SaveImportedLevel(const ImportedPicture& made, const std::string& name, std::string& error) {
+  return SaveLevelText(made.levelText, name, error);
+}
+
+bool SaveLevelText(const std::string& text, const std::string& name, std::string& error) {
   const std::string target = ImportedLevelFile(name);
   LevelDefinition check;
   std::string why;
-  if (!ParseLevel(made.levelText, target, check, why)) {
+  if (!ParseLevel(text, target, check, why)) {
     error = "the level made is not readable (" + why + ")";
     return false;
   }
   // Through the engine's storage, so that a browser keeps the new level too.
   Storage& storage = Engine::current().storage();
   FileResult r = storage.Prepare(kImportedLevelsFolder);
-  if (r) r = storage.Replace(std::string(kImportedLevelsFolder) + "/" + name + ".txt", made.levelText);
+  if (r) r = storage.Replace(std::string(kImportedLevelsFolder) + "/" + name + ".txt", text);
   if (!r) error = r.error;
   return r.ok;
 }

@@ -32,6 +32,8 @@ std::vector<std::string> ListLevels();
 // Keeps a level that ImportPicture made as levels/<name>.txt once it reads as
 // any level does; false, one line saying why and nothing written when not.
 bool SaveImportedLevel(const ImportedPicture& made, const std::string& name, std::string& error);
+// The same for a level file's text from elsewhere (a link, a backup).
+bool SaveLevelText(const std::string& text, const std::string& name, std::string& error);
 // `wanted` as a level name ("picture" when nothing usable is left), with -2,
 // -3, ... added while an imported level has that name: nothing is replaced.
 std::string FreeImportedName(const std::string& wanted);
