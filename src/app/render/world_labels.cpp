@@ -23,6 +23,12 @@ namespace {
 // enough that the bead under it never cuts it, not so much that it shows
 // through the character standing in front of it.
 constexpr float kMaxLift = 0.3f;
+// Labels are laid out again when the view makes them this much larger or
+// smaller (at their middle). A bead's number that would not be drawn even
+// kUnseenMargin times larger than it is seen at its layout gets no quads: a
+// picture of thousands of small beads is bound by their vertices. The margin
+// exceeds the growth, for labels nearer the eye than their middle.
+constexpr float kRelayoutGrowth = 1.25f, kUnseenMargin = 1.6f;
 // Modes of a quad: sized with its whole label, with the world, or as a bead's number.
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
@@ -210,7 +216,8 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   // Fonts are chosen for the size a label is seen at: a large change of view
   // lays every label out again.
   const float scale = PixelsPerUnit(middle, view);
-  const bool rescaled = builtScale_ <= 0 || scale <= 0 || scale > builtScale_ * 1.25f || scale < builtScale_ * 0.8f;
+  const bool rescaled = builtScale_ <= 0 || scale <= 0 || scale > builtScale_ * kRelayoutGrowth ||
+                        scale < builtScale_ / kRelayoutGrowth;
   if (rescaled) builtScale_ = scale;
   for (size_t k = 0; k < seen_.size(); ++k)
     if (rescaled || watch_.Changed(k, seen_[k])) {
@@ -476,6 +483,7 @@ void WorldLabels::AddBeadText(Maker& make, const Element& el, const MeshRenderer
   const float discSize = std::min(el.size.x, el.size.y);
   const ImFont* font = FontFor(make.atlas, LabelLayout::BeadTextPixels(ppu, fontUnits, 0.7f, discSize, screenHeight));
   const float width = font ? font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.text.c_str()).x / font->FontSize : 0;
+  if (LabelLayout::BeadTextPixels(ppu * kUnseenMargin, fontUnits, width, discSize, screenHeight) <= 0) return;
   q.params[2] = width;
   q.extra[2] = discSize;
   make.Text(q, t.text, LabelLayout::BeadTextPixels(ppu, fontUnits, width, discSize, screenHeight), el.centre, 1,
