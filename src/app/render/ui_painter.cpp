@@ -30,6 +30,9 @@ constexpr float kFontSizes[] = {12, 17, 24, 34, 48, 68, 96, 132};
 constexpr int kDiscSizes[] = {8, 16, 32, 64, 128};
 // The box ring and the lock, as sprites for the world labels (pixels across).
 constexpr int kRingSize = 128, kLockSize = 64;
+// An opaque plain triangle covering at least this share of the screen is
+// drawn without blending.
+constexpr float kOpaqueShare = 1.0f / 32;
 // The ring's width as a share of its radius.
 constexpr float kRingWidth = 0.14f;
 
@@ -622,6 +625,7 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
   bool blending = true;
+  const float largeArea = static_cast<float>(width) * static_cast<float>(height) * kOpaqueShare;
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
     if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
@@ -635,8 +639,10 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
     const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
     const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
     // 0: textured; 1: one colour, blended; 2: one colour, opaque at every
-    // corner, drawn without blending (the same pixels, without reading the
-    // ones under it: panels and plates cover much of the screen).
+    // corner and large, drawn without blending (the same pixels, without
+    // reading the ones under it: a panel covers much of the screen). Small
+    // opaque triangles stay with their blended neighbours: a switch of
+    // blending costs more than it saves on a few pixels.
     auto shading = [&](unsigned t) {
       bool opaque = true;
       for (unsigned k = 0; k < 3; ++k) {
@@ -644,7 +650,10 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
         if (v.uv.x != white.x || v.uv.y != white.y) return 0;
         opaque = opaque && ((v.col >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF;
       }
-      return opaque ? 2 : 1;
+      if (!opaque) return 1;
+      const ImVec2 a = vtx[idx[t * 3]].pos, b = vtx[idx[t * 3 + 1]].pos, c = vtx[idx[t * 3 + 2]].pos;
+      const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+      return area >= largeArea ? 2 : 1;
     };
     const unsigned triangles = cmd.ElemCount / 3;
     // Triangles under the full-screen panel are not drawn.
