@@ -1,8 +1,6 @@
 #include "app/render/scene_walk.h"
 
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
 #include "platform/engine.h"
 #include "platform/joystick.h"
@@ -13,13 +11,12 @@
 namespace bq::gfx {
 
 Kind KindOf(const Component& c) {
-  // Tens of thousands of components per frame: a look through the few
-  // dynamic types seen so far instead of a chain of dynamic_casts per
-  // component (a scene has a few dozen types; a flat list beats a hash).
-  static std::vector<std::pair<const std::type_info*, Kind>> cache;
+  // Tens of thousands of components per frame: one hash lookup per dynamic
+  // type instead of a chain of dynamic_casts per component.
+  static std::unordered_map<const std::type_info*, Kind> cache;
   const std::type_info* type = &typeid(c);
-  for (const auto& [seen, kind] : cache)
-    if (seen == type) return kind;
+  auto it = cache.find(type);
+  if (it != cache.end()) return it->second;
   const Component* p = &c;
   Kind k = Kind::Other;
   if (dynamic_cast<const MeshRenderer*>(p)) k = Kind::MeshRenderer;
@@ -33,7 +30,7 @@ Kind KindOf(const Component& c) {
   else if (dynamic_cast<const Text*>(p)) k = Kind::Text;
   else if (dynamic_cast<const Slider*>(p)) k = Kind::Slider;
   else if (dynamic_cast<const Joystick*>(p)) k = Kind::Joystick;
-  cache.emplace_back(type, k);
+  cache.emplace(type, k);
   return k;
 }
 
