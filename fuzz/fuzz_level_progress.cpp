@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.level < 0 || read.beads < 0 || read.earned < 0 || read.trips < 0 || read.group < 0 ||
         !(read.coins >= 0) || !(read.seconds >= 0))
       Fail("a negative count read");
+    if (read.trips > 10'000'000 || read.earned > 10'000'000 || !(read.coins <= 1e9) || !(read.seconds <= 1e9))
+      Fail("a count past its range read");
     for (int i : read.filled)
       if (i < 0) Fail("a negative bead read");
   } else {

@@ -35,28 +35,50 @@
 // records, at the next turn of the event loop so that the changes of one
 // frame go together, one transaction at a time. A write the browser refuses
 // (its quota, its storage closed) is kept and tried again with the next
-// change; the game is told why until one goes through.
+// change; the game is told why until one goes through. A store that comes
+// back empty while the tab plays (the site's data cleared) is given every file
+// the tab holds in /data with the next write, not only the files that write
+// changed: a level's progress kept without its save would count coins twice.
 (function () {
   var kName = '/data', kVersion = 21, kRecords = 'FILE_DATA';
   var db = null, pending = new Map(), busy = false, scheduled = false, stopped = false, trouble = '', closing = null;
+  var opened = false;  // this tab has had the store open
   Module['bqPersisted'] = 0;
   function open(done) {
     if (db) return done(null, db);
     var req;
     try { req = indexedDB.open(kName, kVersion); } catch (e) { return done(e); }
-    req.onupgradeneeded = function () {
+    var fresh = false;
+    req.onupgradeneeded = function (e) {
+      // Made anew after this tab had it: whatever was kept is gone.
+      fresh = opened && e.oldVersion === 0;
       var records = req.result.objectStoreNames.contains(kRecords) ? req.transaction.objectStore(kRecords)
                                                                    : req.result.createObjectStore(kRecords);
       if (!records.indexNames.contains('timestamp')) records.createIndex('timestamp', 'timestamp', { unique: false });
     };
     req.onsuccess = function () {
       db = req.result;
+      opened = true;
       // Site data cleared, or another page upgrading: the next write opens it again.
       db.onclose = function () { db = null; };
       db.onversionchange = function () { if (db) db.close(); db = null; };
-      done(null, db);
+      done(null, db, fresh);
     };
     req.onerror = function (e) { e.preventDefault(); done(req.error); };
+  }
+  // Every folder and file under /data, folders before what they hold.
+  function everything(into) {
+    (function walk(dir) {
+      var names;
+      try { names = FS.readdir(dir); } catch (e) { return; }
+      names.forEach(function (n) {
+        if (n === '.' || n === '..') return;
+        var path = dir + '/' + n, st;
+        try { st = FS.stat(path); } catch (e) { return; }
+        if (!into.has(path)) into.set(path, 'put');
+        if (FS.isDir(st.mode)) walk(path);
+      });
+    })(kName);
   }
   function record(path) {
     var st;
@@ -114,8 +136,9 @@
     busy = true;
     var batch = pending;
     pending = new Map();
-    open(function (err, d) {
+    open(function (err, d, fresh) {
       if (err) return finished(err, batch);
+      if (fresh) everything(batch);
       var tx;
       try {
         tx = d.transaction([kRecords], 'readwrite');

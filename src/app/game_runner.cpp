@@ -9,11 +9,13 @@
 #include "app/picture_capture.h"
 #include "app/system_clock.h"
 #include "content/assets.h"
+#include "content/data_backup.h"
 #include "content/imported_levels.h"
 #include "content/main_scene.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "game/level_progress.h"
+#include "game/record_file.h"
 #include "picture/level.h"
 #include "platform/digest.h"
 #include "platform/engine.h"
@@ -40,20 +42,16 @@ struct LevelWatch {
   std::string name;
   int beads = 0;
   int trips = 0;  // the character's count, kept here because the character goes with its scene
-  bool lastLevelDone = false;
+  int startCompletions = 0;
   bool reported = false;
 };
 
-bool LevelCompleteShown() {
-  UIManager* ui = GameManager::UI();
-  BaseScreen* panel = ui ? ui->FindByScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL) : nullptr;
-  return panel && panel->gameObject().activeInHierarchy();
-}
 }  // namespace
 
 void TidyDataFolder(Storage& storage) {
   // What writes cut short by a kill left: the folder's own files' and those of its sub-folders.
   for (const char* folder : {"", kImportedLevelsFolder, kPicturesFolder}) storage.TidyFolder(folder);
+  FinishPendingRestore();
 }
 
 struct GameSession::State {
@@ -70,10 +68,10 @@ struct GameSession::State {
 
   void StartWatch();
   bool Simulate(bool draw);
-  // A level counts once its advance is saved. Its line waits until every coin it earned has been
-  // counted (so it says what the save holds), unless its scene goes first ("next" tapped early) or
-  // the run ends.
-  bool Advanced() const { return GameManager::PlayerData().level > watch.startLevel || watch.lastLevelDone; }
+  // A level (or a picture beside the rotation) counts once it is completed. Its line waits until
+  // every coin it earned has been counted (so it says what the save holds), unless its scene goes
+  // first ("next" tapped early) or the run ends.
+  bool Advanced() const { return GameManager::completions() > watch.startCompletions; }
   static bool Settled() {
     Player* p = GameManager::Player();
     return GameManager::coinsInFlight() == 0 && p && p->coins.empty() && !p->coinCollectionCor.running();
@@ -96,6 +94,7 @@ void GameSession::SetBotPointer(BotPointer* pointer) { s_->bot.SetPointer(pointe
 void GameSession::State::StartWatch() {
   watch = {};
   watch.startLevel = GameManager::PlayerData().level;
+  watch.startCompletions = GameManager::completions();
   watch.startTime = engine.time;
   watch.startCoins = GameManager::PlayerData().coins;
   if (Level* l = GameManager::Level()) {
@@ -215,8 +214,6 @@ bool GameSession::State::Simulate(bool draw) {
     StartWatch();
   } else {
     if (Player* p = GameManager::Player()) watch.trips = p->trips;
-    // The last level number cannot advance: its completion shows only on the screen.
-    if (watch.startLevel == GameManager::kLastLevel && LevelCompleteShown()) watch.lastLevelDone = true;
     if (Advanced() && !watch.reported && Settled() && !Report()) return false;
   }
   return !(o.frames && result.frames >= *o.frames);
@@ -248,6 +245,14 @@ RunResult GameSession::Finish() {
   if (!s_->started) return result;
   if (result.exitCode == 0 && s_->Advanced() && !s_->watch.reported) s_->Report();
   Engine& engine = s_->engine;
+  // A last try for what could not be written; what is still not kept makes the run a failure.
+  // The analytics log is not a record: a line it could not append changes nothing here.
+  RetryRecords(true);
+  if (const std::vector<std::string> unkept = UnkeptRecords(); !unkept.empty() && result.exitCode == 0) {
+    std::string what;
+    for (const std::string& u : unkept) what += (what.empty() ? "" : "; ") + u;
+    result.exitCode = Fail("the run ends with progress not kept: " + what);
+  }
   result.gameSeconds = engine.time;
   Digest d;
   AddWorld(d, engine);

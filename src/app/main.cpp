@@ -6,6 +6,7 @@
 
 #include "app/game_runner.h"
 #ifndef __EMSCRIPTEN__
+#include "app/backup_command.h"
 #include "app/import_command.h"  // the web build has no image decoder
 #include "app/share_command.h"   // the browser shares through the page
 #endif
@@ -83,6 +84,15 @@ int main(int argc, char** argv) {
   open->add_option("LINK", openLink, "the link (or only its code)")->required();
   open->add_flag("--play", playOpened, "play it at once, with no menu first");
   open->fallthrough();
+  std::string backupFile, restoreFile;
+  bool restoreYes = false;
+  CLI::App* backup = app.add_subcommand("backup", "write your progress and pictures into one file, for another device");
+  backup->add_option("FILE", backupFile, "the backup file to write")->required();
+  backup->fallthrough();
+  CLI::App* restore = app.add_subcommand("restore", "merge a backup into this device's progress (nothing is lowered)");
+  restore->add_option("FILE", restoreFile, "the backup file to read")->required();
+  restore->add_flag("--yes", restoreYes, "restore without asking");
+  restore->fallthrough();
 #endif
   app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
   app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
@@ -120,13 +130,13 @@ int main(int argc, char** argv) {
   }
   bq::Log::SetVerbose(o.verbose);
 #ifndef __EMSCRIPTEN__
-  if (*import || *share || *open) {
+  if (*import || *share || *open || *backup || *restore) {
     std::string name;
     {
       bq::Engine command;  // its own world, gone before the game's starts
       if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
       imported.dataDir = o.dataDir;
-      const char* verb = *import ? "import" : *share ? "share" : "open";
+      const char* verb = *import ? "import" : *share ? "share" : *open ? "open" : *backup ? "backup" : "restore";
       // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
       bq::Storage& storage = command.storage();
       if (bq::Files::Exists(storage.location())) {
@@ -138,6 +148,8 @@ int main(int argc, char** argv) {
         bq::TidyDataFolder(storage);
       }
       if (*share) return bq::RunShare(shareName, shareAddress);
+      if (*backup) return bq::RunBackup(backupFile);
+      if (*restore) return bq::RunRestore(restoreFile, restoreYes);
       const bool play = *import ? playImported : playOpened;
       const int rc = *import ? bq::RunImport(imported, name) : bq::RunOpen(openLink, name);
       if (rc != 0 || !play) return rc;

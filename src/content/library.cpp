@@ -118,12 +118,12 @@ GameObject* LoadLibraryLevelTemplate(const std::string& name, std::string& error
 }  // namespace bq
 
 namespace bq {
-void RecordPictureFinished(const std::string& path, double seconds) {
+bool RecordPictureFinished(const std::string& path, double seconds) {
   const int64_t today = DayNumber(Engine::current().clock().UnixMillis());
   GalleryRecord& record = PlayerGallery();
   record.Finish(path, seconds, today);
   const LibraryPicture* daily = PictureOfTheDay(LibraryAsset(), today);
   if (daily && daily->path() == path) record.dailyDays.insert(today);
-  SavePlayerGallery();
+  return SavePlayerGallery();
 }
 }  // namespace bq

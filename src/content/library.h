@@ -61,6 +61,6 @@ GameObject* LoadLibraryLevelTemplate(const std::string& name, std::string& error
 namespace bq {
 // What the content does when a chosen picture is completed (GameManager::pictureFinished): the
 // gallery record keeps its best time and the day, and marks the day when it was the picture of
-// the day; then the record is saved.
-void RecordPictureFinished(const std::string& path, double seconds);
+// the day; then the record is saved (false when it could not be: it is tried again).
+bool RecordPictureFinished(const std::string& path, double seconds);
 }  // namespace bq

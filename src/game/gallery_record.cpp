@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/record_file.h"
 #include "platform/engine.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -55,13 +56,16 @@ std::string ToJson(const GalleryRecord& r) {
 }
 
 namespace {
-// Far beyond any game (about 30 years of play, 270,000 years of days), and small enough that
-// every value writes back as it was read.
-constexpr double kMaxSeconds = 1e9;
-constexpr int64_t kMaxDay = 100'000'000;
-bool PlausibleDay(const Json& d) {
-  return d.is_number_integer() && d.get<int64_t>() >= -kMaxDay && d.get<int64_t>() <= kMaxDay;
+// Days far beyond any calendar in use, and small enough that every value writes back as it was read.
+constexpr Range kDays{-100'000'000, 100'000'000};
+
+template <class F>
+void ForEachFinishMember(GalleryRecord::Finished& f, F&& each) {
+  each("bestTime", f.bestTime, Range{0, Limits::kSeconds});
+  each("day", f.day, kDays);
 }
+
+RecordFile GalleryFile() { return {GalleryRecord::kFileName, "gallery record", "gallery not saved", GalleryRecord::kMaxBytes}; }
 }  // namespace
 
 bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
@@ -74,13 +78,18 @@ bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
       return false;
     }
     for (const auto& [path, f] : j["finished"].items()) {
-      if (!f.is_object() || !f.value("bestTime", Json()).is_number() || !PlausibleDay(f.value("day", Json())) ||
-          !(f["bestTime"].get<double>() >= 0 && f["bestTime"].get<double>() <= kMaxSeconds)) {
-        error = "\"finished\" entry \"" + path + "\" needs a \"bestTime\" of 0 to 1e9 seconds and a whole \"day\"" +
-                " within 1e8 days of 1970";
+      if (!f.is_object()) {
+        error = "\"finished\" entry \"" + path + "\" is not an object";
         return false;
       }
-      r.finished[path] = {f["bestTime"].get<double>(), f["day"].get<int64_t>()};
+      GalleryRecord::Finished finish;
+      MemberReader reader(f, true, MemberReader::OutOfRange::Breaks);
+      ForEachFinishMember(finish, reader);
+      if (!reader.error.empty()) {
+        error = "\"finished\" entry \"" + path + "\": " + reader.error;
+        return false;
+      }
+      r.finished[path] = finish;
     }
   }
   if (j.contains("dailyDays")) {
@@ -89,7 +98,7 @@ bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
       return false;
     }
     for (const Json& d : j["dailyDays"]) {
-      if (!PlausibleDay(d)) {
+      if (!d.is_number_integer() || d.get<double>() < kDays.min || d.get<double>() > kDays.max) {
         error = "\"dailyDays\" holds something that is not a day number (whole, within 1e8 days of 1970)";
         return false;
       }
@@ -102,25 +111,12 @@ bool FromJson(const std::string& text, GalleryRecord& out, std::string& error) {
 
 namespace {
 GalleryRecord Read() {
-  Storage& storage = Engine::current().storage();
-  const char* name = GalleryRecord::kFileName;
-  storage.Tidy(name);
   GalleryRecord r;
-  if (!storage.Exists(name)) return r;
-  std::string text, why;
-  if (FileResult read = storage.Read(name, text, GalleryRecord::kMaxBytes); !read) {
-    why = read.error;
-  } else if (FromJson(text, r, why)) {
-    return r;
-  }
-  // As with the save: the unreadable file is kept aside, never replaced.
-  std::string aside = std::string(name) + ".corrupt";
-  for (int i = 2; storage.Exists(aside); ++i) aside = std::string(name) + ".corrupt." + std::to_string(i);
-  FileResult moved = storage.Rename(name, aside);
-  Log::Warning(storage.PathOf(name) + " is not a gallery record (" + why + "); " +
-               (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
-               "; starting from an empty gallery");
-  return {};
+  std::string text;
+  if (ReadRecord(GalleryFile(), text, [&](const std::string& t, std::string& why) { return FromJson(t, r, why); },
+                 "starting from an empty gallery") != RecordRead::Read)
+    return {};
+  return r;
 }
 }  // namespace
 
@@ -142,10 +138,8 @@ bool SavePlayerGallery() {
     for (const auto& [path, f] : there.finished) here.Finish(path, f.bestTime, f.day);
     here.dailyDays.insert(there.dailyDays.begin(), there.dailyDays.end());
   }
-  FileResult r = storage.Prepare();
-  if (r) r = storage.Replace(GalleryRecord::kFileName, ToJson(PlayerGallery()));
-  if (!r) Log::Error("gallery not saved: " + r.error);
-  return r.ok;
+  // Shown under the top bar and tried again while it fails (record_file.h).
+  return WriteRecord(GalleryFile(), ToJson(PlayerGallery()));
 }
 
 }  // namespace bq

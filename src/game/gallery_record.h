@@ -46,7 +46,8 @@ bool FromJson(const std::string& text, GalleryRecord& out, std::string& error);
 // The record of the current engine, read from its storage at the first use in that engine (a
 // broken file moved aside with one warning) and kept across scene loads.
 GalleryRecord& PlayerGallery();
-// Writes the record atomically; a failure is logged, play goes on.
+// Writes the record atomically; a failure is logged, shown under the top bar and tried again,
+// and play goes on.
 bool SavePlayerGallery();
 // Reads the file again, as at start (for tests and a new data folder).
 void ReloadPlayerGallery();

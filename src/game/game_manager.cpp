@@ -6,6 +6,7 @@
 #include "analytics/ga.h"
 #include "game/game_sound.h"
 #include "game/level_progress.h"
+#include "game/record_file.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
 #include "picture/group.h"
@@ -34,12 +35,12 @@ struct GameWorld {
   int coinsInFlight = 0;
   std::string chosenPicture;
   std::string previewPicture;
-  std::function<void(const std::string&, double)> pictureFinished;
+  std::function<bool(const std::string&, double)> pictureFinished;
+  int completions = 0;
   double startedAt = 0;
   PlayerData playerData;
   // The last save failed: the record in memory is newer than the file and outlives the scene.
   bool unsaved = false;
-  std::string saveError;  // of the last save, when it failed
 };
 GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
 }  // namespace
@@ -52,14 +53,13 @@ std::string& GameManager::startupError() { return World().startupError; }
 int& GameManager::coinsInFlight() { return World().coinsInFlight; }
 std::string& GameManager::chosenPicture() { return World().chosenPicture; }
 std::string& GameManager::previewPicture() { return World().previewPicture; }
-std::function<void(const std::string&, double)>& GameManager::pictureFinished() { return World().pictureFinished; }
+std::function<bool(const std::string&, double)>& GameManager::pictureFinished() { return World().pictureFinished; }
+int& GameManager::completions() { return World().completions; }
 
-namespace {
 // Level file names never hold a '/': a picture with one is a resource path.
-std::string PicturePath(const std::string& picture) {
+std::string GameManager::PicturePath(const std::string& picture) {
   return picture.find('/') != std::string::npos ? picture : "Imported/" + picture;
 }
-}  // namespace
 
 Player* GameManager::Player() {
   if (!Instance() || !Instance()->player) return nullptr;
@@ -133,18 +133,28 @@ void GameManager::GameOver(bool success) {
     PlayConfetti();
     GameSound::LevelComplete();
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
-    // Past the last number the level would wrap negative, a record no start-up accepts.
-    const bool keep = Instance() && Instance()->keepLevel;
-    if (!keep && PlayerData().level < kLastLevel)
-      PlayerData().level += 1;
-    else if (!keep)
-      Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
-                   " is the last level number: progress cannot advance past it, so it is played again");
-    Save();
-    // After the save: a stop between the two finds the level advanced, and the record not its own.
-    if (LevelProgress* progress = LevelProgress::Current()) progress->Complete();
-    if (Instance() && !Instance()->picture.empty() && World().pictureFinished)
-      World().pictureFinished(PicturePath(Instance()->picture), Engine::current().time - World().startedAt);
+    ++World().completions;
+    LevelProgress* progress = LevelProgress::Current();
+    if (Instance() && Instance()->keepLevel) {
+      // A picture beside the rotation: the saved level stays. Its record, marked finished, is kept
+      // first, so that a stop anywhere after it keeps the finish and never replays the picture.
+      const double seconds = progress ? progress->Seconds() : Engine::current().time - World().startedAt;
+      if (progress) progress->KeepFinished();
+      Save();
+      const bool kept = !World().pictureFinished ||
+                        World().pictureFinished(PicturePath(Instance()->picture), seconds);
+      if (progress && kept) progress->Forget();
+    } else {
+      // Past the last number the level would wrap negative, a record no start-up accepts.
+      if (PlayerData().level < kLastLevel)
+        PlayerData().level += 1;
+      else
+        Log::Warning("level " + std::to_string(static_cast<long long>(kLastLevel) + 1) +
+                     " is the last level number: progress cannot advance past it, so it is played again");
+      Save();
+      // After the save: a stop between the two finds the level advanced, and the record not its own.
+      if (progress) progress->Complete();
+    }
   } else {
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
     if (GA* ga = Analytics()) ga->OnStageFailed(PlayerData().level, LevelName());
@@ -157,54 +167,55 @@ void GameManager::PlayConfetti() {
 
 std::string GameManager::filePath() { return Engine::current().storage().PathOf(kFileName); }
 
+namespace {
+RecordFile SaveFile() { return {GameManager::kFileName, "save file", "progress not saved", GameManager::kMaxSaveBytes}; }
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "; ") + p;
+  return out;
+}
+}  // namespace
+
 PlayerData& GameManager::Load() {
-  Storage& storage = Engine::current().storage();
-  const std::string path = filePath();
   PlayerData() = bq::PlayerData{};
-  // A save cut short by a crash leaves its temporary file; the save itself is whole either way.
-  storage.Tidy(kFileName);
-  if (!storage.Exists(kFileName)) return PlayerData();
-  std::string text, why;
-  if (FileResult r = storage.Read(kFileName, text, kMaxSaveBytes); !r) {
-    why = r.error;  // left in place, the next save would replace it
-  } else {
-    bq::PlayerData read;
-    if (FromJson(text, read, why)) {
-      PlayerData() = std::move(read);
-      return PlayerData();
-    }
-  }
-  // Keep what the player had: the unreadable file is set aside, never deleted
-  // or replaced, not even an earlier one set aside.
-  std::string aside = std::string(kFileName) + ".corrupt";
-  for (int i = 2; storage.Exists(aside); ++i) aside = std::string(kFileName) + ".corrupt." + std::to_string(i);
-  FileResult moved = storage.Rename(kFileName, aside);
-  Log::Warning(path + " is not a save file (" + why + "); " +
-               (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
-               "; starting from a new record");
+  const RecordFile file = SaveFile();
+  bq::PlayerData read;
+  std::vector<std::string> outside;
+  std::string text;
+  // Keep what the player had: an unreadable file is set aside, never deleted or replaced, not even
+  // an earlier one set aside.
+  if (ReadRecord(file, text, [&](const std::string& t, std::string& why) { return FromJson(t, read, why, &outside); },
+                 "starting from a new record") != RecordRead::Read)
+    return PlayerData();
+  PlayerData() = std::move(read);
+  if (outside.empty()) return PlayerData();
+  // A value the game can never have: that member starts again, and the rest of the record plays
+  // on. The file as it was is kept aside first, then the record is written without it, so that a
+  // stop in between loses nothing.
+  Storage& storage = Engine::current().storage();
+  const std::string aside = KeepAside(file, text);
+  Log::Warning(filePath() + ": " + Joined(outside) + "; " +
+               (aside.empty() ? "could not keep the file aside"
+                              : "kept the file as " + storage.PathOf(aside)) +
+               "; " + (outside.size() == 1 ? "it takes its" : "these take their") +
+               " new-record value, the other members are kept");
+  if (!aside.empty()) WriteRecord(file, ToJson(PlayerData()));
   return PlayerData();
 }
 
 bool GameManager::Save() {
   // The level's progress first, so the save never counts a coin whose bead it has not kept.
   if (LevelProgress* progress = LevelProgress::Current()) progress->KeepBeforeSave();
-  Storage& storage = Engine::current().storage();
   bq::PlayerData settled = PlayerData();
   settled.coins += static_cast<float>(coinsInFlight());
-  FileResult r = storage.Prepare();
-  if (r) r = storage.Replace(kFileName, ToJson(settled));
-  World().unsaved = !r.ok;
-  if (!r) {
-    // Once per reason: every counted coin saves, and the notice on screen stays meanwhile.
-    if (r.error != World().saveError) Log::Error("progress not saved: " + r.error);
-    World().saveError = r.error;
-    storage.SetUnkept("progress", "progress not saved: " + Files::Reason(r));
-    return false;
-  }
-  storage.SetUnkept("progress", "");
-  World().saveError.clear();
-  return true;
+  // A failure shows the notice and is tried again until a save is kept; the record in memory
+  // is then newer than the file.
+  World().unsaved = !WriteRecord(SaveFile(), ToJson(settled));
+  return !World().unsaved;
 }
+
+void GameManager::Update() { RetryRecords(); }
 
 bool GameManager::LoadLevel(int levelId) {
   int n = testMode ? testLevel : levelId;
@@ -260,21 +271,23 @@ void GameManager::StartUp() {
   Instance() = this;
   Tweens::defaults().update = TweenUpdate::Fixed;
   Tweens::defaults().ignoreTimeScale = true;
-  if (clearAll && engine().storage().Exists(kFileName)) {
-    if (FileResult r = engine().storage().Remove(kFileName); !r) Log::Warning(r.error);
-  }
+  // A save still waiting to be retried goes with the file: it would bring the old record back.
+  if (clearAll)
+    if (FileResult r = RemoveRecord(SaveFile()); !r) Log::Warning(r.error);
   // After a save that failed the file is older than the record held: play on from the record
   // (the next save tries the file again).
   if (clearAll || !World().unsaved) Load();
   World().unsaved = World().unsaved && !clearAll;
+  bool chosen = false;
   if (!chosenPicture().empty()) {
     picture = std::exchange(chosenPicture(), std::string());
-    keepLevel = true;
+    chosen = true;
   } else if (!previewPicture().empty()) {
     picture = std::exchange(previewPicture(), std::string());
-    keepLevel = true;
     previewing = true;
   }
+  // Every picture beside the rotation, however it was started; a test level is the rotation's.
+  keepLevel = !picture.empty();
   if (UIManager* u = UI()) {
     u->Init();
     // An imported picture is named in the bar; a level of the rotation (a test level too, whose
@@ -299,7 +312,7 @@ void GameManager::StartUp() {
   }
   if (auto* progress = GetComponent<LevelProgress>()) progress->Resume();
   // The player chose it on the menu, or imported it, a moment ago: no second tap to start.
-  const bool atOnce = (keepLevel && !previewing) || playAtOnce;
+  const bool atOnce = chosen || playAtOnce;
   if (UIManager* u = UI())
     u->SwitchScreen(atOnce ? UIManager::Screen::GAME_PLAY_PANEL : UIManager::Screen::MENU_PANEL);
   if (atOnce) StartGame();

@@ -45,8 +45,13 @@ class GameManager : public Behaviour {
   // picture behind the menu (as a chosen one, beside the rotation) and waits for PLAY.
   static std::string& previewPicture();
   // Called when a picture played in place of the rotation's level (chosen, or --picture) is completed, with its resource
-  // path and the game time from the start of play: the content keeps the gallery's record.
-  static std::function<void(const std::string& path, double seconds)>& pictureFinished();
+  // path and the level's whole game time (across restarts): the content keeps the gallery's record, and
+  // says whether it was written.
+  static std::function<bool(const std::string& path, double seconds)>& pictureFinished();
+  // Levels and pictures completed in this game world: what --levels counts.
+  static int& completions();
+  // The resource path of a picture: a name with a '/' is one already, else "Imported/<name>".
+  static std::string PicturePath(const std::string& picture);
   // The largest level number a record holds: completing it keeps it.
   static constexpr int kLastLevel = 2147483647;
 
@@ -64,10 +69,11 @@ class GameManager : public Behaviour {
   const BeedMapSortObject* levelSorter = nullptr;  // a data asset
   // When set, the imported level "Imported/<picture>" (or, for a name with a
   // '/', the level at that resource path) is built instead of the
-  // catalogue's; the level number counts on as in test mode.
+  // catalogue's, beside the rotation (keepLevel).
   std::string picture;
-  // Set by a start-up that took a chosen picture: completing it keeps the
-  // saved level where it was, so the rotation goes on where it stood.
+  // Set by a start-up that builds a picture beside the rotation (--picture, chosen on the menu or in
+  // the gallery, imported): completing it keeps the saved level where it was, so the rotation goes
+  // on where it stood.
   bool keepLevel = false;
   // Set by the scene for a start-up that plays at once, with no menu (a picture just imported).
   bool playAtOnce = false;
@@ -99,14 +105,18 @@ class GameManager : public Behaviour {
   static std::string filePath();
   // The saved record, or a new one; a file that does not read as a record (also one that is not a
   // regular file, or is larger than kMaxSaveBytes) is moved aside to "bramblequay.dat.corrupt"
-  // first, unread. Never writes the save; removes the temporary files of saves cut short by a crash.
+  // first, unread. A record with members out of range is kept aside byte for byte, those members
+  // take their new-record values and the record is written again; otherwise never writes the
+  // save. Removes the temporary files of saves cut short by a crash.
   static bq::PlayerData& Load();
-  // Writes the record, with the coins in flight counted in, atomically; a failure is logged and
-  // play goes on.
+  // Writes the record, with the coins in flight counted in, atomically; a failure is logged, shown
+  // under the top bar and tried again (record_file.h), and play goes on.
   static bool Save();
   static constexpr size_t kMaxSaveBytes = 1024 * 1024;
 
   void Awake() override;
+  // Tries the records that could not be written again.
+  void Update() override;
   // A scene left with coins still in flight (NEXT tapped early) saves them.
   void OnDestroy() override;
 

@@ -4,9 +4,9 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "game/game_manager.h"
+#include "game/record_file.h"
 #include "picture/beed.h"
 #include "picture/box.h"
 #include "picture/group.h"
@@ -28,68 +28,26 @@ namespace {
 constexpr Tutorial::Hint kGuideMoves[] = {Tutorial::Hint::BOX, Tutorial::Hint::PICTURE, Tutorial::Hint::BIN};
 constexpr size_t kGuideMoveCount = std::size(kGuideMoves);
 
-// One table drives both directions, so the members written are the members read.
+constexpr Range kCount{0, Limits::kCount};
+
+// One table drives both directions, so the members written are the members read; each member's
+// range stands beside its name.
 template <class R, class F>
 void ForEachField(R& r, F&& f) {
-  f("level", r.level);
-  f("picture", r.picture);
-  f("name", r.name);
-  f("beads", r.beads);
-  f("grid", r.grid);
-  f("coins", r.coins);
-  f("earned", r.earned);
-  f("trips", r.trips);
-  f("seconds", r.seconds);
-  f("filled", r.filled);
-  f("gauges", r.gauges);
-  f("locks", r.locks);
-  f("group", r.group);
-  f("guide", r.guide);
-}
-
-// Counts are never negative: a negative one is a file not written by the game.
-bool Read(const Json& j, int& v) {
-  if (!j.is_number_integer()) return false;
-  if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX : (j.get<int64_t>() < 0 || j.get<int64_t>() > INT32_MAX))
-    return false;
-  v = static_cast<int>(j.get<int64_t>());
-  return true;
-}
-bool Read(const Json& j, double& v) {
-  if (!j.is_number()) return false;
-  const double x = j.get<double>();
-  if (!(x >= 0 && x <= double{std::numeric_limits<float>::max()})) return false;
-  v = x;
-  return true;
-}
-bool Read(const Json& j, float& v) {
-  double x;
-  if (!Read(j, x)) return false;
-  v = static_cast<float>(x);
-  return true;
-}
-bool Read(const Json& j, std::string& v) {
-  if (!j.is_string()) return false;
-  v = j.get<std::string>();
-  return true;
-}
-bool Read(const Json& j, bool& v) {
-  if (!j.is_boolean()) return false;
-  v = j.get<bool>();
-  return true;
-}
-template <class T>
-bool Read(const Json& j, std::vector<T>& v) {
-  if (!j.is_array()) return false;
-  std::vector<T> out;
-  out.reserve(j.size());
-  for (auto& e : j) {
-    T x{};
-    if (!Read(e, x)) return false;
-    out.push_back(x);
-  }
-  v = std::move(out);
-  return true;
+  f("level", r.level, Range{0, Limits::kInt});
+  f("picture", r.picture, Range{});
+  f("name", r.name, Range{});
+  f("beads", r.beads, kCount);
+  f("grid", r.grid, Range{});
+  f("coins", r.coins, Range{0, Limits::kCoins});
+  f("earned", r.earned, kCount);
+  f("trips", r.trips, kCount);
+  f("seconds", r.seconds, Range{0, Limits::kSeconds});
+  f("filled", r.filled, kCount);  // bead indices
+  f("gauges", r.gauges, kCount);
+  f("locks", r.locks, Range{});
+  f("group", r.group, kCount);
+  f("guide", r.guide, Range{});
 }
 
 std::string Hex(uint64_t v) {
@@ -104,7 +62,8 @@ float SettledCoins() { return GameManager::PlayerData().coins + static_cast<floa
 
 std::string ToJson(const LevelProgressRecord& record) {
   Json j = Json::object();
-  ForEachField(record, [&](const char* key, const auto& value) { j[key] = value; });
+  ForEachField(record, [&](const char* key, const auto& value, Range) { j[key] = value; });
+  if (record.finished) j["finished"] = true;
   return j.dump();
 }
 
@@ -113,19 +72,13 @@ bool FromJson(const std::string& text, LevelProgressRecord& out, std::string& er
   Json j;
   if (!ParseJsonObject(text, j, error)) return false;
   LevelProgressRecord read;
-  bool ok = true;
-  ForEachField(read, [&](const char* key, auto& value) {
-    if (!ok) return;
-    auto it = j.find(key);
-    if (it == j.end()) {
-      ok = false;
-      error = std::string("member \"") + key + "\" is missing";
-    } else if (!Read(*it, value)) {
-      ok = false;
-      error = std::string("member \"") + key + "\" has the wrong type or a value out of range";
-    }
-  });
-  if (!ok) return false;
+  MemberReader reader(j, true, MemberReader::OutOfRange::Breaks);
+  ForEachField(read, reader);
+  // Written only at a picture's completion, so older files have none.
+  MemberReader optional(j, false, MemberReader::OutOfRange::Breaks);
+  optional("finished", read.finished, Range{});
+  error = reader.error.empty() ? optional.error : reader.error;
+  if (!error.empty()) return false;
   out = std::move(read);
   return true;
 }
@@ -201,6 +154,8 @@ std::string LevelProgress::FileNameFor(const std::string& picture) {
   return kPicturePrefix + Hex(d.value) + ".json";
 }
 
+RecordFile LevelProgress::File() const { return {file_, "level progress file", "level progress not kept", kMaxBytes}; }
+
 void LevelProgress::Resume() {
   GameManager* gm = GameManager::Instance().get();
   Level* level = GameManager::Level();
@@ -211,41 +166,60 @@ void LevelProgress::Resume() {
   Take(written_);
   file_ = FileNameFor(gm->picture);
   Storage& storage = engine().storage();
-  // A write cut short by a crash leaves its temporary file; the record itself is whole either way.
-  storage.Tidy(file_);
   if (gm->clearAll) {
     // Every level's and picture's record: a fresh start.
+    storage.Tidy(file_);
     for (const std::string& name : storage.List(""))
       if (name == kFileName || (name.starts_with(kPicturePrefix) && name.ends_with(".json")))
-        if (FileResult r = storage.Remove(name); !r) Log::Warning(r.error);
+        if (FileResult r = RemoveRecord({name, "level progress file", "level progress not kept", kMaxBytes}); !r) Log::Warning(r.error);
     return;
   }
   if (file_ != kFileName) TakeOlderPictureRecord(gm->picture);
-  if (!storage.Exists(file_)) return;
   std::string text, why;
   LevelProgressRecord record;
-  if (FileResult r = storage.Read(file_, text, kMaxBytes); !r) {
-    why = r.error;
-  } else if (FromJson(text, record, why)) {
-    const LevelProgressRecord me = Identity();
-    // The level it was kept for is done: a stop came between its completion's save and the removal.
-    if (record.picture.empty() && me.picture.empty() && record.level < me.level) {
-      if (FileResult removed = storage.Remove(file_); !removed) Log::Warning(removed.error);
-      return;
-    }
-    const bool mine = me.picture.empty() ? record.picture.empty() && record.level == me.level && record.name == me.name
-                                         : record.picture == me.picture;
-    // Another level's (or picture's) progress: left for it, until this level keeps its own.
-    if (!mine) return;
-    if (record.beads != me.beads || record.grid != me.grid) {
-      Log::Warning(storage.PathOf(file_) + " was kept for another version of " + me.name + " (" +
-                   std::to_string(record.beads) + " beads, picture " + record.grid + "; now " +
-                   std::to_string(me.beads) + " beads, picture " + me.grid + "): the level starts afresh");
-      return;
-    }
-    if (Apply(record, why)) return;
+  const std::string then = "the level starts afresh";
+  if (ReadRecord(File(), text, [&](const std::string& t, std::string& w) { return FromJson(t, record, w); }, then) !=
+      RecordRead::Read)
+    return;
+  const LevelProgressRecord me = Identity();
+  // The level it was kept for is done: a stop came between its completion's save and the removal.
+  if (record.picture.empty() && me.picture.empty() && record.level < me.level) {
+    if (FileResult removed = RemoveRecord(File()); !removed) Log::Warning(removed.error);
+    return;
   }
-  SetAside(why);
+  const bool mine = me.picture.empty() ? record.picture.empty() && record.level == me.level && record.name == me.name
+                                       : record.picture == me.picture;
+  // Another level's (or picture's) progress: left for it, until this level keeps its own.
+  if (!mine) return;
+  if (record.finished) {
+    // A stop came after the picture's completion was kept and before its record went: the finish
+    // is kept again, and the picture starts afresh; no bead or coin of it is counted twice.
+    FinishAgain(record);
+    return;
+  }
+  if (record.beads != me.beads || record.grid != me.grid) {
+    Log::Warning(storage.PathOf(file_) + " was kept for another version of " + me.name + " (" +
+                 std::to_string(record.beads) + " beads, picture " + record.grid + "; now " +
+                 std::to_string(me.beads) + " beads, picture " + me.grid + "): " + then);
+    return;
+  }
+  if (!Apply(record, why)) SetAside(File(), why, then);
+}
+
+void LevelProgress::FinishAgain(const LevelProgressRecord& record) {
+  GameManager* gm = GameManager::Instance().get();
+  PlayerData& data = GameManager::PlayerData();
+  if (data.coins < record.coins) {
+    data.coins = record.coins;
+    levelStartCoins_ = data.coins;
+    if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(data.coins);
+    GameManager::Save();
+  }
+  const bool kept = !GameManager::pictureFinished() ||
+                    GameManager::pictureFinished()(GameManager::PicturePath(gm->picture), record.seconds);
+  // While the finish is not kept its record stays, to be kept at the next start.
+  if (kept)
+    if (FileResult removed = RemoveRecord(File()); !removed) Log::Warning(removed.error);
 }
 
 void LevelProgress::TakeOlderPictureRecord(const std::string& picture) {
@@ -289,18 +263,17 @@ bool LevelProgress::Apply(const LevelProgressRecord& r, std::string& why) {
   }
   if (!level->Refill(r.filled, why)) return false;
 
-  bool locked = false;
   for (size_t i = 0; i < boxes; ++i) {
     Box* box = gm->boxes[i].get();
     if (!box) continue;
-    box->UpdateLock(r.locks[i]);
+    // The locks kept are those of the balls carried then, and no ball is carried after a restart:
+    // every box is open, as after a visit to the bin.
+    box->UpdateLock(false);
     Group* g = box->id() > 0 ? GameManager::GetGroup(box->id()) : nullptr;
     if (!g) continue;
-    locked |= r.locks[i];
     // A gauge never shows more than the beads that are filled now.
     if (const int shown = std::min(r.gauges[i], g->beedsRevealed); shown > 0) box->UpdateProgress(shown);
   }
-  if (locked) level->Highlight(true, r.group);
   if (Player* p = GameManager::Player()) {
     p->groupIndex = r.group;
     p->trips = r.trips;
@@ -322,24 +295,15 @@ bool LevelProgress::Apply(const LevelProgressRecord& r, std::string& why) {
   resumedCoins_ = r.earned;
   resumedSeconds_ = r.seconds;
   Take(written_);
+  // The file still holds the locks of before: the boxes opened on resume are kept at the next check.
+  written_.locks = r.locks;
   Log::Debug("level " + std::to_string(static_cast<long long>(data.level) + 1) + " resumed: " + r.name + ", " +
              std::to_string(r.filled.size()) + " of " + std::to_string(level->beeds.size()) + " beads filled, " +
              std::to_string(r.earned) + " coins earned");
   return true;
 }
 
-void LevelProgress::SetAside(const std::string& why) {
-  Storage& storage = engine().storage();
-  // Never over a file set aside before: each may be all the player has of a level.
-  std::string aside = file_ + ".corrupt";
-  for (int i = 2; storage.Exists(aside); ++i) aside = file_ + ".corrupt." + std::to_string(i);
-  FileResult moved = storage.Rename(file_, aside);
-  Log::Warning(storage.PathOf(file_) + " is not a level progress file (" + why + "); " +
-               (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
-               "; the level starts afresh");
-}
-
-void LevelProgress::Write() {
+void LevelProgress::Write(bool finished) {
   Level* level = GameManager::Level();
   if (!level) return;
   Take(written_);
@@ -347,7 +311,7 @@ void LevelProgress::Write() {
   const float settled = SettledCoins();
   r.coins = settled;
   r.earned = std::max(0, static_cast<int>(std::lround(settled - levelStartCoins_)));
-  r.seconds = resumedSeconds_ + (engine().time - startTime_);
+  r.seconds = Seconds();
   r.filled = level->fillOrder;
   r.gauges = written_.gauges;
   r.locks = written_.locks;
@@ -356,13 +320,12 @@ void LevelProgress::Write() {
     r.group = p->groupIndex;
     r.trips = p->trips;
   }
-  Storage& storage = engine().storage();
-  FileResult result = storage.Prepare();
-  if (result) result = storage.Replace(file_, ToJson(r));
-  // Said once while writes keep failing; the next change tries again.
-  if (!result && !failing_) Log::Error("level progress not kept: " + result.error);
-  failing_ = !result;
+  r.finished = finished;
+  // Shown under the top bar and tried again while it fails (record_file.h).
+  WriteRecord(File(), ToJson(r));
 }
+
+double LevelProgress::Seconds() const { return resumedSeconds_ + (engine().time - startTime_); }
 
 void LevelProgress::KeepBeforeSave() {
   if (!active_ || done_) return;
@@ -375,7 +338,19 @@ void LevelProgress::KeepBeforeSave() {
 void LevelProgress::Complete() {
   if (!active_ || done_) return;
   done_ = true;
-  if (FileResult r = engine().storage().Remove(file_); !r) Log::Warning(r.error);
+  if (FileResult r = RemoveRecord(File()); !r) Log::Warning(r.error);
+}
+
+void LevelProgress::KeepFinished() {
+  if (!active_ || done_) return;
+  Write(true);
+  done_ = true;
+}
+
+void LevelProgress::Forget() {
+  if (!active_) return;
+  done_ = true;
+  if (FileResult r = RemoveRecord(File()); !r) Log::Warning(r.error);
 }
 
 void LevelProgress::LateUpdate() {

@@ -6,10 +6,10 @@
 // coins earned, the trips, the game time and the guide's moves. Balls carried
 // or in flight are not kept: after a restart they are back in their box.
 //
-// The file is written through the engine's storage with the save's rules
-// (atomic replace; a file that does not read is set aside as
-// "level-progress.json.corrupt" with one warning line, and the level starts
-// afresh): once each throw's balls have all landed and its run has ended (the
+// The file is kept by the records' routine (record_file.h: atomic replace; a
+// file that does not read, or holds a member out of its range, is set aside
+// as "level-progress.json.corrupt" with one warning line, and the level starts
+// afresh; a failed write shows the notice and is tried again): once each throw's balls have all landed and its run has ended (the
 // boxes' locks as it left them), when a drain unlocks the boxes, when the
 // guide moves on, and before a save that counts coins of beads not yet kept,
 // so that the save never holds a coin whose bead this file has not. About
@@ -19,7 +19,9 @@
 // name, or the imported picture, with the bead count and a digest of the
 // picture (groups, colours, bead places), so that an edited level file is not
 // filled from an old record. Start-up uses it only for the level or picture it
-// builds; the level's completion removes it; --clear-save removes it too.
+// builds; the level's completion removes it; --clear-save removes it too. A
+// picture's completion first marks it finished (kept with the finish itself,
+// see KeepFinished) and removes it once the gallery holds the finish.
 //
 // The rotation's level keeps its record in "level-progress.json"; each picture
 // played beside it (a library picture, the picture of the day, one imported)
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "game/record_file.h"
 #include "platform/behaviour.h"
 
 namespace bq {
@@ -52,6 +55,7 @@ struct LevelProgressRecord {
   std::vector<bool> locks;  // per box: locked
   int group = 0;            // the group the character last collected for
   std::vector<bool> guide;  // the guide's moves made: into a box, onto the picture, to the bin
+  bool finished = false;    // a picture's completion, kept until its finish is in the gallery
 };
 
 // The compact JSON text of a record.
@@ -85,6 +89,14 @@ class LevelProgress : public Behaviour {
   void KeepBeforeSave();
   // The level is complete: the record is removed and nothing more is written in this scene.
   void Complete();
+  // A picture beside the rotation is complete: the record is written as finished, so that a stop
+  // before its finish is in the gallery keeps the finish at the next start, and never replays
+  // the picture; nothing more is written in this scene.
+  void KeepFinished();
+  // Once the finish is kept: the record is removed.
+  void Forget();
+  // The level's whole game time: before the restart it resumed from, and since.
+  double Seconds() const;
 
   // What the level had earned before this start-up; 0 unless it resumed.
   bool resumed() const { return resumed_; }
@@ -109,13 +121,13 @@ class LevelProgress : public Behaviour {
   // A record of `picture` kept in the rotation's file by an older version moves to the picture's.
   void TakeOlderPictureRecord(const std::string& picture);
   bool Apply(const LevelProgressRecord& record, std::string& why);
-  void SetAside(const std::string& why);
-  void Write();
+  void FinishAgain(const LevelProgressRecord& record);
+  RecordFile File() const;
+  void Write(bool finished = false);
 
   std::string file_ = kFileName;  // this level's record
   bool active_ = false;  // a level was built and its progress is being kept
   bool done_ = false;    // completed: nothing more is written
-  bool failing_ = false; // the last write failed (said once until one succeeds)
   bool resumed_ = false;
   int resumedCoins_ = 0;
   double resumedSeconds_ = 0;

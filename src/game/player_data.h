@@ -81,9 +81,12 @@ std::string ToJson(const PlayerData& data);
 
 // Reads a record from JSON text. Members that are missing keep the values of
 // a new record; members the record does not know are ignored. On text that
-// is not exactly one JSON object (whitespace around it aside), or a member of
-// the wrong type, returns false with a reason in `error` and leaves `out` as a
-// new record.
-bool FromJson(const std::string& text, PlayerData& out, std::string& error);
+// is not exactly one JSON object (whitespace around it aside), a member named
+// twice or of the wrong type, returns false with a reason in `error` and
+// leaves `out` as a new record. A member out of its range breaks the record
+// too, unless `outOfRange` is given: then it keeps its new-record value, the
+// others are read, and each such member is named there.
+bool FromJson(const std::string& text, PlayerData& out, std::string& error,
+              std::vector<std::string>* outOfRange = nullptr);
 
 }  // namespace bq

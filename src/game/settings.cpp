@@ -1,7 +1,7 @@
 #include "game/settings.h"
 
+#include "game/record_file.h"
 #include "platform/engine.h"
-#include "platform/files.h"
 #include "platform/storage.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -9,10 +9,10 @@
 namespace bq {
 
 namespace {
-template <class F>
-void ForEachField(Settings& s, F&& f) {
-  f("muted", s.muted);
-  f("shapes", s.shapes);
+template <class S, class F>
+void ForEachField(S& s, F&& f) {
+  f("muted", s.muted, Range{});
+  f("shapes", s.shapes, Range{});
 }
 
 // Kept per engine, like the other data that outlives scene loads.
@@ -22,31 +22,19 @@ struct Holder {
 };
 Holder& Held() { return Engine::current().Asset<Holder>("game.settings", [] { return new Holder(); }); }
 
-constexpr const char* kFileName = "settings.json";
+RecordFile SettingsFile() { return {"settings.json", "settings file", "settings not saved", 64 * 1024}; }
 
 void ReadFile(Settings& out) {
   out = Settings{};
-  Storage& storage = Engine::current().storage();
-  const std::string path = GameSettings::filePath();
-  if (!storage.Exists(kFileName)) return;
-  std::string text, why;
-  if (FileResult r = storage.Read(kFileName, text); !r) {
-    Log::Warning("settings not read: " + r.error + "; using the defaults");
-    return;
-  }
-  if (FromJson(text, out, why)) return;
-  std::string aside = std::string(kFileName) + ".corrupt";
-  for (int i = 2; storage.Exists(aside); ++i) aside = std::string(kFileName) + ".corrupt." + std::to_string(i);
-  FileResult moved = storage.Rename(kFileName, aside);
-  Log::Warning(path + " is not a settings file (" + why + "); " +
-               (moved ? "moved it to " + storage.PathOf(aside) : "could not move it aside: " + moved.error) +
-               "; using the defaults");
+  std::string text;
+  ReadRecord(SettingsFile(), text, [&](const std::string& t, std::string& why) { return FromJson(t, out, why); },
+             "using the defaults");
 }
 }  // namespace
 
 std::string ToJson(const Settings& settings) {
   Json j = Json::object();
-  ForEachField(const_cast<Settings&>(settings), [&](const char* key, bool& value) { j[key] = value; });
+  ForEachField(settings, [&](const char* key, bool value, Range) { j[key] = value; });
   return j.dump();
 }
 
@@ -55,24 +43,16 @@ bool FromJson(const std::string& text, Settings& out, std::string& error) {
   Json j;
   if (!ParseJsonObject(text, j, error, "settings file")) return false;
   Settings read;
-  bool ok = true;
-  ForEachField(read, [&](const char* key, bool& value) {
-    auto it = j.find(key);
-    if (!ok || it == j.end()) return;
-    if (!it->is_boolean()) {
-      ok = false;
-      error = std::string("member \"") + key + "\" is not true or false";
-      return;
-    }
-    value = it->get<bool>();
-  });
-  if (ok) out = read;
-  return ok;
+  MemberReader reader(j, false, MemberReader::OutOfRange::Breaks);
+  ForEachField(read, reader);
+  error = reader.error;
+  if (error.empty()) out = read;
+  return error.empty();
 }
 
 namespace GameSettings {
 
-std::string filePath() { return Engine::current().storage().PathOf(kFileName); }
+std::string filePath() { return Engine::current().storage().PathOf(SettingsFile().name); }
 
 Settings& Current() {
   Holder& h = Held();
@@ -88,16 +68,8 @@ Settings& Load() {
   return Current();
 }
 
-bool Save() {
-  const Settings& s = Current();
-  Storage& storage = Engine::current().storage();
-  FileResult r = storage.Prepare();
-  if (r) r = storage.Replace(kFileName, ToJson(s));
-  if (!r) Log::Error("settings not saved: " + r.error);
-  // Shown until a later change of a setting is kept.
-  storage.SetUnkept("settings", r ? std::string() : "settings not saved: " + Files::Reason(r));
-  return r.ok;
-}
+// Shown under the top bar and tried again until kept (record_file.h).
+bool Save() { return WriteRecord(SettingsFile(), ToJson(Current())); }
 
 }  // namespace GameSettings
 

@@ -27,7 +27,8 @@ std::string filePath();
 Settings& Current();
 // Reads the file again into Current() (as at first use) and returns it.
 Settings& Load();
-// Writes Current() atomically; a failure is logged in one line and play goes on.
+// Writes Current() atomically; a failure is logged in one line, shown under the top bar and
+// tried again until kept, and play goes on.
 bool Save();
 }  // namespace GameSettings
 

@@ -327,7 +327,8 @@ TEST(ImportProgram, TheBotCompletesAnImportedPicture) {
   const std::string hint = out.substr(at + lead.size(), out.find('\n', at) - at - lead.size());
   EXPECT_EQ(hint, "--picture Fixture --data-dir '" + data.string() + "'") << "the hint names the data folder given";
   EXPECT_EQ(shell("'" + std::string(binary) + "' " + hint + " --headless --autoplay --levels 1", out, err), 0) << err;
-  EXPECT_NE(out.find("level 2 complete: Fixture, "), std::string::npos) << out;
+  // Beside the rotation: the saved level stays where it was.
+  EXPECT_NE(out.find("level 1 complete: Fixture, "), std::string::npos) << out;
   EXPECT_EQ(run("--picture ../Fixture --headless --frames 5", out, err), 2);
   EXPECT_NE(err.find("--picture"), std::string::npos) << err;
   std::error_code ec;

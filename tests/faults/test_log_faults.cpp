@@ -100,3 +100,23 @@ TEST(LogFaults, TheAnalyticsLogRotatesAtOneMegabyte) {
 
 }  // namespace
 }  // namespace bq
+
+namespace bq {
+namespace {
+
+// The analytics log is not the player's progress: a run whose every line fails still succeeds,
+// while a run whose progress is not kept at its end says so and fails (SaveFaults).
+TEST(LogFaults, AnAnalyticsLogThatCannotBeWrittenLeavesTheExitCodeAlone) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  testing::TempDataFolder temp;
+  ASSERT_TRUE(Files::EnsureDirectory(temp.dir + "/analytics.jsonl"));
+  const testing::ProgramRun run =
+      testing::RunProgram(binary, {"--headless", "--autoplay", "--levels", "1", "--data-dir", temp.dir});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("level 1 complete: Mushroom", 0), 0u) << run.out;
+  EXPECT_NE(run.err.find("analytics events are not being recorded"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace bq

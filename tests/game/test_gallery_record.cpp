@@ -69,7 +69,9 @@ TEST(GalleryRecord, TextThatIsNotARecordIsRefusedWithAReason) {
                            // Out of any range a game reaches: no time or date can be written back for them.
                            "{\"finished\":{\"a\":{\"bestTime\":1e308,\"day\":1}}}",
                            "{\"finished\":{\"a\":{\"bestTime\":1,\"day\":-9223372036854775808}}}",
-                           "{\"dailyDays\":[9223372036854775807]}"}) {
+                           "{\"dailyDays\":[9223372036854775807]}",
+                           // The parser would keep the last: the record was not written by the game.
+                           "{\"finished\":{\"a\":{\"bestTime\":1,\"day\":1,\"bestTime\":0.1}}}"}) {
     GalleryRecord r;
     std::string why;
     EXPECT_FALSE(FromJson(text, r, why)) << text;

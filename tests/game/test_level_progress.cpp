@@ -124,14 +124,13 @@ TEST_F(LevelProgressTest, ALevelStoppedDeadComesBackAsItWasAndEndsWhole) {
   }
   EXPECT_EQ(group(g1).beedsRevealed, 10);
   EXPECT_TRUE(group(g2).IsCompleted());
-  // The balls carried are back: nothing on the character, the boxes still locked for them, their group lit.
+  // The balls carried are back in their box: nothing on the character, so no box is locked for
+  // them and no group is singled out on the picture.
   EXPECT_EQ(player().beedsHolding, 0);
   EXPECT_TRUE(player().collectedBalls.empty());
-  EXPECT_FALSE(box(g2).locked());
-  EXPECT_TRUE(box(g1).locked());
+  EXPECT_EQ(LockedBoxes(), 0);
   EXPECT_EQ(player().groupIndex, g2);
-  EXPECT_TRUE(Lit(*group(g2).findBeedById(0)));
-  EXPECT_FALSE(Lit(*group(g1).findBeedById(group(g1).beedsRevealed)));
+  EXPECT_TRUE(Lit(*group(g1).findBeedById(group(g1).beedsRevealed)));
   EXPECT_EQ(box(g1).progress(), 10);
   EXPECT_EQ(box(g1).percentTxt->text, FormatText("{0}%", FormatNumber(1000.0 / group(g1).totalBeeds(), "00")));
   EXPECT_EQ(box(g2).percentTxt->text, "100%");
@@ -198,7 +197,11 @@ TEST_F(LevelProgressTest, ARecordThatIsBrokenForeignOrStaleLeavesTheLevelFresh) 
   } cases[] = {
       {"not JSON", "{\"level\":0,", "is not a level progress file (not valid JSON)", true},
       {"a member missing", missing, "(member \"trips\" is missing)", true},
-      {"a negative count", with([](auto& r) { r.earned = -1; }), "member \"earned\" has the wrong type", true},
+      {"a negative count", with([](auto& r) { r.earned = -1; }), "member \"earned\" is -1, not 0 to", true},
+      {"trips that would overflow", with([](auto& r) { r.trips = 2147483647; }), "member \"trips\" is 2147483647", true},
+      {"coins no game reaches", with([](auto& r) { r.coins = 3e38f; }), "member \"coins\" is ", true},
+      {"seconds no game reaches", with([](auto& r) { r.seconds = 3e38; }), "member \"seconds\" is ", true},
+      {"a member named twice", "{\"trips\":1," + ToJson(fits).substr(1), "member \"trips\" appears twice", true},
       {"a bead out of its group's order", with([](auto& r) { std::swap(r.filled[0], r.filled[1]); }),
        "is not the next bead of group 1 to fill", true},
       {"a bead twice", with([](auto& r) { r.filled[2] = r.filled[1]; }), "is not the next bead", true},

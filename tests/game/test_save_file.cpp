@@ -74,10 +74,10 @@ TEST(SaveFile, RoundTripGivesBackEveryValue) {
   Engine engine;  // the progress record belongs to a game world
   PlayerData a = EveryFieldSet();
   PlayerData b;
-  b.unlockedCharacters = {0, -4, 2147483647};
-  b.coins = 0.1f;                       // no short decimal form in binary
-  b.giftUnlockedPercent = 16777217.0f;  // past float's exact integers
-  b.level = -2147483647 - 1;
+  b.unlockedCharacters = {0, 4, 2147483647};
+  b.coins = 0.1f;                // no short decimal form in binary
+  b.giftUnlockedPercent = 99.9f;  // nor this
+  b.level = 2147483647;           // the last level number
   for (const PlayerData& d : {a, b, PlayerData{}}) {
     PlayerData back;
     std::string why;
@@ -172,6 +172,53 @@ TEST(SaveFile, AnUnreadableFileIsMovedAsideAndPlayStartsAfresh) {
     ASSERT_TRUE(Files::ReadText(path + ".corrupt", aside));
     EXPECT_EQ(aside, text);
   }
+}
+
+// A value the game can never have locks nobody out: the file is kept aside as it was, the member
+// starts again, and every other member plays on, written back at once.
+TEST(SaveFile, AMemberOutOfRangeTakesItsNewRecordValueAndTheRestIsKept) {
+  Engine engine;  // the progress record belongs to a game world
+  struct Case {
+    const char* text;
+    const char* says;  // in the one warning line
+    int level;
+    float coins;
+  } cases[] = {
+      {R"({"level":-1,"coins":40,"tutorial":false})", R"(member "level" is -1, not 0 to 2147483647)", 0, 40},
+      {R"({"level":6,"coins":-5,"tutorial":false})", R"(member "coins" is -5, not 0 to 1000000000)", 6, 0},
+      {R"({"level":6,"coins":3e38,"tutorial":false})", R"(member "coins" is 3e+38)", 6, 0},
+      {R"({"level":-3,"coins":-1,"tutorial":false,"unlockedWeapons":[2,-7]})", R"(member "unlockedWeapons" is [2,-7])",
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDataFolder data;
+    Files::EnsureDirectory(data.dir);
+    const std::string path = GameManager::filePath();
+    ASSERT_TRUE(Files::WriteTextAtomic(path, c.text));
+    LogCapture log;
+    const PlayerData& loaded = GameManager::Load();
+    EXPECT_EQ(loaded.level, c.level);
+    EXPECT_EQ(loaded.coins, c.coins);
+    EXPECT_FALSE(loaded.tutorial) << "the members in range are kept";
+    EXPECT_TRUE(loaded.unlockedWeapons.empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(c.says), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("kept the file as " + path + ".corrupt"), std::string::npos) << log.lines()[0];
+    std::string aside, now;
+    ASSERT_TRUE(Files::ReadText(path + ".corrupt", aside));
+    EXPECT_EQ(aside, c.text) << "kept byte for byte";
+    ASSERT_TRUE(Files::ReadText(path, now));
+    EXPECT_EQ(now, ToJson(loaded)) << "the record played is the record kept";
+  }
+  // A member named twice is no record of ours: which of the two would be the player's?
+  TempDataFolder data;
+  Files::EnsureDirectory(data.dir);
+  ASSERT_TRUE(Files::WriteTextAtomic(GameManager::filePath(), R"({"level":2,"coins":5,"level":9})"));
+  LogCapture log;
+  EXPECT_EQ(ToJson(GameManager::Load()), ToJson(PlayerData{}));
+  EXPECT_TRUE(log.Contains(R"(member "level" appears twice)"));
+  EXPECT_TRUE(Files::Exists(GameManager::filePath() + ".corrupt"));
 }
 
 // Only a regular file of save size is read: a pipe would block start-up, a device would be read

@@ -59,8 +59,8 @@ TEST(SettingsFile, ABrokenFileIsSetAsideWithOneLineAndTheDefaultsAreUsed) {
     const char* reason;
   };
   for (const Case& c : {Case{"{\"muted\":tru", "not valid JSON"}, Case{"[true]", "not a JSON object"},
-                        Case{R"({"muted":1})", "\"muted\" is not true or false"},
-                        Case{R"({"shapes":"yes"})", "\"shapes\" is not true or false"}, Case{"", "not valid JSON"},
+                        Case{R"({"muted":1})", "\"muted\" has the wrong type"},
+                        Case{R"({"shapes":"yes"})", "\"shapes\" has the wrong type"}, Case{"", "not valid JSON"},
                         Case{std::string_view("{\"muted\":true}\0{\"muted\":false}", 30), "a NUL byte"}}) {
     SCOPED_TRACE(c.text);
     TempDataFolder data;

@@ -319,7 +319,6 @@ TEST_F(StartupTest, ALevelThatCannotBeBuiltIsOneClearErrorAndLeavesTheSaveAlone)
     int saved;
     std::vector<std::string> says;
   } cases[] = {
-      {-1, {"level -1"}},
       {5, {"level 5", "\"Levels/Nowhere\""}},  // past the catalogue's end: wraps to entry 1
       {1, {"level 1", "\"Levels/Nowhere\""}},
       {2, {"level 2", "\"Levels/Broken\"", "Broken.txt:2:", "0..255"}},

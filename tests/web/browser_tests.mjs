@@ -406,24 +406,42 @@ await test('a tiny quota: the notice shows, play goes on, and what was not kept 
   await ctx.close();
 });
 
-await test('site data cleared mid-game: the next write keeps the game again', async () => {
+await test('site data cleared mid-level: the next write keeps every file again, and no coin counts twice', async () => {
   const ctx = await browser.newContext({ ...phone });
   const log = [];
-  const p = await openGame(ctx, server.url, log);
-  await p.waitForTimeout(1000);
+  const p = await openGame(ctx, server.url + '?autoplay', log);
+  await mute(p);
+  // Half-way through the level: its progress, the save and the settings are all in the tab.
+  await p.waitForFunction(() => ['level-progress.json', 'bramblequay.dat', 'settings.json']
+    .every((n) => FS.analyzePath('/data/' + n).exists), null, { timeout: 30000 });
   await idle(p);
   const cdp = await ctx.newCDPSession(p);
   await cdp.send('Storage.clearDataForOrigin', { origin: origin(), storageTypes: 'indexeddb' });
   await p.waitForTimeout(300);
   const before = await p.evaluate(() => Module.bqPersisted);
-  await mute(p);
-  await idle(p, before);
+  await idle(p, before);  // the bot's next throw, or its coins
+  await p.evaluate(() => Module.pauseMainLoop());
+  await idle(p, 0);
   check(await p.evaluate(() => Module.bqState().notice) === '', 'a notice shows though the write went through');
   check(!log.some((m) => /closing/.test(m.text)), 'a write went to the closed storage');
+  const held = await p.evaluate(() => Object.fromEntries(
+    FS.readdir('/data').filter((n) => FS.isFile(FS.stat('/data/' + n).mode))
+      .map((n) => ['/data/' + n, FS.readFile('/data/' + n, { encoding: 'utf8' })])));
+  const kept = await records(p);
+  for (const name of ['/data/bramblequay.dat', '/data/level-progress.json', '/data/settings.json'])
+    check(name in held, `${name} was not in the tab`);
+  for (const [name, text] of Object.entries(held))
+    check(kept[name] === text, `${name} is not kept as the tab holds it: ${(kept[name] || '(none)').slice(0, 80)}`);
   await p.close();
+
   const again = await openGame(ctx, server.url);
   const settings = await again.evaluate(() => { try { return FS.readFile('/data/settings.json', { encoding: 'utf8' }); } catch { return ''; } });
   check(/"muted":true/.test(settings), `after a reload the settings are "${settings}"`);
+  // The level resumes with the coins its beads earned, once: one coin a bead, from a fresh profile.
+  const progress = JSON.parse(held['/data/level-progress.json']);
+  const state = await again.evaluate(() => Module.bqState());
+  check(state.filled === progress.filled.length && state.coins === state.filled,
+        `after a reload ${state.coins} coins for ${state.filled} beads filled (${progress.filled.length} kept)`);
   await ctx.close();
 });
 

@@ -437,6 +437,7 @@ EMSCRIPTEN_KEEPALIVE const char* bq_web_state() {
   j["level"] = level ? level->gameObject().name.str() : std::string();
   j["filled"] = level ? level->fillOrder.size() : 0;
   j["started"] = bq::GameManager::status() == bq::GameManager::Status::STARTED;
+  j["coins"] = bq::GameManager::PlayerData().coins;
   bq::PictureChooser* c = bq::FindInScene<bq::PictureChooser>([](bq::GameObject&, bq::PictureChooser&) { return true; });
   j["message"] = c ? c->message() : "";
   bq::SaveNotice* n = bq::FindInScene<bq::SaveNotice>([](bq::GameObject&, bq::SaveNotice&) { return true; });
