@@ -17,6 +17,12 @@
     args.push('--' + name);
     if (flags[name]) args.push(value);
   });
+  // A share link's picture (#p=<code>): the first menu shows it, to play or keep. The fragment
+  // never reaches a server; it is taken off the address so that a reload does not offer it again.
+  if (location.hash.startsWith('#p=')) {
+    args.push('--link', location.hash);
+    history.replaceState(null, '', location.pathname + location.search);
+  }
   Module['arguments'] = args;
   if (bad) {
     // As a bad flag on the desktop: one line, exit code 2, and the game does not start.

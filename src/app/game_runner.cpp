@@ -156,6 +156,7 @@ bool GameSession::Start() {
   Startup().testLevel = o.testLevel.value_or(0);
   Startup().picture = o.picture;
   Startup().playAtOnce = o.playAtOnce;
+  Startup().link = o.link;
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
   RegisterContent();

@@ -5,12 +5,15 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "content/assets.h"
 #include "content/imported_levels.h"
 #include "content/legibility.h"
 #include "content/library.h"
+#include "content/main_scene.h"
 #include "content/picture_import.h"
+#include "content/shared_level.h"
 #include "content/ui_element.h"
 #include "content/ui_layout.h"
 #include "game/gallery_record.h"
@@ -24,6 +27,7 @@
 #include "platform/storage.h"
 #include "ui/base_screen.h"
 #include "ui/import_preview.h"
+#include "ui/link_preview.h"
 #include "ui/picture_chooser.h"
 
 namespace bq {
@@ -386,6 +390,60 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
     return ImportPhotoWith(photo, choice, name, why);
   };
   chooser.previewPhoto = [self](const PickedPhoto& photo) { return self && self->Show(photo); };
+}
+
+}  // namespace bq
+
+namespace bq {
+
+void BuildLinkPreview(MenuPanel& menu, Transform& menuPanel) {
+  namespace At = UiLayout::Preview;
+  GameObject& panel = Element("LinkPreview", menuPanel, UiLayout::kOverlay);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  LinkPreview& preview = menuPanel.gameObject().AddComponent<LinkPreview>();
+  preview.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  preview.titleTxt = &Label(panel.transform(), "Title", At::kTitle, "");
+  Image& picture = Element("Preview", panel.transform(), At::kPicture).AddComponent<Image>();
+  picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);
+  picture.raycastTarget = false;
+  preview.picture = &picture;
+  preview.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  Ref<LinkPreview> self = &preview;
+  Button& play = Pill(panel.transform(), "PlayLink", At::kMake, Legibility::kNextButton, "PLAY");
+  play.onClick.AddListener([self] {
+    if (self) self->Play();
+  });
+  preview.playButton = &play.gameObject();
+  Button& keep = Pill(panel.transform(), "KeepLink", UiLayout::kCentre, {0, At::kSizeY}, {420, 130},
+                      Color::FromBytes(70, 96, 160), "KEEP", 60);
+  keep.onClick.AddListener([self] {
+    if (self) self->Keep();
+  });
+  preview.keepButton = &keep.gameObject();
+  Pill(panel.transform(), "CancelLink", At::kCancel, Color::FromBytes(96, 110, 128), "CANCEL").onClick.AddListener([self] {
+    if (self) self->Close();
+  });
+  panel.SetActive(false);
+  // The first menu shows the link the game was started with.
+  preview.pending = std::exchange(Startup().link, {});
+
+  preview.show = [](const std::string& code, LinkPreview::Shown& out, std::string& why) {
+    SharedPicture shared;
+    if (!DecodeShareCode(ShareCodeOfLink(code), shared, why)) return false;
+    LevelDefinition def;
+    if (!ParseLevel(LevelTextOf(shared), "link", def, why)) return false;
+    out.uv = FillThumbnails(Atlases::Get(kPreviewAtlas), {def}, 320).front().first;
+    out.title = Upper(shared.name);
+    out.info = std::to_string(shared.columns) + " x " + std::to_string(shared.rows) + " beads, " +
+               std::to_string(def.beads.size()) + " beads in " + std::to_string(def.groups.size()) + " colours";
+    return true;
+  };
+  preview.keep = [](const std::string& code, std::string& name, std::string& why) {
+    SharedPicture shared;
+    bool already = false;
+    return DecodeShareCode(ShareCodeOfLink(code), shared, why) && KeepSharedPicture(shared, name, already, why);
+  };
 }
 
 }  // namespace bq

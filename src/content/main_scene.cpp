@@ -531,6 +531,7 @@ void BuildMenu(Built& b, Transform& ct) {
   BuildPictureChooser(*menu, footer->transform());
   BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), At::kGalleryRowY);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
+  BuildLinkPreview(*menu, m.transform());
 }
 
 // Level complete: the title, the coins earned and a compliment in the header;

@@ -317,6 +317,33 @@ await test('the gallery opens, scrolls by a swipe and plays the picture tapped',
   await ctx.close();
 });
 
+// A share link opened in a fresh browser: the menu shows its picture with its name and size;
+// KEEP keeps it among the player's pictures, and a reload does not offer it again.
+await test('a share link opens its picture, which KEEP keeps', async () => {
+  const binary = process.env.BQ_BINARY;
+  if (!binary) { console.log('# BQ_BINARY is not set: the share link is left out'); return; }
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'bq-link-'));
+  const link = execFileSync(binary, ['share', 'Library/animals/Fox', '--data-dir', folder, '--address', server.url]).toString().trim();
+  fs.rmSync(folder, { recursive: true, force: true });
+  const ctx = await browser.newContext({ ...phone });
+  let p = await openGame(ctx, link);
+  await p.waitForFunction(() => Module.bqButton('KeepLink'), null, { timeout: 20000 });
+  check(!(await p.evaluate(() => location.hash)), 'the link stays in the address');
+  const levels = () => p.evaluate(() => { try { return FS.readdir('/data/levels').filter((f) => f[0] !== '.'); } catch { return []; } });
+  check(JSON.stringify(await levels()) === '[]', `before KEEP the levels folder holds ${JSON.stringify(await levels())}`);
+  await shot(p, 'screenshot-web-link.png');
+  const at = await p.evaluate(() => Module.bqButton('KeepLink'));
+  await p.touchscreen.tap(at.x, at.y);
+  await p.waitForFunction(() => !Module.bqButton('KeepLink'), null, { timeout: 10000 });
+  check(JSON.stringify(await levels()) === '["Fox.txt"]', `after KEEP the levels folder holds ${JSON.stringify(await levels())}`);
+  await persisted(p);
+  await p.close();
+  p = await openGame(ctx, server.url);
+  await p.waitForTimeout(1500);
+  check(!(await p.evaluate(() => Module.bqButton('PlayLink'))), 'a reload offers the link again');
+  await ctx.close();
+});
+
 // The records the page keeps in IndexedDB (web/pre.js): path -> text.
 const records = (page) => page.evaluate(() => new Promise((resolve, reject) => {
   const req = indexedDB.open('/data', 21);
