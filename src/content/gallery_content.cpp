@@ -8,18 +8,22 @@
 #include <utility>
 
 #include "content/assets.h"
+#include "content/data_backup.h"
 #include "content/imported_levels.h"
-#include "content/legibility.h"
+#include "content/level_template.h"
 #include "content/library.h"
 #include "content/main_scene.h"
-#include "content/picture_import.h"
 #include "content/shared_level.h"
+#include "import/picture_import.h"
+#include "stage/bead_scale.h"
+#include "stage/legibility.h"
+#include "stage/stage.h"
 #include "content/ui_element.h"
-#include "content/ui_layout.h"
+#include "stage/ui_layout.h"
 #include "game/gallery_record.h"
-#include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/clock.h"
+#include "platform/device_files.h"
 #include "platform/asset_source.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -28,7 +32,9 @@
 #include "ui/base_screen.h"
 #include "ui/import_preview.h"
 #include "ui/link_preview.h"
+#include "ui/move_panel.h"
 #include "ui/picture_chooser.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -103,7 +109,7 @@ const LevelDefinition* ReadLevel(const std::string& file, Storage* storage) {
   struct Cache {
     std::map<std::string, std::optional<LevelDefinition>> defs;
   };
-  Cache& cache = Engine::current().Asset<Cache>("content.galleryLevels", [] { return new Cache(); });
+  Cache& cache = Engine::current().Store<Cache>();
   const std::string key = (storage ? "data:" : "assets:") + file;
   // The player's own pictures may change between openings: those are read again each time.
   if (auto it = cache.defs.find(key); it != cache.defs.end() && !storage) return it->second ? &*it->second : nullptr;
@@ -138,20 +144,22 @@ std::vector<GalleryCategory> GalleryCategories() {
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
       defs.push_back(*def);
-      cat.items.push_back({p->path(), p->title, {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
+      cat.items.push_back({p->path(), AsTitle(p->title), {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
     }
     out.push_back(std::move(cat));
   }
   GalleryCategory own;
   own.title = "YOURS";
-  own.emptyText = "no pictures of your own yet: YOUR PICTURES on the menu makes one";
+  own.emptyText = Engine::current().photoPicker() ? "no pictures of your own yet: NEW makes one of a photo"
+                                                  : "no pictures of your own yet: bramblequay import PICTURE";
+  own.own = true;
   for (const std::string& name : ImportedLevelNames()) {
     const LevelDefinition* def =
         ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
     if (!def) continue;
     defs.push_back(*def);
     const std::string path = std::string(kImportedFolder) + "/" + name;
-    own.items.push_back({path, name, {}, {}, record.IsFinished(path), BestTime(record, path)});
+    own.items.push_back({path, AsTitle(name), {}, {}, record.IsFinished(path), BestTime(record, path)});
   }
   out.push_back(std::move(own));
   // Drawn again only when the pictures changed (a new picture of your own): the menu asks at every start.
@@ -159,7 +167,7 @@ std::vector<GalleryCategory> GalleryCategories() {
     std::string key;
     std::vector<std::pair<Rect, Rect>> uvs;
   };
-  Drawn& drawn = Engine::current().Asset<Drawn>("content.galleryDrawn", [] { return new Drawn(); });
+  Drawn& drawn = Engine::current().Store<Drawn>();
   std::string key;
   for (const GalleryCategory& c : out)
     for (const GalleryItem& item : c.items) key += item.path + "\n";
@@ -257,10 +265,65 @@ class DailyCard : public Behaviour {
       return;
     }
     Resources::Unload(path);
-    GameManager::chosenPicture() = path;
+    PlayedPicture::Current().chosen = path;
     SceneManager::LoadScene("Main");
   }
 };
+}  // namespace
+
+namespace {
+
+void BuildMovePanel(MenuPanel& menu, Transform& menuPanel, Transform& galleryFoot) {
+  namespace At = UiLayout::Move;
+  const Color button = Color::FromBytes(70, 96, 160);
+  GameObject& panel = Element("MovePanel", menuPanel, UiLayout::kOverlay);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  MovePanel& move = menuPanel.gameObject().AddComponent<MovePanel>();
+  move.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  Label(panel.transform(), "Title", At::kTitle, "MOVE");
+  move.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  Ref<MovePanel> self = &move;
+  Pill(panel.transform(), "MoveOut", At::kMoveOut, button, "MOVE TO ANOTHER DEVICE").onClick.AddListener([self] {
+    if (self) self->Move();
+  });
+  Pill(panel.transform(), "MoveIn", At::kMoveIn, button, "RESTORE").onClick.AddListener([self] {
+    if (self) self->Restore();
+  });
+  Button& confirm = Pill(panel.transform(), "ConfirmRestore", At::kConfirm, Legibility::kNextButton, "RESTORE NOW");
+  confirm.onClick.AddListener([self] {
+    if (self) self->Confirm();
+  });
+  move.confirmButton = &confirm.gameObject();
+  Pill(panel.transform(), "CloseMove", At::kBack, Color::FromBytes(96, 110, 128), "BACK").onClick.AddListener([self] {
+    if (self) self->Close();
+  });
+  panel.SetActive(false);
+  Pill(galleryFoot, "MoveButton", UiLayout::Gallery::kMove, button, "MOVE").onClick.AddListener([self] {
+    if (self) self->Open();
+  });
+
+  move.makeBackup = [](std::string& name, std::string& bytes, std::string& why) {
+    Backup backup;
+    if (!CollectBackup(backup, why)) return false;
+    bytes = EncodeBackup(backup, why);
+    name = "bramblequay-" + DayDate(DayNumber(Engine::current().clock().UnixMillis())) + ".backup";
+    return why.empty();
+  };
+  move.planRestore = [](const std::string& bytes, std::vector<std::string>& changes, std::string& why) {
+    Backup backup;
+    RestorePlan plan;
+    if (!DecodeBackup(bytes, backup, why) || !PlanRestore(backup, plan, why)) return false;
+    changes = plan.changes;
+    return true;
+  };
+  move.restore = [](const std::string& bytes, std::string& why) {
+    Backup backup;
+    RestorePlan plan;
+    return DecodeBackup(bytes, backup, why) && PlanRestore(backup, plan, why) && ApplyRestore(plan, why);
+  };
+}
+
 }  // namespace
 
 void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y) {
@@ -288,12 +351,69 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   Text& credit = Label(foot.transform(), "Credit", At::kCredit, kLibraryCredit);
   credit.color = Color::FromBytes(170, 178, 196);
   Ref<Gallery> g = &gallery;
-  Pill(foot.transform(), "CloseGallery", At::kBack, Color::FromBytes(96, 110, 128), "BACK")
-      .onClick.AddListener([g] {
-        if (g) g->Close();
+  Button& closeButton = Pill(foot.transform(), "CloseGallery", At::kBack, Color::FromBytes(96, 110, 128), "BACK");
+  closeButton.onClick.AddListener([g] {
+    if (g) g->Close();
+  });
+  gallery.backButton = &closeButton.gameObject();
+  // The player's own tab: NEW (the photo picker, through the chooser that takes the photo in),
+  // and the question before a delete.
+  Ref<PictureChooser> chooser = menu.chooser;
+  Button& newButton = Pill(foot.transform(), "NewInGallery", At::kNew, button, "NEW");
+  newButton.onClick.AddListener([chooser] {
+    if (chooser) chooser->New();
+  });
+  gallery.newButton = &newButton.gameObject();
+  gallery.makeNew = [chooser] {
+    if (chooser) chooser->New();
+  };
+  if (menu.chooser)
+    menu.chooser->sayElsewhere = [g](const std::string& line) {
+      if (!g || !g->isOpen()) return false;
+      g->Say(line);
+      return true;
+    };
+  GameObject& confirm = Element("Confirm", foot.transform(), UiLayout::kOverlay);
+  gallery.confirmRow = &confirm;
+  gallery.confirmTxt = &Label(confirm.transform(), "Question", At::kConfirm, "");
+  Pill(confirm.transform(), "ConfirmDelete", At::kYes, Legibility::kRetryButton, "YES").onClick.AddListener([g] {
+    if (g) g->ConfirmDelete(true);
+  });
+  Pill(confirm.transform(), "KeepPicture", At::kNo, Color::FromBytes(96, 110, 128), "NO").onClick.AddListener([g] {
+    if (g) g->ConfirmDelete(false);
+  });
+  confirm.SetActive(false);
+  gallery.newButton->SetActive(false);
+  gallery.deletePicture = [](const std::string& path, std::string& why) {
+    const std::string prefix = std::string(kImportedFolder) + "/";
+    const std::string name = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : std::string();
+    // Only a plain level name of the player's own folder: nothing else is ever removed.
+    const std::vector<std::string> own = ImportedLevelNames();
+    if (std::find(own.begin(), own.end(), name) == own.end()) {
+      why = "not a picture of your own";
+      return false;
+    }
+    const FileResult r = Engine::current().storage().Remove(std::string(kImportedLevelsFolder) + "/" + name + ".txt");
+    if (!r) {
+      why = "cannot delete " + name + ": " + Files::Reason(r);
+      return false;
+    }
+    return true;
+  };
+  // YOUR PICTURES on the menu opens this tab; with none yet and a photo picker, the photos too.
+  if (menu.chooser && menu.chooser->openButton)
+    if (auto* open = menu.chooser->openButton->GetComponent<Button>())
+      open->onClick.AddListener([g, chooser] {
+        if (!g) return;
+        g->OpenYours();
+        const auto& cats = g->categories();
+        const bool none = std::none_of(cats.begin(), cats.end(), [](const GalleryCategory& c) { return c.own && !c.items.empty(); });
+        if (none && chooser && Engine::current().photoPicker()) chooser->New();
       });
   panel.SetActive(false);
   menu.overlays.emplace_back(&panel);
+  // Where the device can hand files out and in (a browser), MOVE carries the player's progress.
+  if (Engine::current().deviceFiles()) BuildMovePanel(menu, menuPanel, foot.transform());
 
   // The footer's row: PICTURES, and the picture of the day beside it.
   Pill(footer, "GalleryButton", UiLayout::kCentre, {At::kButtonX, y}, At::kButtonSize, button, "PICTURES",
@@ -334,6 +454,10 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
   picture.raycastTarget = false;
   preview.picture = &picture;
   preview.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  preview.fewBeads = kFewImportedBeads;
+  preview.fewBeadsTxt = &Label(panel.transform(), "FewBeads", At::kFewBeads, "");
+  preview.smallDigitsTxt = &Label(panel.transform(), "SmallDigits", At::kSmallDigits, "");
+  preview.fewBeadsTxt->color = preview.smallDigitsTxt->color = Color::FromBytes(255, 200, 90);
   Ref<ImportPreview> self = &preview;
   const char* sizes[] = {"SMALL", "MEDIUM", "LARGE"};
   const char* names[] = {"SmallPicture", "MediumPicture", "LargePicture"};
@@ -381,6 +505,23 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
     out.uv = FillThumbnails(Atlases::Get(kPreviewAtlas), {def}, 320).front().first;
     out.info = std::to_string(made.columns) + " x " + std::to_string(made.rows) + " beads, " +
                std::to_string(made.beads) + " beads in " + std::to_string(made.groups.size()) + " colours";
+    return true;
+  };
+  preview.fit = [](const PickedPhoto& photo, int width, int colours, ImportPreview::Fit& out) {
+    PictureSettings settings;
+    settings.width = width;
+    settings.colours = colours;
+    settings.name = "preview";
+    ImportedPicture made;
+    std::string why;
+    if (!ImportPicture({photo.width, photo.height, photo.rgba.data()}, settings, made, why)) return false;
+    out.beads = made.beads;
+    const float screenHeight = static_cast<float>(Engine::current().screen.height);
+    const Stage* stage = Stage::Find();
+    out.digits = stage ? BeadScale::DigitPixels(BeadScale::Spacing(made.columns, made.rows), stage->PicturePixelsPerUnitWhilePlaying(made.columns, made.rows, static_cast<int>(made.groups.size())),
+                                         screenHeight)
+                       : 0;
+    out.readable = LabelLayout::ReadableDigitPixels(screenHeight);
     return true;
   };
   preview.make = [](const PickedPhoto& photo, int width, int colours, std::string& name, std::string& why) {

@@ -1,8 +1,10 @@
 #include "content/library.h"
 
+#include <cctype>
+
 #include "content/assets.h"
 #include "content/level_template.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "game/gallery_record.h"
 #include "platform/asset_source.h"
 #include "platform/clock.h"
@@ -23,6 +25,18 @@ const LibraryPicture* Library::Find(const std::string& path) const {
   for (const LibraryPicture& p : pictures)
     if (p.path() == path) return &p;
   return nullptr;
+}
+
+std::string PictureTitle(const std::string& path) {
+  const LibraryPicture* p = IsLibraryPath(path) ? LibraryAsset().Find(path) : nullptr;
+  return AsTitle(p && !p->title.empty() ? p->title : path.substr(path.rfind('/') + 1));
+}
+
+std::string AsTitle(std::string words) {
+  for (char& c : words)
+    if (c == '-' || c == '_') c = ' ';
+  if (!words.empty()) words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+  return words;
 }
 
 bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Library& out, std::string& error) {
@@ -62,14 +76,15 @@ bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Lib
 }
 
 const Library& LibraryAsset() {
-  return Engine::current().Asset<Library>("content.library", [] {
-    auto* lib = new Library();
+  return Engine::current().Store<Library>([] {
+    Library held;
+    Library* lib = &held;
     const AssetSource& assets = Engine::current().assetSource();
     const std::string name = std::string(kLibraryFolder) + "/index.json";
     std::string text, why;
     if (FileResult r = assets.Read(name, text); !r) lib->error = r.error;
     else if (!ParseLibraryIndex(text, assets.PathOf(name), *lib, why)) lib->error = why;
-    return lib;
+    return held;
   });
 }
 

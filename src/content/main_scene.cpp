@@ -1,20 +1,22 @@
 #include "content/main_scene.h"
 
 #include <cmath>
+#include <optional>
 
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
 #include "content/assets.h"
 #include "content/gallery_content.h"
 #include "content/imported_levels.h"
-#include "content/layout.h"
+#include "stage/label_layout.h"
+#include "stage/layout.h"
 #include "content/library.h"
-#include "content/legibility.h"
+#include "stage/legibility.h"
 #include "content/level_template.h"
 #include "content/sounds.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "content/ui_element.h"
-#include "content/ui_layout.h"
+#include "stage/ui_layout.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
@@ -38,12 +40,14 @@
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
 #include "ui/finish_replay.h"
+#include "ui/gallery.h"
 #include "ui/mute_toggle.h"
 #include "ui/picture_chooser.h"
 #include "ui/save_notice.h"
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -239,6 +243,7 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
     // stand on the box, not on the part that grows while the character is in
     // it: the pulse is the box's, and the label keeps its place and size.
     GameObject& canvas = WorldCanvas("Labels", g.transform(), UiLayout::BoxLabel::kCanvas);
+    canvas.AddComponent<CanvasGroup>();  // the stage fades it while the character stands in the box
     GameObject* el;
     Element(el, "Border", canvas.transform(), UiLayout::BoxLabel::kBorder);
     Image& border = el->AddComponent<Image>();
@@ -379,7 +384,7 @@ GameObject& PlusOneTemplate() {
   struct Shared {
     Ref<GameObject> t;
   };
-  Shared& shared = Engine::current().Asset<Shared>("content.plusOne", [] { return new Shared(); });
+  Shared& shared = Engine::current().Store<Shared>();
   if (shared.t) return *shared.t;
   GameObject& plusTpl = CreateTemplate("PlusOne");
   plusTpl.layer = Layers::UI;
@@ -434,7 +439,7 @@ void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
       wire(ButtonWithLabel(row, "NewPicture", At::kNew, "NEW", button), [](PictureChooser& c) { c.New(); });
   wire(ButtonWithLabel(row, "ClosePictures", At::kBack, "BACK", Color::FromBytes(96, 110, 128)),
        [](PictureChooser& c) { c.Close(); });
-  wire(open, [](PictureChooser& c) { c.Open(); });
+  // YOUR PICTURES opens the gallery's own tab (wired with the gallery).
   chooser.listPictures = [] {
     std::vector<std::string> names;
     const std::string prefix = std::string(kImportedFolder) + "/";
@@ -488,6 +493,7 @@ GameObject& BuildHud(Built& b, UIManager& ui, Transform& ct) {
   b.hudBar = &BandAt(bar, "TopBar", h, true, At::kTopBar);
   PlateOf(*bar);
   ui.levelTxt = &Label(h, "Level", At::kLevel, "LEVEL 1");
+  ui.legibleTextPixels = [] { return LabelLayout::MinTextPixels(static_cast<float>(Engine::current().screen.height)); };
   Picture(h, "CoinIcon", At::kCoinIcon, Color::FromBytes(255, 196, 38), "disc");
   ui.coinsTxt = &Label(h, "Coins", At::kCoins, "0000");
   ui.cashTarget = Picture(h, "CashTarget", At::kCashTarget, Color::clear()).gameObject().GetComponent<RectTransform>();
@@ -532,6 +538,21 @@ void BuildMenu(Built& b, Transform& ct) {
   BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), At::kGalleryRowY);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
   BuildLinkPreview(*menu, m.transform());
+  // Held sideways, the footer's rows stand in one.
+  menu->footer = b.menuFooter;
+  menu->uprightFooter = At::kFooter.height;
+  menu->sidewaysFooter = At::kSidewaysFooter;
+  menu->sidewaysWidth = At::kSidewaysWidth;
+  Transform& rows = *footer->transform().Find("MenuRows");
+  auto place = [&](Transform* t, float x, std::optional<Vector2> size = std::nullopt) {
+    auto* rt = t ? t->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (rt) menu->placings.push_back({rt, rt->anchoredPosition, {x, 0}, rt->sizeDelta, size.value_or(rt->sizeDelta)});
+  };
+  place(rows.Find("GalleryButton"), At::kSidewaysGallery);
+  place(rows.Find("DailyButton"), At::kSidewaysDaily);
+  place(rows.Find("Tap"), At::kSidewaysTap, At::kSidewaysTapSize);
+  place(footer->transform().Find("PicturesButton"), At::kSidewaysOpen);
+  menu->PlaceFooter();
 }
 
 // Level complete: the title, the coins earned and a compliment in the header;
@@ -551,6 +572,9 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
   b.complimentTxt = &Label(fh->transform(), "Compliment", At::kCompliment, "");
   GameObject* ff;
   b.finishFooter = &BandAt(ff, "Footer", lc.transform(), false, At::kFooter);
+  // Behind the buttons, opaque: nothing of the play area shows between them.
+  PlateOf(*ff);
+  ff->GetComponent<Image>()->color.a = 1;
   // The buttons are the screen's own children (the bot and the test hook find them there), side
   // by side in the footer band.
   Button& next = ButtonWithLabel(lc.transform(), "NextButton", At::kNext, "NEXT", Legibility::kNextButton);
@@ -560,8 +584,12 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
   SavePicture& save = keep.gameObject().AddComponent<SavePicture>();
   save.replay = &replay;
   save.label = keep.transform().Find("Text")->gameObject().GetComponent<Text>();
-  save.above = b.finishHeader;
-  save.below = b.finishFooter;
+  save.keptTxt = b.complimentTxt;
+  save.ground = Legibility::kMat;
+  save.settled = [] {
+    Stage* stage = Stage::Find();
+    return !stage || stage->CoinsSettled();
+  };
   OnClick(keep, save, [](SavePicture& s) { s.Save(); });
 }
 
@@ -626,6 +654,8 @@ void BuildUI(Built& b) {
   GameObject* stick;
   Filling(stick, "Joystick", ct);
   b.joystick = &stick->AddComponent<Joystick>();
+  // A drag on the gallery scrolls it: the stick is hidden while it is open.
+  for (Gallery* g : ct.gameObject().GetComponentsInChildren<Gallery>(true)) g->stick = b.joystick;
   b.ui = &ui;
 }
 
@@ -647,8 +677,12 @@ Tutorial& BuildTutorial(Built& b) {
 }  // namespace
 
 BallPoolObject& BallPoolAsset() {
-  return Engine::current().Asset<BallPoolObject>("content.ballPool", [] {
-    auto* pool = new BallPoolObject();
+  struct Pool {
+    BallPoolObject pool;
+  };
+  return Engine::current().Store<Pool>([] {
+    Pool held;
+    BallPoolObject* pool = &held.pool;
     GameObject& split = CreateTemplate("BallSplit");
     Mesh(split, "ball", Color::white(), Vector3::one() * 0.3f);
     GameObject& ball = CreateTemplate("Ball");
@@ -659,8 +693,8 @@ BallPoolObject& BallPoolAsset() {
     b.shapeTemplate = &BallShapeTemplate();
     pool->ballTemplate = &ball;
     pool->quantity = kBallPoolQuantity;
-    return pool;
-  });
+    return held;
+  }).pool;
 }
 
 const BeedMapSortObject& CatalogueAsset(std::string* error) {
@@ -668,10 +702,9 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
     BeedMapSortObject catalogue;
     std::string error;
   };
-  Holder& h = Engine::current().Asset<Holder>("content.catalogue", [] {
-    auto* holder = new Holder();
-    if (!LoadCatalogue(Engine::current().assetSource(), holder->catalogue, holder->error))
-      holder->catalogue = {};
+  Holder& h = Engine::current().Store<Holder>([] {
+    Holder holder;
+    if (!LoadCatalogue(Engine::current().assetSource(), holder.catalogue, holder.error)) holder.catalogue = {};
     return holder;
   });
   if (error) *error = h.error;
@@ -679,7 +712,7 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
 }
 
 StartupSettings& Startup() {
-  return Engine::current().Asset<StartupSettings>("content.startup", [] { return new StartupSettings(); });
+  return Engine::current().Store<StartupSettings>();
 }
 
 static void BuildMain() {
@@ -742,7 +775,8 @@ void RegisterContent() {
   Resources::RegisterLoader("Levels", [](const std::string& name, std::string& error) { return LoadLevelTemplate(name, error); });
   Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
   Resources::RegisterLoader(kLibraryFolder, LoadLibraryLevelTemplate);
-  GameManager::pictureFinished() = RecordPictureFinished;
+  PlayedPicture::Current().finished = RecordPictureFinished;
+  PlayedPicture::Current().title = PictureTitle;
 }
 
 }  // namespace bq

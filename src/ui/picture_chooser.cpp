@@ -7,6 +7,7 @@
 #include "platform/photo_picker.h"
 #include "platform/resources.h"
 #include "ui/ui_manager.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -61,19 +62,21 @@ void PictureChooser::Update() {
   if (!picker) return;
   std::optional<PickedPhoto> photo = picker->Take();
   if (!photo) return;
+  if (previewPhoto && previewPhoto(*photo)) return;
+  std::string name, why = "this game cannot make pictures here";
+  if (importPhoto && importPhoto(*photo, name, why)) {
+    PlayNamed(name);
+    return;
+  }
+  message_ = why;
+  if (sayElsewhere && sayElsewhere(why)) return;
   if (!isOpen()) {
     SetShown(row, true);
     SetShown(openButton, false);
     SetShown(tapPrompt, false);
   }
-  if (previewPhoto && previewPhoto(*photo)) return;
-  std::string name, why = "this game cannot make pictures here";
-  if (importPhoto && importPhoto(*photo, name, why)) {
-    PlayNamed(name);
-  } else {
-    if (listPictures) pictures_ = listPictures();
-    Say(why);
-  }
+  if (listPictures) pictures_ = listPictures();
+  Say(why);
 }
 
 void PictureChooser::Open() {
@@ -157,7 +160,7 @@ bool PictureChooser::PreviewNamed(const std::string& name) {
     return false;
   }
   Resources::Unload(path);
-  GameManager::previewPicture() = name;
+  PlayedPicture::Current().preview = name;
   SceneManager::LoadScene("Main");
   return true;
 }
@@ -168,7 +171,7 @@ void PictureChooser::PlayNamed(const std::string& name) {
   std::string why;
   if (!Resources::Load(path, why)) return Say(why);
   Resources::Unload(path);
-  GameManager::chosenPicture() = name;
+  PlayedPicture::Current().chosen = name;
   SceneManager::LoadScene("Main");
 }
 

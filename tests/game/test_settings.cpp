@@ -23,10 +23,12 @@ std::string Read(const std::string& path) {
 TEST(SettingsFile, RoundTripsThroughTheDataFolderBesideTheSave) {
   TempDataFolder data;
   Engine first;
+  Engine::Scope inFirst(first);
   data.Use();
   EXPECT_EQ(GameSettings::filePath(), data.dir + "/settings.json");
   for (Settings want : {Settings{}, Settings{true, false}, Settings{false, true}, Settings{true, true}}) {
     Engine engine;
+    Engine::Scope in(engine);
     data.Use();
     GameSettings::Current() = want;
     ASSERT_TRUE(GameSettings::Save());

@@ -270,15 +270,15 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   await tapButton('PicturesButton');
   await p.waitForTimeout(300);
   const row = await state();
-  check(row.message === '', `the chooser says "${row.message}" instead of showing the picture`);
+  check(row.message === '', `the gallery says "${row.message}" instead of showing the picture`);
   chooser = p.waitForEvent('filechooser', { timeout: 10000 });
-  await tapButton('NewPicture');
+  await tapButton('NewInGallery');
   await (await chooser).setFiles({ name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('just some text\n') });
   await p.waitForFunction(() => Module.bqState().message !== '', null, { timeout: 20000 });
   const refused = await state();
   check(/not a picture/.test(refused.message) && !refused.started, `a text file gave ${JSON.stringify(refused)}`);
   check(JSON.stringify(await levels()) === '["heart.txt"]', `after the text file the levels folder holds ${JSON.stringify(await levels())}`);
-  await tapButton('PlayPicture');
+  await tapButton('heart');  // its thumbnail on the YOURS tab
   await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
   await ctx.close();
 });
@@ -342,6 +342,47 @@ await test('a share link opens its picture, which KEEP keeps', async () => {
   await p.waitForTimeout(1500);
   check(!(await p.evaluate(() => Module.bqButton('PlayLink'))), 'a reload offers the link again');
   await ctx.close();
+});
+
+// MOVE carries progress from one browser to another: the backup is handed out as a file (a
+// download where the browser has no share sheet for files), the other browser's RESTORE says
+// what it will change, and RESTORE NOW merges it and starts the game afresh.
+await test('a backup carried from one browser profile to another restores its progress', async () => {
+  const tap = async (p, name) => {
+    await p.waitForFunction((n) => Module.bqButton(n), name, { timeout: 10000 });
+    const at = await p.evaluate((n) => Module.bqButton(n), name);
+    await p.touchscreen.tap(at.x, at.y);
+  };
+  const from = await browser.newContext({ ...phone, acceptDownloads: true });
+  let p = await openGame(from, server.url);
+  await p.waitForTimeout(1500);
+  await p.evaluate(() => FS.writeFile('/data/bramblequay.dat', '{"level":4,"coins":300.0}'));
+  await tap(p, 'GalleryButton');
+  await tap(p, 'MoveButton');
+  const download = p.waitForEvent('download', { timeout: 10000 });
+  await tap(p, 'MoveOut');
+  const file = await (await download).path();
+  const bytes = fs.readFileSync(file);
+  check(bytes.toString().startsWith('bramblequay backup 1\n'), `the file offered starts ${JSON.stringify(bytes.subarray(0, 30).toString())}`);
+  await from.close();
+
+  const to = await browser.newContext({ ...phone });
+  p = await openGame(to, server.url);
+  await p.waitForTimeout(1500);
+  await tap(p, 'GalleryButton');
+  await tap(p, 'MoveButton');
+  const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await tap(p, 'MoveIn');
+  await (await chooser).setFiles({ name: 'progress.backup', mimeType: 'application/octet-stream', buffer: bytes });
+  await p.waitForFunction(() => Module.bqButton('ConfirmRestore'), null, { timeout: 10000 });
+  await shot(p, 'screenshot-web-move.png');
+  const reloaded = p.waitForEvent('load', { timeout: 20000 });
+  await tap(p, 'ConfirmRestore');
+  await reloaded;
+  await p.waitForFunction(() => window.bqFirstFrame !== undefined, null, { timeout: 30000 });
+  const save = await saved(p);
+  check(save && save.level === 4 && save.coins === 300, `after the restore the save is ${JSON.stringify(save)}`);
+  await to.close();
 });
 
 // The records the page keeps in IndexedDB (web/pre.js): path -> text.

@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/render/gl_util.h"
-#include "content/legibility.h"
-#include "picture/group_shape.h"
+#include "app/ui_font.h"
+#include "content/assets.h"
+#include "stage/legibility.h"
 #include "platform/image_atlas.h"
 #include "platform/joystick.h"
 #include "platform/render.h"
@@ -21,7 +24,6 @@ namespace bq::gfx {
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Rasterised sizes (pixels); text is drawn from the nearest one at or above
 // its size, scaled down, so large titles stay sharp.
 constexpr float kFontSizes[] = {12, 17, 24, 34, 48, 68, 96, 132};
@@ -222,33 +224,33 @@ void UiPainter::CreateContext() {
 
 void UiPainter::LoadFonts() {
   ImGuiIO& io = ImGui::GetIO();
-  // Latin-1 and the groups' shapes, nothing more: the atlas stays small.
-  // The atlas keeps reading the ranges, so they live as long as the program.
-  static const ImVector<ImWchar> glyphRanges = [&io] {
-    ImFontGlyphRangesBuilder ranges;
-    ranges.AddRanges(io.Fonts->GetGlyphRangesDefault());
-    for (int id = 1; id <= GroupShape::kCount; ++id) {
-      std::string_view glyph = GroupShape::Glyph(id);
-      ranges.AddText(glyph.data(), glyph.data() + glyph.size());
-    }
+  // The code points the font holds (app/ui_font.h), nothing more: the atlas
+  // stays small. The atlas keeps reading the ranges, so they live as long as
+  // the program.
+  static const ImVector<ImWchar> glyphRanges = [] {
     ImVector<ImWchar> built;
-    ranges.BuildRanges(&built);
+    for (auto [first, last] : UiFont::Ranges()) {
+      built.push_back(static_cast<ImWchar>(first));
+      built.push_back(static_cast<ImWchar>(last));
+    }
+    built.push_back(0);
     return built;
   }();
+  const std::string fontFile = Assets::Dir() + "/" + UiFont::kFile;
   std::error_code ec;
-  if (std::filesystem::exists(kFontFile, ec)) {
+  if (std::filesystem::exists(fontFile, ec)) {
     for (float size : kFontSizes) {
       ImFontConfig cfg;
       cfg.OversampleH = size < 30 ? 2 : 1;
       cfg.OversampleV = 1;
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &cfg, glyphRanges.Data)) {
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &cfg, glyphRanges.Data)) {
         fonts_.push_back(f);
         fontSizes_.push_back(size);
       }
     }
   }
   if (fonts_.empty()) {
-    warning_ = std::string("font ") + kFontFile + " not found (install fonts-dejavu-core); using ImGui's own";
+    warning_ = "font " + fontFile + " not found (restore it, or run scripts/make-font); using ImGui's own";
     fonts_.push_back(io.Fonts->AddFontDefault());
     fontSizes_.push_back(13);
   }
@@ -256,21 +258,19 @@ void UiPainter::LoadFonts() {
 
 namespace {
 // Paints a sprite into the atlas's rectangle `id` (`size` texels across and a
-// texel of margin on each side, against bleeding): white, with the coverage
-// `coverage(x, y)` of each texel (0..1, texels from the margin's corner) in
-// alpha. Its UVs, without the margin; none when the rectangle was not packed.
+// texel of margin on each side, against bleeding): the coverage `coverage(x, y)`
+// of each texel (0..1, texels from the margin's corner), one byte a texel, as
+// the atlas is built (white where it is drawn). Its UVs, without the margin;
+// none when the rectangle was not packed.
 template <class Coverage>
 std::optional<LabelAtlas::Sprite> PaintSprite(ImFontAtlas& atlas, unsigned char* pixels, int width, int id, int size,
                                               Coverage coverage) {
   const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(id);
   if (!r || !r->IsPacked()) return std::nullopt;
   for (int y = 0; y < size + 2; ++y)
-    for (int x = 0; x < size + 2; ++x) {
-      unsigned char* p =
-          pixels + (static_cast<size_t>(r->Y + y) * static_cast<size_t>(width) + static_cast<size_t>(r->X + x)) * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(x, y)) * 255));
-    }
+    for (int x = 0; x < size + 2; ++x)
+      pixels[static_cast<size_t>(r->Y + y) * static_cast<size_t>(width) + static_cast<size_t>(r->X + x)] =
+          static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(x, y)) * 255));
   ImVec2 uv0, uv1;
   ImFontAtlasCustomRect inner = *r;
   inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
@@ -288,7 +288,10 @@ void UiPainter::PaintSprites() {
   const int lockRect = fonts.AddCustomRectRegular(kLockSize + 2, kLockSize + 2);
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  fonts.GetTexDataAsRGBA32(&pixels, &w, &h);
+  // Everything in the atlas is white with its coverage in alpha, so it is
+  // built as coverage alone and widened to RGBA a strip at a time on upload:
+  // the whole RGBA copy would be four times the atlas in memory at once.
+  fonts.GetTexDataAsAlpha8(&pixels, &w, &h);
   for (auto [id, size] : discRects) {
     const float c = static_cast<float>(size + 2) * 0.5f, radius = static_cast<float>(size) * 0.5f;
     auto disc = [c, radius](int x, int y) {
@@ -329,7 +332,21 @@ void UiPainter::UploadFontAtlas(const unsigned char* pixels, int width, int heig
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  {
+    constexpr int kStrip = 64;  // rows
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * kStrip * 4);
+    for (int y0 = 0; y0 < height; y0 += kStrip) {
+      const int rows = std::min(kStrip, height - y0);
+      const unsigned char* from = pixels + static_cast<size_t>(y0) * static_cast<size_t>(width);
+      for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(rows); i < n; ++i) {
+        unsigned char* t = &rgba[i * 4];
+        t[0] = t[1] = t[2] = 255;
+        t[3] = from[i];
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+  }
   ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
   fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   fonts.ClearTexData();

@@ -10,8 +10,8 @@
 #include <numeric>
 
 #include "app/render/gl_util.h"
-#include "content/label_layout.h"
-#include "content/legibility.h"
+#include "stage/label_layout.h"
+#include "stage/legibility.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -32,7 +32,7 @@ constexpr float kRelayoutGrowth = 1.25f, kUnseenMargin = 1.6f;
 // Modes of a quad: sized with its whole label, with the world, or as a bead's number.
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
-// Sized per vertex by the rules of content/label_layout.h, which the shader
+// Sized per vertex by the rules of stage/label_layout.h, which the shader
 // is given as source (ShaderRules) before this body.
 const char* kVs = R"(
 layout(location = 0) in vec4 aAnchor;
@@ -301,6 +301,7 @@ struct WorldLabels::Parts {
 struct WorldLabels::Maker {
   Label& label;
   const LabelAtlas& atlas;
+  Color board;  // what a dimmed disc is drawn over
   Quad base;
   std::vector<Glyph> glyphs;
 
@@ -347,7 +348,7 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
 
   const float H = static_cast<float>(view.height);
   const float ppu = PixelsPerUnit(parts.anchorWorld, view);
-  Maker make{label, atlas, {}, {}};
+  Maker make{label, atlas, Legibility::Board(), {}, {}};
   Quad& base = make.base;
   base.anchor[0] = parts.anchorWorld.x, base.anchor[1] = parts.anchorWorld.y, base.anchor[2] = parts.anchorWorld.z;
   base.anchor[3] = bead ? parts.reach : -1.0f;
@@ -439,13 +440,13 @@ void WorldLabels::AddImage(Maker& make, const Element& el, const MeshRenderer* b
   const LabelAtlas& atlas = make.atlas;
   const float pixels = std::max(el.size.x, el.size.y) * pixelsPerUnit;
   if (bead && img.sprite == "disc") {
-    Color disc = Legibility::BeadLabelColours(bead->material.color, img.color).disc;
+    Color disc = Legibility::BeadLabelColours(bead->material.color, img.color, make.board).disc;
     bool lit = img.color.a >= 0.99f;
     if (!lit) make.label.dim = true;
     // The chosen colour's beads: a ring of the group's own colour, within the bead.
     if (lit && highlight_)
       make.Sprite(DiscFor(atlas, pixels * 1.08f), el.centre, el.size * 1.08f,
-                  Legibility::Over(bead->material.color, Legibility::kMat), el.alpha, 1);
+                  Legibility::Over(bead->material.color, make.board), el.alpha, 1);
     make.Sprite(DiscFor(atlas, pixels), el.centre, el.size, disc, el.alpha, 1);
   } else if (img.sprite == "disc") {
     make.Sprite(DiscFor(atlas, pixels), el.centre, el.size, img.color, el.alpha, fill);
@@ -464,7 +465,7 @@ void WorldLabels::AddBeadText(Maker& make, const Element& el, const MeshRenderer
   auto& t = static_cast<const Text&>(*el.graphic);
   if (t.text.empty()) return;
   const float fontUnits = el.fontUnits;
-  const Legibility::BeadLabel colours = Legibility::BeadLabelColours(bead.material.color, discColour);
+  const Legibility::BeadLabel colours = Legibility::BeadLabelColours(bead.material.color, discColour, make.board);
   if (el.under) {
     // The group's shape in the disc's place: drawn as the disc would be,
     // outlined in the number's colour to tell it from the mat.

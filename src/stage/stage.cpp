@@ -1,16 +1,20 @@
-#include "content/stage.h"
+#include "stage/stage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "content/label_layout.h"
-#include "content/layout.h"
-#include "content/ui_layout.h"
+#include "stage/bead_scale.h"
+#include "stage/label_layout.h"
+#include "stage/layout.h"
+#include "stage/legibility.h"
+#include "stage/ui_layout.h"
 #include "game/game_manager.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
+#include "picture/beed.h"
 #include "picture/box.h"
+#include "picture/group.h"
 #include "picture/level.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -102,11 +106,36 @@ void Stage::MeasurePicture() {
     Vector3 pad{pitch * 0.6f, 0, pitch * 0.6f};
     pictureMin_ = pictureMin_ - pad, pictureMax_ = pictureMax_ + pad;
   }
+  // The board under the beads, chosen against this picture's colours.
+  std::vector<Color> palette;
+  if (Level* level = GameManager::Level())
+    for (const auto& g : level->orderedGroup)
+      if (g) palette.push_back(g->color);
+  const Color board = Legibility::BoardColour(palette);
+  Legibility::SetBoard(board);
+  if (pictureZone)
+    if (Transform* mat = pictureZone->Find("Mat"))
+      if (auto* r = mat->gameObject().GetComponent<MeshRenderer>()) r->material.color = board;
+  numbers_.clear();
+  if (Level* level = GameManager::Level())
+    for (const Ref<Beed>& b : level->beeds) {
+      if (!b || !b->numberInstance) continue;
+      Transform& label = b->numberInstance->transform();
+      const Transform* disc = label.Find("Disc");
+      const Transform* number = label.Find("Number");
+      const Text* text = number ? number->gameObject().GetComponent<Text>() : nullptr;
+      const RectTransform* rect = disc ? disc->gameObject().GetComponent<RectTransform>() : nullptr;
+      if (!text || !rect) continue;
+      const float units = label.lossyScale().y;
+      numbers_.push_back({disc->position(), text->fontSize * units, rect->sizeDelta.x * units,
+                          LabelLayout::kDigitWidth * static_cast<float>(std::max<size_t>(text->text.size(), 1))});
+    }
   // The picture area as wide as the picture (its depth, and so the place to
   // stand and throw, stays).
   if (any && pictureZone)
     if (auto* zone = pictureZone->gameObject().GetComponent<BoxCollider>()) {
-      float width = std::clamp(pictureMax_.x - pictureMin_.x + 1.6f, 8.0f, zone->size.x);
+      if (builtZoneWidth_ <= 0) builtZoneWidth_ = zone->size.x;
+      float width = std::clamp(pictureMax_.x - pictureMin_.x + 1.6f, 8.0f, builtZoneWidth_);
       zone->size.x = width;
       if (Transform* mat = pictureZone->Find("Mat")) {
         Vector3 s = mat->localScale();
@@ -246,6 +275,113 @@ void Stage::BuildWalls() {
 
 void Stage::FixedUpdate() { StopAtLevelEnd(); }
 
+bool Stage::OnPicture() const {
+  if (!character || !pictureZone || !pictureZone->gameObject().activeInHierarchy()) return false;
+  Vector3 lo, hi;
+  Footprint(*pictureZone, lo, hi);
+  const Vector3 at = character->position();
+  return at.x >= lo.x && at.x <= hi.x && at.z >= lo.z && at.z <= hi.z;
+}
+
+void Stage::Zoom(float factor) {
+  if (factor > 0 && std::isfinite(factor)) zoom_ = std::clamp(zoom_ * factor, 1.0f, std::max(zoomMax, 1.0f));
+}
+
+void Stage::Update() {
+  if (ended_ || GameManager::status() != GameManager::Status::STARTED) {
+    zoom_ = 1;
+    lastTapAt_ = -10;
+    return;
+  }
+  Zoom(Input::zoomDelta());
+  if (Input::GetKeyDown('0')) ResetZoom();
+  // A double tap (two quick taps close together) goes back to the framing.
+  const Vector3 p3 = Input::mousePosition();
+  const Vector2 at{p3.x, p3.y};
+  const float now = Time::unscaledTime();
+  const float near = 0.05f * static_cast<float>(std::max(engine().screen.width, engine().screen.height));
+  if (Input::GetMouseButtonDown(0)) pressAt_ = now, pressPoint_ = at;
+  if (Input::GetMouseButtonUp(0)) {
+    const bool tap = now - pressAt_ < 0.3f && (at - pressPoint_).magnitude() < near;
+    if (tap && now - lastTapAt_ < 0.45f && (at - lastTapPoint_).magnitude() < 2 * near) {
+      ResetZoom();
+      lastTapAt_ = -10;
+    } else {
+      lastTapAt_ = tap ? now : -10;
+      lastTapPoint_ = at;
+    }
+  }
+}
+
+Vector3 Stage::Nearer(Vector3 eye, float pitch, float m) const {
+  const Vector3 f = Framing::Tilt(pitch) * Vector3::forward();
+  if (m <= 1.0001f || f.y > -1e-3f) return eye;
+  // Along the view's axis to the ground, then that far over m, around a centre moved toward the
+  // character by as much as the view shrinks: at the picture's edge the edge stays in view.
+  const float t = -eye.y / f.y;
+  const Vector3 centre = eye + f * t;
+  const Vector3 focus = character ? Flat(character->position()) : centre;
+  return centre + (focus - centre) * (1 - 1 / m) - f * (t / m);
+}
+
+float Stage::SmallestDigit(Vector3 eye, float pitch) const {
+  const Engine::ScreenSize& screen = engine().screen;
+  const float W = static_cast<float>(std::max(screen.width, 1)), H = static_cast<float>(std::max(screen.height, 1));
+  const Quaternion q = Framing::Tilt(pitch);
+  const Vector3 r = q * Vector3::right(), u = q * Vector3::up(), f = q * Vector3::forward();
+  const float tv = std::tan(fov * 0.5f * Mathf::Deg2Rad), th = tv * W / H;
+  const Framing::Window w = FreeWindow();
+  float smallest = 0;
+  for (const BeadNumber& n : numbers_) {
+    const Vector3 d = n.at - eye;
+    const float z = Vector3::Dot(d, f);
+    if (z <= 0) continue;
+    const float sx = (Vector3::Dot(d, r) / (z * th) + 1) * 0.5f, sy = (Vector3::Dot(d, u) / (z * tv) + 1) * 0.5f;
+    if (sx < w.left || sx > w.right || sy < w.bottom || sy > w.top) continue;
+    const float px = LabelLayout::BeadTextSize(H * 0.5f / (tv * z), n.font, n.width, n.disc, H) * LabelLayout::kDigitHeight;
+    smallest = smallest > 0 ? std::min(smallest, px) : px;
+  }
+  return smallest;
+}
+
+Vector3 Stage::CloseUpEye(float& pitch) const {
+  const Engine::ScreenSize& screen = engine().screen;
+  const float aspect = static_cast<float>(std::max(screen.width, 1)) / static_cast<float>(std::max(screen.height, 1));
+  pitch = std::max(closePitch, PlayPitch());
+  std::vector<Vector3> points = PicturePoints();
+  if (character) {
+    const Vector3 feet = Flat(character->position());
+    Framing::AddBox(points, feet - Vector3{kCharacterRadius, 0, kCharacterRadius},
+                    feet + Vector3{kCharacterRadius, kCharacterHeight, kCharacterRadius});
+  }
+  const Vector3 eye = Framing::Fit(points, pitch, fov, aspect, FreeWindow());
+  // Nearer until the smallest digit in view reads (the view then shows part of the picture).
+  float m = 1;
+  for (int i = 0; i < 4 && m < zoomMax; ++i) {
+    const float digit = SmallestDigit(Nearer(eye, pitch, m), pitch);
+    if (digit <= 0 || digit >= closeDigitPixels) break;
+    m = std::min(m * closeDigitPixels / digit * 1.02f, zoomMax);
+  }
+  return Nearer(eye, pitch, m);
+}
+
+void Stage::FadeLabels(float dt) {
+  const Vector3 at = character ? character->position() : Vector3{1e9f, 0, 1e9f};
+  for (auto& b : boxes) {
+    if (!b || !b->gameObject().activeInHierarchy() || !b->numberTxt) continue;
+    Transform* canvas = b->numberTxt->transform().parent();
+    auto* group = canvas ? canvas->gameObject().GetComponent<CanvasGroup>() : nullptr;
+    if (!group) continue;
+    Vector3 lo, hi;
+    Footprint(b->transform(), lo, hi);
+    const bool inside = at.x >= lo.x && at.x <= hi.x && at.z >= lo.z && at.z <= hi.z;
+    // At the end the labels go: the finish's bands and buttons have nothing between them.
+    const float goal = ended_ ? 0.0f : inside ? labelFadeAlpha : 1.0f;
+    const float step = labelFadeRate * std::max(dt, 0.0f);
+    group->alpha = goal < group->alpha ? std::max(goal, group->alpha - step) : std::min(goal, group->alpha + step);
+  }
+}
+
 void Stage::StopAtLevelEnd() {
   // The level has ended once the character's control routine is stopped: from
   // then on it stands still, whatever the stick was doing.
@@ -261,32 +397,51 @@ void Stage::StopAtLevelEnd() {
 }
 
 std::vector<Vector3> Stage::PlayPoints() const {
+  std::vector<BoxPlace> placed;
+  for (auto& b : boxes)
+    if (b && b->gameObject().activeInHierarchy()) placed.push_back({b.get(), {}, 0});
+  Vector3 a, b;
+  const bool picture = pictureZone && pictureZone->gameObject().activeInHierarchy();
+  if (picture) Footprint(*pictureZone, a, b);
+  return PlayPointsOf(placed, picture ? &a : nullptr, &b, groundMin, groundMax);
+}
+
+std::vector<Vector3> Stage::PlayPointsOf(const std::vector<BoxPlace>& placed, const Vector3* pictureLo,
+                                         const Vector3* pictureHi, Vector3 lo, Vector3 hi) const {
   std::vector<Vector3> pts;
-  auto zone = [&](const Transform* z, float top) {
+  auto zone = [&](const Transform* z, float top, Vector3 shift) {
     if (!z || !z->gameObject().activeInHierarchy()) return;
-    Vector3 lo, hi;
-    Footprint(*z, lo, hi);
-    Framing::AddBox(pts, lo, hi + Vector3{0, top, 0});
+    Vector3 a, b;
+    Footprint(*z, a, b);
+    Framing::AddBox(pts, a + shift, b + shift + Vector3{0, top, 0});
   };
-  zone(pictureZone.get(), 0.4f);
-  zone(bin.get(), 1.0f);
+  if (pictureLo) Framing::AddBox(pts, *pictureLo, *pictureHi + Vector3{0, 0.4f, 0});
+  zone(bin.get(), 1.0f, {});
   // A box label is drawn facing the screen around its canvas's point, enlarged as the renderer
   // enlarges it: its edges lie along the camera's right and up.
   const Quaternion tilt = Framing::Tilt(PlayPitch());
   const Vector3 right = tilt * Vector3::right(), up = tilt * Vector3::up();
-  for (auto& b : boxes) {
-    if (!b || !b->gameObject().activeInHierarchy()) continue;
-    zone(&b->transform(), 0.7f * kGrownBox);  // its body, grown
+  // The boosts are those of the framing's view: nearer (the close-up, the player's zoom) a label
+  // needs less, and the framing must not move with it.
+  boosts_.resize(boxes.size(), 1.0f);
+  for (const BoxPlace& p : placed) {
+    zone(&p.box->transform(), 0.7f * kGrownBox, p.shift);  // its body, grown
     namespace L = UiLayout::BoxLabel;
-    const float k = LabelBoost(*b);
-    const Vector3 at = b->transform().TransformPoint(L::kCanvas);
+    float k = p.boost;
+    if (k <= 0) {
+      const auto at = std::find_if(boxes.begin(), boxes.end(), [&](const Ref<Box>& b) { return b.get() == p.box; });
+      const size_t i = static_cast<size_t>(at - boxes.begin());
+      if (i < boosts_.size() && closeness_ <= 0 && zoom_ <= 1) boosts_[i] = LabelBoost(*p.box);
+      k = i < boosts_.size() ? boosts_[i] : LabelBoost(*p.box);
+    }
+    const Vector3 at = p.box->transform().TransformPoint(L::kCanvas) + p.shift;
     const float half = L::kBorder.size.x * 0.5f * k, lock = (L::kLock.pos.x + L::kLock.size.x * 0.5f) * k;
     for (float x : {-half, std::max(half, lock)})
       for (float y : {-half, half}) pts.push_back(at + right * x + up * y);
   }
   // The walled ground, with the character's head where it stands farthest.
-  Framing::AddBox(pts, groundMin, groundMax);
-  Framing::AddBox(pts, {groundMin.x, kCharacterHeight, groundMax.z}, {groundMax.x, kCharacterHeight, groundMax.z});
+  Framing::AddBox(pts, lo, hi);
+  Framing::AddBox(pts, {lo.x, kCharacterHeight, hi.z}, {hi.x, kCharacterHeight, hi.z});
   return pts;
 }
 
@@ -359,6 +514,7 @@ void Stage::Frame(float dt) {
   const Vector3 rigAt = Flat(rig->transform().position());
   const float k = ended_ ? endShare_ : FollowShare();
   mount->SetLocalPosition((rigAt - anchor) * -(1 - k));
+  FadeLabels(dt);
 
   std::vector<Vector3> play = PlayPoints();
   Framing::AddSlack(play, (rig->minLimit - anchor) * k, (rig->maxLimit - anchor) * k);
@@ -392,10 +548,25 @@ void Stage::Frame(float dt) {
     camera->fieldOfView = fov;
     return;
   }
+  // The close-up eases in while the character stands on the picture and out when it leaves; the
+  // player's zoom brings either view nearer.
+  const bool close = GameManager::status() == GameManager::Status::STARTED && OnPicture();
+  closeness_ = std::clamp(closeness_ + (close ? 1.0f : -1.0f) * closeRate * std::max(dt, 0.0f), 0.0f, 1.0f);
+  const float c = closeness_ * closeness_ * (3 - 2 * closeness_);
+  const Vector3 mountAt = mount->position();
+  float pitch = PlayPitch();
+  Vector3 goal = Nearer(mountAt + playLocal, pitch, zoom_);
+  if (c > 0) {
+    float closeAt = pitch;
+    const Vector3 eye = Nearer(CloseUpEye(closeAt), closeAt, zoom_);
+    goal = goal + (eye - goal) * c;
+    pitch += (closeAt - pitch) * c;
+  }
+  const Vector3 goalLocal = goal - mountAt;
   Vector3 p = cam.localPosition();
   float blend = placed_ && !resized ? 1 - std::exp(-kSettleRate * dt) : 1;
-  cam.SetLocalPosition(p + (playLocal - p) * blend);
-  cam.SetLocalRotation(Framing::Tilt(PlayPitch()));
+  cam.SetLocalPosition(p + (goalLocal - p) * blend);
+  cam.SetLocalRotation(Framing::Tilt(pitch));
   camera->fieldOfView = fov;
   placed_ = true;
 }
@@ -410,6 +581,12 @@ void Stage::ShowFinish() {
   std::string text = std::to_string(static_cast<int>(std::lround(earned)));
   text.insert(text.begin(), '+');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
   earnedTxt->text = std::move(text);
+}
+
+bool Stage::CoinsSettled() const {
+  Level* level = GameManager::Level();
+  const float total = level ? level->totalBeeds() : 0;
+  return GameManager::PlayerData().coins - startCoins_ >= total - 0.5f;
 }
 
 std::string Stage::Compliment(int level, const std::string& name) {
@@ -610,6 +787,53 @@ std::vector<std::string> Stage::LayoutProblems() const {
     }
   }
   return out;
+}
+
+float Stage::PicturePixelsPerUnitWhilePlaying(int columns, int rows, int groups) const {
+  if (!pictureZone) return 0;
+  const Engine::ScreenSize& screen = engine().screen;
+  const int W = std::max(screen.width, 1), H = std::max(screen.height, 1);
+  Framing::Window w{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
+  if (hudBar) w.top = LowerEdge(*hudBar, H) / static_cast<float>(H) - bandGap;
+  // Under the picture, the boxes of `groups` groups stand where the level would put them (each as
+  // the first box stands, its label enlarged as far as it may be, so that the view foretold is
+  // never closer than the one played), and the ground spans them; beside it the arrangement shown
+  // is kept.
+  std::vector<Vector3> play = PlayPoints();
+  const Box* first = boxes.empty() ? nullptr : boxes.front().get();
+  if (!sideBySide_ && first && groups > 0) {
+    std::vector<BoxPlace> placed;
+    Vector3 lo, hi;
+    Footprint(*pictureZone, lo, hi);
+    // The picture area as wide as that picture (MeasurePicture).
+    const float spacing = BeadScale::Spacing(columns, rows);
+    const float half = std::clamp((static_cast<float>(columns) + 0.2f) * spacing + 1.6f, 8.0f, builtZoneWidth_) * 0.5f;
+    const float mid = (lo.x + hi.x) * 0.5f;
+    lo.x = mid - half, hi.x = mid + half;
+    const Vector3 pictureLo = lo, pictureHi = hi;
+    auto span = [&](Vector3 a, Vector3 b) { lo = Vector3::Min(lo, a), hi = Vector3::Max(hi, b); };
+    if (bin && bin->gameObject().activeInHierarchy()) {
+      Vector3 a, b;
+      Footprint(*bin, a, b);
+      span(a, b);
+    }
+    const Vector3 from = Flat(first->transform().position());
+    for (int i = 0; i < groups; ++i) {
+      placed.push_back({first, Layout::BoxCentre(i, groups) - from, LabelLayout::kMaxLabelBoost});
+      Vector3 a, b;
+      Footprint(first->transform(), a, b);
+      span(a + placed.back().shift, b + placed.back().shift);
+    }
+    const Vector3 border{Layout::kBorder, 0, Layout::kBorder};
+    play = PlayPointsOf(placed, &pictureLo, &pictureHi, lo - border, hi + border);
+  }
+  const Vector3 at = Framing::Fit(play, PlayPitch(), fov, static_cast<float>(W) / static_cast<float>(H), w);
+  Vector3 lo, hi;
+  Footprint(*pictureZone, lo, hi);
+  const Vector3 far{(lo.x + hi.x) * 0.5f, 0, hi.z};
+  const float depth = Vector3::Dot(far - at, Framing::Tilt(PlayPitch()) * Vector3::forward());
+  if (depth <= 0) return 0;
+  return static_cast<float>(H) * 0.5f / (std::tan(fov * 0.5f * Mathf::Deg2Rad) * depth);
 }
 
 Stage* Stage::Find() {

@@ -54,19 +54,32 @@ BQ_LABEL_RULES(
       return pixelsPerUnit * clamp(boost, 1.0f, kMaxLabelBoost);
     }
 
+    // A bead number's font size in pixels before the floor: the size it would
+    // have, drawn or not. `fontSize` and `discSize` in label units, `textWidth`
+    // the number's width in ems.
+    LABEL_RULE float BeadTextSize(float pixelsPerUnit, float fontSize, float textWidth, float discSize,
+                                  float screenHeight) {
+      float wanted = max(fontSize * pixelsPerUnit, MinTextPixels(screenHeight));
+      float fits = textWidth > 0.0f ? discSize * pixelsPerUnit * kBeadFill / textWidth : wanted;
+      return min(wanted, fits);
+    }
+
     // A bead number's font size in pixels: `fontSize` and `discSize` in label
     // units, `textWidth` the number's width in ems; 0 when it is not drawn.
     LABEL_RULE float BeadTextPixels(float pixelsPerUnit, float fontSize, float textWidth, float discSize,
                                     float screenHeight) {
-      float wanted = max(fontSize * pixelsPerUnit, MinTextPixels(screenHeight));
-      float fits = textWidth > 0.0f ? discSize * pixelsPerUnit * kBeadFill / textWidth : wanted;
-      float px = min(wanted, fits);
+      float px = BeadTextSize(pixelsPerUnit, fontSize, textWidth, discSize, screenHeight);
       return px >= kMinBeadTextPixels ? px : 0.0f;
     })
 
 #undef BQ_LABEL_RULES
 #undef LABEL_RULE
 #undef LABEL_CONSTANT
+
+// The least a digit of a bead's number may be (pixels) for the picture to read
+// on a screen `screenHeight` high: the legible minimum's digits, and never
+// more than 10 px.
+inline float ReadableDigitPixels(float screenHeight) { return std::min(10.0f, MinTextPixels(screenHeight) * kDigitHeight); }
 
 // The rules as shader source, to put before a shader's body.
 inline const char* ShaderRules() {

@@ -95,6 +95,11 @@ inline constexpr TextPlace kHint{kTop, {0, -190}, {1000, 80}, 46};
 inline constexpr Band kFooter{0, 380};
 // The row of PICTURES and the picture of the day, above the chooser's rows.
 inline constexpr float kGalleryRowY = 122;
+// Held sideways: PICTURES, the picture of the day, TAP TO PLAY and YOUR PICTURES in one row
+// (x of their centres, 40 apart) of a lower footer, on a screen at least kSidewaysWidth across.
+inline constexpr float kSidewaysFooter = 170, kSidewaysWidth = 2300;
+inline constexpr float kSidewaysGallery = -940, kSidewaysDaily = -400, kSidewaysTap = 210, kSidewaysOpen = 820;
+inline constexpr Vector2 kSidewaysTapSize{520, 110};
 }  // namespace Menu
 
 // The menu's overlays (the gallery, the imported photo's preview): the whole
@@ -111,6 +116,14 @@ inline constexpr Frame kFooter{{0, 0}, {1, 0}, kBottom, {0, 0}, {0, 260}};
 inline constexpr TextPlace kStatus{kBottom, {0, 212}, {1040, 56}, 36};
 inline constexpr TextPlace kCredit{kBottom, {0, 20}, {1040, 34}, 24};
 inline constexpr TextPlace kBack{kBottom, {0, 110}, {420, 116}, 60};
+// MOVE, left of BACK, where the device can hand files out and in.
+inline constexpr TextPlace kMove{kBottom, {-380, 110}, {260, 116}, 52};
+// On the player's own tab: NEW right of BACK; the question before a delete, YES and NO in BACK's
+// and NEW's place (MOVE stays where it is).
+inline constexpr TextPlace kNew{kBottom, {380, 110}, {240, 116}, 56};
+inline constexpr TextPlace kConfirm{kBottom, {0, 212}, {1040, 56}, 40};
+inline constexpr TextPlace kYes{kBottom, {-30, 110}, {280, 116}, 60};
+inline constexpr TextPlace kNo{kBottom, {300, 110}, {280, 116}, 60};
 // The menu footer's row (at Menu::kGalleryRowY): PICTURES, and the picture of the day beside it.
 inline constexpr float kButtonX = -330;
 inline constexpr Vector2 kButtonSize{380, 112};
@@ -141,9 +154,23 @@ inline constexpr TextPlace kColoursLabel{kCentre, {-230, -350}, {420, 80}, 48};
 inline constexpr TextPlace kFewer{kCentre, {60, -350}, {120, 110}, 64};
 inline constexpr TextPlace kColours{kCentre, {190, -350}, {120, 100}, 60};
 inline constexpr TextPlace kMore{kCentre, {320, -350}, {120, 110}, 64};
+// The warnings, over MAKE and CANCEL.
+inline constexpr TextPlace kFewBeads{kCentre, {0, -470}, {1040, 56}, 36};
+inline constexpr TextPlace kSmallDigits{kCentre, {0, -535}, {1040, 56}, 36};
 inline constexpr TextPlace kMake{kBottom, {-230, 110}, {420, 130}, 64};
 inline constexpr TextPlace kCancel{kBottom, {230, 110}, {420, 130}, 60};
 }  // namespace Preview
+
+// Carrying progress to another device: what it does and, after a file is picked, what it
+// would change; the two ways, the confirmation and BACK.
+namespace Move {
+inline constexpr TextPlace kTitle{kTop, {0, -60}, {1000, 100}, 72};
+inline constexpr TextPlace kInfo{kCentre, {0, 330}, {960, 620}, 40};
+inline constexpr TextPlace kMoveOut{kCentre, {0, -80}, {860, 130}, 56};
+inline constexpr TextPlace kMoveIn{kCentre, {0, -250}, {860, 130}, 56};
+inline constexpr TextPlace kConfirm{kBottom, {-230, 110}, {420, 130}, 56};
+inline constexpr TextPlace kBack{kBottom, {230, 110}, {420, 130}, 60};
+}  // namespace Move
 
 // The footer's lower rows: "TAP TO PLAY" over "YOUR PICTURES"; while choosing,
 // the picture's name between arrows over PLAY, NEW and BACK.
