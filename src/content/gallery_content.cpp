@@ -131,11 +131,20 @@ double BestTime(const GalleryRecord& record, const std::string& path) {
 }
 }  // namespace
 
+namespace {
+// The levels of the last listing, by item path, for drawing a category's thumbnails when it shows.
+struct Listed {
+  std::map<std::string, LevelDefinition> defs;
+};
+Listed& LastListing() { return Engine::current().Store<Listed>(); }
+}  // namespace
+
 std::vector<GalleryCategory> GalleryCategories() {
   const Library& lib = LibraryAsset();
   const GalleryRecord& record = PlayerGallery();
   std::vector<GalleryCategory> out;
-  std::vector<LevelDefinition> defs;
+  Listed& listed = LastListing();
+  listed.defs.clear();
   for (const std::string& name : lib.categories) {
     GalleryCategory cat;
     cat.title = Upper(name);
@@ -143,8 +152,9 @@ std::vector<GalleryCategory> GalleryCategories() {
       const LevelDefinition* def =
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
-      defs.push_back(*def);
-      cat.items.push_back({p->path(), AsTitle(p->title), {}, {}, record.IsFinished(p->path()), BestTime(record, p->path())});
+      listed.defs[p->path()] = *def;
+      cat.items.push_back({p->path(), AsTitle(p->title), {}, {}, record.IsFinished(p->path()), BestTime(record, p->path()),
+                           p->size, static_cast<int>(def->beads.size())});
     }
     out.push_back(std::move(cat));
   }
@@ -157,34 +167,40 @@ std::vector<GalleryCategory> GalleryCategories() {
     const LevelDefinition* def =
         ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
     if (!def) continue;
-    defs.push_back(*def);
     const std::string path = std::string(kImportedFolder) + "/" + name;
-    own.items.push_back({path, AsTitle(name), {}, {}, record.IsFinished(path), BestTime(record, path)});
+    listed.defs[path] = *def;
+    const int beads = static_cast<int>(def->beads.size());
+    own.items.push_back({path, AsTitle(name), {}, {}, record.IsFinished(path), BestTime(record, path), PictureSizeOf(beads), beads});
   }
   out.push_back(std::move(own));
-  // Drawn again only when the pictures changed (a new picture of your own): the menu asks at every start.
+  return out;
+}
+
+void DrawGalleryCategory(GalleryCategory& category) {
+  // Drawn again only when another category shows or its pictures changed: BACK and PICTURES
+  // again cost nothing.
   struct Drawn {
     std::string key;
     std::vector<std::pair<Rect, Rect>> uvs;
   };
   Drawn& drawn = Engine::current().Store<Drawn>();
+  const Listed& listed = LastListing();
   std::string key;
-  for (const GalleryCategory& c : out)
-    for (const GalleryItem& item : c.items) key += item.path + "\n";
+  std::vector<LevelDefinition> defs;
+  for (const GalleryItem& item : category.items) {
+    key += item.path + "\n";
+    auto it = listed.defs.find(item.path);
+    defs.push_back(it == listed.defs.end() ? LevelDefinition{} : it->second);
+  }
   ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
   if (key != drawn.key || atlas.width == 0) {
     drawn.uvs = FillThumbnails(atlas, defs);
     drawn.key = key;
   }
-  const std::vector<std::pair<Rect, Rect>>& uvs = drawn.uvs;
-  size_t next = 0;
-  for (GalleryCategory& c : out)
-    for (GalleryItem& item : c.items) {
-      item.colourUv = uvs[next].first;
-      item.greyUv = uvs[next].second;
-      ++next;
-    }
-  return out;
+  for (size_t i = 0; i < category.items.size() && i < drawn.uvs.size(); ++i) {
+    category.items[i].colourUv = drawn.uvs[i].first;
+    category.items[i].greyUv = drawn.uvs[i].second;
+  }
 }
 
 namespace {
@@ -337,6 +353,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   gallery.panel = &panel;
   gallery.atlasSprite = ImageAtlas::Sprite(kGalleryAtlas);
   gallery.listCategories = GalleryCategories;
+  gallery.drawCategory = DrawGalleryCategory;
   GameObject& view = Element("Grid", panel.transform(), At::kGrid);
   gallery.viewport = view.GetComponent<RectTransform>();
   GameObject& header = Element("Header", panel.transform(), At::kHeader);
@@ -344,6 +361,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   Label(header.transform(), "Title", At::kTitle, "PICTURES");
   GameObject& tabs = Element("Tabs", header.transform(), At::kTabs);
   gallery.tabRow = tabs.GetComponent<RectTransform>();
+  gallery.sizeRow = Element("Sizes", header.transform(), At::kSizes).GetComponent<RectTransform>();
   GameObject& foot = Element("Footer", panel.transform(), At::kFooter);
   foot.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
   gallery.statusTxt = &Label(foot.transform(), "Status", At::kStatus, "");

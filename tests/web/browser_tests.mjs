@@ -515,11 +515,14 @@ await test('site data cleared mid-level: the next write keeps every file again, 
 
 await test('a bad page parameter says so on the page and gives exit code 2', async () => {
   const ctx = await browser.newContext({ ...phone });
-  for (const query of ['?bogus', '?levels', '?levels=0', '?frames=abc']) {
+  for (const query of ['?bogus', '?levels', '?levels=0', '?frames=abc', '?frames=1e9', '?levels=2&levels=3',
+                       '?seed=-1', '?frames=99999999999999999999']) {
     const p = await openGame(ctx, server.url + query);
     const [code, text] = await p.evaluate(() => [window.bqExitCode, document.getElementById('message').textContent]);
     check(code === 2, `${query} gave exit code ${code}`);
     check(/page parameter/.test(text) && !/--/.test(text), `${query} says "${text}"`);
+    // In the game's words, never the command-line parser's own.
+    check(!/Could not convert|At Most|required but received|not expected|is required/.test(text), `${query} says "${text}"`);
     await p.close();
   }
   await ctx.close();
