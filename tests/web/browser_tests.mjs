@@ -278,7 +278,7 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   const refused = await state();
   check(/not a picture/.test(refused.message) && !refused.started, `a text file gave ${JSON.stringify(refused)}`);
   check(JSON.stringify(await levels()) === '["heart.txt"]', `after the text file the levels folder holds ${JSON.stringify(await levels())}`);
-  await tapButton('heart');  // its thumbnail on the YOURS tab
+  await tapButton('Heart');  // its thumbnail on the YOURS tab
   await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
   await ctx.close();
 });
@@ -299,7 +299,7 @@ await test('the gallery opens, scrolls by a swipe and plays the picture tapped',
   await p.waitForTimeout(300);
   await shot(p, 'screenshot-web-gallery.png');
   // A swipe up over the grid: the first thumbnail scrolls out of view and nothing starts.
-  at = await button('monkey face');
+  at = await button('Monkey face');
   const cdp = await ctx.newCDPSession(p);
   const touch = (type, y) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y }] });
@@ -309,9 +309,9 @@ await test('the gallery opens, scrolls by a swipe and plays the picture tapped',
   await p.waitForTimeout(200);
   let state = await p.evaluate(() => Module.bqState());
   check(!state.started, `the swipe started ${JSON.stringify(state)}`);
-  const moved = await p.evaluate(() => Module.bqButton('monkey face'));
+  const moved = await p.evaluate(() => Module.bqButton('Monkey face'));
   check(!moved || moved.y < at.y - 100, `the grid did not scroll: ${JSON.stringify(at)} then ${JSON.stringify(moved)}`);
-  at = await button('ram');
+  at = await button('Ram');
   await p.touchscreen.tap(at.x, at.y);
   await p.waitForFunction(() => Module.bqState().level === 'Ram' && Module.bqState().started, null, { timeout: 20000 });
   await ctx.close();
