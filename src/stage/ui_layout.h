@@ -233,6 +233,8 @@ inline constexpr Band kFooter{0, 250};
 // Side by side in the footer band: keeping the picture, then going on.
 inline constexpr TextPlace kSave{kBottom, {-255, 125}, {440, 150}, 48};
 inline constexpr TextPlace kNext{kBottom, {255, 125}, {440, 150}, kButtonFont};
+// Beside the coins earned, where the device has a share sheet.
+inline constexpr TextPlace kShare{kTop, {390, -180}, {230, 90}, 40};
 }  // namespace Complete
 
 namespace Failed {

@@ -1,36 +1,27 @@
 // MOVE over the gallery, where the device can hand files out and in: the
 // backup offered holds the folder's records, and a backup picked says what it
-// would change before RESTORE NOW merges it and starts the game afresh.
+// would change before RESTORE NOW merges it and starts the game afresh. And
+// SHARE on the complete screen, where the device has a share sheet.
 #include <gtest/gtest.h>
 
 #include "content/data_backup.h"
+#include "game/played_picture.h"
+#include "import/share_code.h"
+#include "picture/level.h"
 #include "game/player_data.h"
 #include "platform/device_files.h"
 #include "platform/storage.h"
+#include "support/fake_device_files.h"
 #include "support/main_scene_fixture.h"
 #include "ui/move_panel.h"
+#include "ui/share_picture.h"
 
 namespace bq {
 namespace {
 
-struct FakeDeviceFiles : DeviceFiles {
-  std::string offeredName, offered;
-  std::optional<PickedFile> toPick;
-  bool picking = false;
-  int restarts = 0;
-  void Offer(const std::string& name, const std::string& bytes) override { offeredName = name, offered = bytes; }
-  void Pick() override { picking = true; }
-  std::optional<PickedFile> Take() override {
-    if (!picking) return std::nullopt;
-    picking = false;
-    return std::exchange(toPick, std::nullopt);
-  }
-  void ShareLink(const std::string&, const std::string&) override {}
-  std::string Address() override { return "https://example.org/"; }
-  void Restart() override { ++restarts; }
-};
+using testing::FakeDeviceFiles;
 
-class MovePanelTest : public testing::MainSceneTest {
+class DeviceFilesTest : public testing::MainSceneTest {
  protected:
   FakeDeviceFiles* files = nullptr;
   void SetUp() override {
@@ -42,7 +33,7 @@ class MovePanelTest : public testing::MainSceneTest {
   MovePanel& Panel() { return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<MovePanel>(); }
 };
 
-TEST_F(MovePanelTest, TheBackupOfferedRestoresElsewhereAfterSayingWhatItChanges) {
+TEST_F(DeviceFilesTest, TheBackupOfferedRestoresElsewhereAfterSayingWhatItChanges) {
   PlayerData d;
   d.level = 4, d.coins = 300;
   WriteSave(d);
@@ -83,11 +74,30 @@ TEST_F(MovePanelTest, TheBackupOfferedRestoresElsewhereAfterSayingWhatItChanges)
   EXPECT_EQ(merged.coins, 500);
 }
 
-TEST_F(MovePanelTest, WithoutTheDevicesFilesThereIsNoMove) {
+TEST_F(DeviceFilesTest, ShareOnTheCompleteScreenPassesOnThePicturePlayedAsALink) {
+  for (const std::string& picture : {std::string(), std::string("Library/animals/Fox")}) {
+    SCOPED_TRACE(picture.empty() ? "the rotation's level" : picture);
+    PlayedPicture::Current().chosen = picture;
+    LoadMain();
+    Step(2);
+    SharePicture* share = GameManager::UI()->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL)->gameObject().GetComponentInChildren<SharePicture>(true);
+    ASSERT_NE(share, nullptr);
+    share->Share();
+    ASSERT_EQ(files->sharedUrl.rfind("https://example.org/#p=", 0), 0u) << files->sharedUrl;
+    SharedPicture shared;
+    std::string why;
+    ASSERT_TRUE(DecodeShareCode(ShareCodeOfLink(files->sharedUrl), shared, why)) << why;
+    EXPECT_EQ(shared.name, GameManager::Level()->gameObject().name.str());
+    EXPECT_EQ(share->label->text, "SHARED");
+  }
+}
+
+TEST_F(DeviceFilesTest, WithoutTheDevicesFilesThereIsNoMove) {
   engine.SetDeviceFiles(nullptr);
   LoadMain();
   Step(2);
   EXPECT_EQ(GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<MovePanel>(), nullptr);
+  EXPECT_EQ(GameManager::UI()->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL)->gameObject().GetComponentInChildren<SharePicture>(true), nullptr);
 }
 
 }  // namespace
