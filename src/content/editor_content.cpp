@@ -107,7 +107,7 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   editor.panel = &panel;
   menu.overlays.emplace_back(&panel);
   Transform& p = panel.transform();
-  editor.titleTxt = &Label(p, "Name", At::kTitle, "");
+  editor.titleTxt = &Label(p, "PictureName", At::kTitle, "");
   editor.infoTxt = &Label(p, "Info", At::kInfo, "");
   Image& grid = UiElement("EditorGrid", p, At::kGrid.anchorMin, At::kGrid.anchorMax, At::kGrid.pivot, At::kGrid.pos, At::kGrid.size)
                     .AddComponent<Image>();
