@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game/game_sound.h"
 #include "game/record_file.h"
@@ -30,6 +31,7 @@ void BeadEditor::Open() {
   name_ = name.empty() ? kDefaultName : name;
   savedAs_.clear();
   colour_ = 0;
+  zoom_ = 1, view_ = {0, 0};
   if (panel) panel->SetActive(true);
   if (confirmRow) confirmRow->SetActive(false);
   Choose(Tool::Paint);
@@ -48,6 +50,7 @@ void BeadEditor::OpenPicture(const BeadSketch& sketch, const std::string& name) 
   sketch_ = sketch;
   name_ = name;
   savedAs_ = name;  // its own name: saved back without asking
+  zoom_ = 1, view_ = {0, 0};
   tool_ = Tool::Paint;
   colour_ = 0;
   if (panel) panel->SetActive(true);
@@ -71,7 +74,10 @@ void BeadEditor::Say(const std::string& line) {
 
 void BeadEditor::Show() {
   if (grid) {
-    if (draw) grid->uvRect = draw(sketch_);
+    if (draw) drawn_ = draw(sketch_);
+    ClampView();
+    grid->uvRect = {drawn_.x + view_.x * drawn_.width, drawn_.y + view_.y * drawn_.height, drawn_.width / zoom_,
+                    drawn_.height / zoom_};
     // The grid's cells stay square: its longer side fills the room between the top lines and the
     // controls, at most gridBox.
     Vector2 box = gridBox;
@@ -194,13 +200,46 @@ void BeadEditor::CancelSave() {
   Say("not saved");
 }
 
-void BeadEditor::Touch(Vector2 screen, bool first) {
-  if (!grid) return;
-  const Rect r = grid->gameObject().GetComponent<RectTransform>()->GetScreenRect().bounds;
-  if (r.width <= 0 || r.height <= 0) return;
+Rect BeadEditor::GridOnScreen() const {
+  return grid ? grid->gameObject().GetComponent<RectTransform>()->GetScreenRect().bounds : Rect{};
+}
+
+Vector2 BeadEditor::SketchPoint(Vector2 screen) const {
+  const Rect r = GridOnScreen();
+  if (r.width <= 0 || r.height <= 0) return {-1, -1};
   // Screen y grows upwards; the grid's first row is its top.
-  const int column = static_cast<int>(std::floor((screen.x - r.x) / r.width * static_cast<float>(sketch_.columns())));
-  const int row = static_cast<int>(std::floor((r.y + r.height - screen.y) / r.height * static_cast<float>(sketch_.rows())));
+  return {view_.x + (screen.x - r.x) / r.width / zoom_, view_.y + (r.y + r.height - screen.y) / r.height / zoom_};
+}
+
+void BeadEditor::ClampView() {
+  zoom_ = std::clamp(zoom_, 1.0f, kMaxZoom);
+  const float most = 1 - 1 / zoom_;
+  view_ = {std::clamp(view_.x, 0.0f, most), std::clamp(view_.y, 0.0f, most)};
+}
+
+void BeadEditor::ZoomAt(Vector2 screen, float factor) {
+  if (!(factor > 0)) return;
+  const Vector2 before = SketchPoint(screen);
+  const Rect r = GridOnScreen();
+  zoom_ = std::clamp(zoom_ * factor, 1.0f, kMaxZoom);
+  if (r.width > 0 && r.height > 0)
+    view_ = {before.x - (screen.x - r.x) / r.width / zoom_, before.y - (r.y + r.height - screen.y) / r.height / zoom_};
+  Show();
+}
+
+void BeadEditor::Pan(Vector2 delta) {
+  const Rect r = GridOnScreen();
+  if (r.width <= 0 || r.height <= 0) return;
+  // A finger moving right and up carries the picture with it.
+  view_ = {view_.x - delta.x / r.width / zoom_, view_.y + delta.y / r.height / zoom_};
+  Show();
+}
+
+void BeadEditor::Touch(Vector2 screen, bool first) {
+  const Vector2 at = SketchPoint(screen);
+  if (at.x < 0 || at.y < 0 || at.x >= 1 || at.y >= 1) return;
+  const int column = static_cast<int>(std::floor(at.x * static_cast<float>(sketch_.columns())));
+  const int row = static_cast<int>(std::floor(at.y * static_cast<float>(sketch_.rows())));
   if (!sketch_.Inside(column, row) || (!first && column == lastColumn_ && row == lastRow_)) return;
   lastColumn_ = column, lastRow_ = row;
   bool changed = false;
@@ -217,25 +256,46 @@ void BeadEditor::Touch(Vector2 screen, bool first) {
       }
       break;
   }
-  if (changed) Changed();
+  if (changed) {
+    strokeChanged_ = true;
+    Changed();
+  }
 }
 
 void BeadEditor::Update() {
   if (!isOpen() || (confirmRow && confirmRow->activeSelf())) return;
-  const Vector3 p = Input::mousePosition();
-  if (Input::GetMouseButtonDown(0) && !Input::gesture() && grid) {
+  const Vector3 p3 = Input::mousePosition();
+  const Vector2 p{p3.x, p3.y};
+  const bool over = GridOnScreen().Contains(p);
+  // The wheel or a pinch over the grid brings it closer around the pointer.
+  if (const float z = Input::zoomDelta(); z != 1 && over) ZoomAt(p, z);
+  if (Input::gesture()) {
+    // Two fingers zoom and pan: what the first finger painted before the second came is taken back.
+    if (stroking_) {
+      stroking_ = false;
+      sketch_.EndStroke();
+      if (std::exchange(strokeChanged_, false) && sketch_.Undo()) Changed();
+    }
+    if (gesturing_ && Input::GetMouseButton(0)) Pan(p - lastPointer_);
+    gesturing_ = Input::GetMouseButton(0);
+    lastPointer_ = p;
+    return;
+  }
+  gesturing_ = false;
+  if (Input::GetMouseButtonDown(0) && grid) {
     // Only a press the grid itself takes: nothing drawn over it (a question, a button) paints.
-    const std::vector<GameObject*> hits = UIRaycast({p.x, p.y});
+    const std::vector<GameObject*> hits = UIRaycast(p);
     if (!hits.empty() && hits.front() == &grid->gameObject()) {
       stroking_ = true;
+      strokeChanged_ = false;
       sketch_.BeginStroke();
-      Touch({p.x, p.y}, true);
+      Touch(p, true);
     }
-  } else if (stroking_ && Input::GetMouseButton(0) && !Input::gesture()) {
-    Touch({p.x, p.y}, false);
+  } else if (stroking_ && Input::GetMouseButton(0)) {
+    Touch(p, false);
   }
   // A release (or a press and release in one frame, a quick touch in a browser) ends the stroke.
-  if (stroking_ && (!Input::GetMouseButton(0) || Input::GetMouseButtonUp(0) || Input::gesture())) {
+  if (stroking_ && (!Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))) {
     stroking_ = false;
     sketch_.EndStroke();
     lastColumn_ = lastRow_ = -1;

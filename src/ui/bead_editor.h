@@ -6,7 +6,10 @@
 // palette's swatches, the preset palettes, and - and + for the width and
 // height (cropping or extending at the right and bottom). SAVE keeps it as a
 // level of the player's own (a name already taken asks first: REPLACE, or
-// NEW NAME for the next free one), PLAY saves and plays it, BACK closes.
+// NEW NAME for the next free one), PLAY saves and plays it, BACK closes. The
+// wheel or a pinch over the grid brings it up to four times closer around the
+// pointer, and two fingers pan it: the grid keeps its place on the screen and
+// shows a part of the picture.
 //
 // Every change is kept at once as the draft (draft-picture.json in the data
 // folder) and the editor opens on it again after a reload or a kill, until
@@ -73,6 +76,13 @@ class BeadEditor : public Behaviour {
   void SaveAsNew();
   void CancelSave();
 
+  // Brings the grid `factor` times closer (at most kMaxZoom, at least the whole grid), keeping the
+  // point under this screen position where it is; Pan moves the part shown by screen pixels.
+  void ZoomAt(Vector2 screen, float factor);
+  void Pan(Vector2 screenDelta);
+  static constexpr float kMaxZoom = 4;
+  float zoom() const { return zoom_; }
+
   void Update() override;
 
   const BeadSketch& sketch() const { return sketch_; }
@@ -87,12 +97,22 @@ class BeadEditor : public Behaviour {
   void Say(const std::string& line);
   bool SaveAs(const std::string& name);
   void Touch(Vector2 screen, bool first);
+  // The grid's place on the screen and the part of the sketch a screen point shows (0..1 of its
+  // width and height from the top left).
+  Rect GridOnScreen() const;
+  Vector2 SketchPoint(Vector2 screen) const;
+  void ClampView();
   BeadSketch sketch_;
   std::string name_ = kDefaultName, savedAs_, info_;
   Tool tool_ = Tool::Paint;
   int colour_ = 0;
   bool stroking_ = false, playAfterSave_ = false;
   int lastColumn_ = -1, lastRow_ = -1;
+  bool strokeChanged_ = false, gesturing_ = false;
+  // The part of the grid shown: its top left (fractions of the grid) and the zoom.
+  float zoom_ = 1;
+  Vector2 view_{0, 0}, lastPointer_{0, 0};
+  Rect drawn_{0, 0, 1, 1};
 };
 
 }  // namespace bq

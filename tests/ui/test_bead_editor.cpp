@@ -148,6 +148,49 @@ TEST_F(BeadEditorTest, TheDraftOutlivesAReloadAndANameTakenAsksBeforeItIsReplace
   EXPECT_NE(Kept("my-picture-2").find("name my-picture-2"), std::string::npos);
 }
 
+TEST_F(BeadEditorTest, APinchOrTheWheelZoomsAroundThePointerAndTwoFingersPan) {
+  LoadMain();
+  OpenEditor();
+  BeadEditor& e = Editor();
+  TapButton("WiderGrid");
+  for (int i = 0; i < 16; ++i) TapButton("WiderGrid"), TapButton("TallerGrid");
+  ASSERT_EQ(e.sketch().columns(), 32);
+  ASSERT_EQ(e.sketch().rows(), 32);
+  const Vector2 centre = Cell(16, 16);  // the corner between four middle cells
+  // Twice as close around the middle: the grid's top left cell is now the middle quarter's.
+  InputSystem::Get().MoveTo(centre);
+  InputSystem::Get().Zoom(2);
+  Step();
+  EXPECT_FLOAT_EQ(e.zoom(), 2);
+  Tap(Cell(0, 0));
+  EXPECT_EQ(e.sketch().At(8, 8), 1);
+  EXPECT_EQ(e.sketch().Beads(), 1);
+  // Far closer than it goes: it stops at its closest.
+  InputSystem::Get().Zoom(100);
+  Step();
+  EXPECT_FLOAT_EQ(e.zoom(), BeadEditor::kMaxZoom);
+  // Two fingers: the first one's bead is taken back, and moving them pans, up to the grid's edge
+  // and no further (a long move left and up shows the bottom right corner).
+  const Vector2 from = Cell(20, 20);
+  InputSystem::Get().Press(from);
+  Step();
+  EXPECT_EQ(e.sketch().Beads(), 2);
+  InputSystem::Get().SetGesture(true);
+  Step();
+  EXPECT_EQ(e.sketch().Beads(), 1);
+  InputSystem::Get().MoveTo({from.x - 2000, from.y + 2000});
+  Step();
+  InputSystem::Get().Release({from.x - 2000, from.y + 2000});
+  InputSystem::Get().SetGesture(false);
+  Step(2);
+  EXPECT_EQ(e.sketch().Beads(), 1);
+  Tap(Cell(31, 31));
+  Tap(Cell(0, 0));  // a quarter of the grid across: 8 cells from the corner
+  EXPECT_EQ(e.sketch().At(31, 31), 1);
+  EXPECT_EQ(e.sketch().At(24, 24), 1);
+  EXPECT_EQ(e.sketch().Beads(), 3);
+}
+
 TEST_F(BeadEditorTest, EditOpensAPictureOfYourOwnAndSavesItBack) {
   std::string why;
   ASSERT_TRUE(SaveLevelText("name boat\ngroup 1 200 40 40 red\ngroup 2 40 40 200 blue\ngrid\n11.\n.22\n", "boat", why)) << why;
