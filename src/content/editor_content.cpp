@@ -91,6 +91,16 @@ Button& Pill(Transform& parent, const std::string& name, const UiLayout::TextPla
   return b;
 }
 
+// A colour of hue h (0..1 round the wheel from red), saturation s and value v.
+SketchColour FromHsv(float h, float s, float v) {
+  auto channel = [&](float n) {
+    const float k = std::fmod(n + h * 6, 6.0f);
+    const float x = v - v * s * std::clamp(std::min(k, 4 - k), 0.0f, 1.0f);
+    return static_cast<uint8_t>(std::lround(x * 255));
+  };
+  return {channel(5), channel(3), channel(1)};
+}
+
 std::string LevelNameOf(const std::string& path) {
   const std::string prefix = std::string(kImportedFolder) + "/";
   return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : std::string();
@@ -182,6 +192,37 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   step("ShorterGrid", At::kHeightFewerX, "-", 0, -1);
   step("TallerGrid", At::kHeightMoreX, "+", 0, 1);
   editor.sizeTxt = &Label(p, "GridSize", At::kSize, "");
+  // The colour picker: 8 hues at four lightnesses, and a row of greys from white to black.
+  GameObject& picker = UiElement("ColourPicker", p, At::kPicker.anchorMin, At::kPicker.anchorMax, At::kPicker.pivot,
+                                 At::kPicker.pos, At::kPicker.size);
+  picker.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
+  picker.AddComponent<Button>().onClick.AddListener([self] {  // a tap beside the colours closes it
+    if (self) self->ClosePicker();
+  });
+  editor.picker = &picker;
+  for (int row = 0; row < 5; ++row)
+    for (int i = 0; i < 8; ++i) {
+      SketchColour c;
+      if (row < 4) {
+        const float value[] = {0.45f, 0.75f, 0.95f, 1.0f}, saturation[] = {0.85f, 0.8f, 0.7f, 0.35f};
+        c = FromHsv(static_cast<float>(i) / 8, saturation[row], value[row]);
+      } else {
+        const uint8_t level = static_cast<uint8_t>(std::lround(255.0 * (7 - i) / 7));
+        c = {level, level, level};
+      }
+      const std::string name = "PickColour" + std::to_string(row * 8 + i);
+      GameObject& g = UiElement(name.c_str(), picker.transform(), {0.5f, 1}, {0.5f, 1}, UiLayout::kCentre,
+                                {(static_cast<float>(i) - 3.5f) * At::kSwatchPitch, -50 - static_cast<float>(row) * At::kPickerRowPitch},
+                                At::kSwatch);
+      Image& disc = g.AddComponent<Image>();
+      disc.sprite = "disc";
+      disc.color = Color::FromBytes(c.r, c.g, c.b);
+      g.AddComponent<Button>().onClick.AddListener([self, c] {
+        GameSound::Tap();
+        if (self) self->SetColour(c);
+      });
+    }
+  picker.SetActive(false);
   Pill(p, "SavePicture", At::kSave, Legibility::kNextButton, "SAVE").onClick.AddListener([self] {
     if (self) self->Save();
   });

@@ -201,6 +201,9 @@ inline constexpr TextPlace kHeightLabel{kBottom, {190, kSizeY}, {120, 80}, 34};
 inline constexpr TextPlace kSave{kBottom, {-350, 130}, {320, 130}, 56};
 inline constexpr TextPlace kPlay{kBottom, {0, 130}, {320, 130}, 56};
 inline constexpr TextPlace kBack{kBottom, {350, 130}, {320, 130}, 56};
+// The colour picker over the tools and swatches: rows of 8 colours from the top row down.
+inline constexpr Frame kPicker{{0, 0}, {1, 0}, kBottom, {0, 235}, {0, 585}};
+inline constexpr float kPickerRowPitch = 108;
 // A name taken: the question over REPLACE, NEW NAME and CANCEL, in the bottom rows' place.
 inline constexpr Frame kConfirm{{0, 0}, {1, 0}, kBottom, {0, 0}, {0, 360}};
 inline constexpr TextPlace kQuestion{kBottom, {0, 280}, {1040, 70}, 48};

@@ -34,6 +34,7 @@ void BeadEditor::Open() {
   zoom_ = 1, view_ = {0, 0};
   if (panel) panel->SetActive(true);
   if (confirmRow) confirmRow->SetActive(false);
+  ClosePicker();
   Choose(Tool::Paint);
   Show();
   Say("your unsaved picture, as you left it");
@@ -55,14 +56,15 @@ void BeadEditor::OpenPicture(const BeadSketch& sketch, const std::string& name) 
   colour_ = 0;
   if (panel) panel->SetActive(true);
   if (confirmRow) confirmRow->SetActive(false);
+  ClosePicker();
   Choose(Tool::Paint);
-  ChooseColour(0);
   Show();
   Say("editing " + name);
 }
 
 void BeadEditor::Close() {
   stroking_ = false;
+  ClosePicker();
   if (confirmRow) confirmRow->SetActive(false);
   if (panel) panel->SetActive(false);
 }
@@ -117,9 +119,23 @@ void BeadEditor::Choose(Tool tool) {
 
 void BeadEditor::ChooseColour(int index) {
   if (index < 0 || index >= static_cast<int>(sketch_.palette().size())) return;
+  if (index == colour_ && picker && !picker->activeSelf()) {
+    picker->SetActive(true);
+    Say("a colour for this swatch and its beads");
+    return;
+  }
   colour_ = index;
   if (tool_ == Tool::Erase || tool_ == Tool::Pick) Choose(Tool::Paint);
   Show();
+}
+
+void BeadEditor::SetColour(SketchColour colour) {
+  ClosePicker();
+  if (sketch_.SetColour(colour_, colour)) Changed();
+}
+
+void BeadEditor::ClosePicker() {
+  if (picker) picker->SetActive(false);
 }
 
 void BeadEditor::UsePalette(int index) {

@@ -4,7 +4,9 @@
 // tool chosen: PAINT, FILL, ERASE or PICK (the colour under a finger becomes
 // the chosen one); MIRROR, CLEAR, UNDO and REDO act at once. Under them the
 // palette's swatches, the preset palettes, and - and + for the width and
-// height (cropping or extending at the right and bottom). SAVE keeps it as a
+// height (cropping or extending at the right and bottom). A tap on the chosen
+// swatch opens the colour picker over the tools: 40 colours, one tap changes
+// that swatch and every bead of it. SAVE keeps it as a
 // level of the player's own (a name already taken asks first: REPLACE, or
 // NEW NAME for the next free one), PLAY saves and plays it, BACK closes. The
 // wheel or a pinch over the grid brings it up to four times closer around the
@@ -42,7 +44,7 @@ class BeadEditor : public Behaviour {
   std::function<void()> saved;
 
   // Scene content.
-  Ref<GameObject> panel, confirmRow;
+  Ref<GameObject> panel, confirmRow, picker;
   Ref<Image> grid;
   Ref<Text> infoTxt, sizeTxt, confirmTxt, titleTxt;
   std::vector<Ref<Image>> swatches, toolButtons;  // tool buttons in Tool order
@@ -62,7 +64,11 @@ class BeadEditor : public Behaviour {
   static bool HasDraft();
 
   void Choose(Tool tool);
+  // A tap on a swatch chooses its colour; on the chosen one again, it opens the colour picker.
   void ChooseColour(int index);
+  // The picker's choice for the chosen swatch: its beads change with it.
+  void SetColour(SketchColour colour);
+  void ClosePicker();
   void UsePalette(int index);
   void Mirror();
   void Clear();

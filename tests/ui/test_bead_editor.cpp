@@ -204,6 +204,12 @@ TEST_F(BeadEditorTest, EditOpensAPictureOfYourOwnAndSavesItBack) {
   EXPECT_EQ(e.sketch().At(1, 0), 1);
   EXPECT_EQ(e.sketch().At(2, 1), 2);
   TapButton("MirrorTool");
+  // The chosen swatch tapped again opens the picker; a colour there changes the swatch's beads.
+  TapButton("Swatch0");
+  ASSERT_TRUE(e.picker->activeSelf());
+  TapButton("PickColour39");
+  EXPECT_FALSE(e.picker->activeSelf());
+  EXPECT_EQ(e.sketch().palette()[0], (SketchColour{0, 0, 0}));
   TapButton("SavePicture");
   EXPECT_FALSE(e.confirmRow->activeSelf()) << "its own name is no question";
   EXPECT_EQ(ImportedLevelNames(), std::vector<std::string>{"boat"});
@@ -211,6 +217,7 @@ TEST_F(BeadEditorTest, EditOpensAPictureOfYourOwnAndSavesItBack) {
   ASSERT_TRUE(ParseLevel(Kept("boat"), "boat.txt", def, why)) << why;
   EXPECT_EQ(def.beads.size(), 4u);
   EXPECT_EQ(def.beads.front().column, 1);  // mirrored in the 8-wide grid and cropped again
+  EXPECT_NE(Kept("boat").find(" 0 0 0 "), std::string::npos) << Kept("boat");
 }
 
 }  // namespace
