@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/imported_levels.h"
+#include "content/shared_level.h"
 #include "import/picture_import.h"
 #include "game/gallery_record.h"
 #include "game/game_manager.h"
@@ -14,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "ui/bead_editor.h"
 
 namespace bq {
 
@@ -52,7 +54,8 @@ bool CollectBackup(Backup& out, std::string& error) {
   Storage& storage = Engine::current().storage();
   std::vector<std::string> names;
   for (const std::string& name : storage.List(""))
-    if (name == GameManager::kFileName || name == kSettingsFile || name == GalleryRecord::kFileName || IsHalfWayRecord(name))
+    if (name == GameManager::kFileName || name == kSettingsFile || name == GalleryRecord::kFileName || IsHalfWayRecord(name) ||
+        name == BeadEditor::kDraftFile)
       names.push_back(name);
   for (const std::string& name : storage.List(kImportedLevelsFolder))
     if (IsPictureFile(std::string(kImportedLevelsFolder) + "/" + name)) names.push_back(std::string(kImportedLevelsFolder) + "/" + name);
@@ -166,25 +169,50 @@ bool PlanRestore(const Backup& incoming, RestorePlan& plan, std::string& error) 
     if (here(std::string(kImportedLevelsFolder) + "/" + n + ".txt", text)) texts.insert(text);
   }
   size_t pictures = 0;
-  for (const auto& [name, bytes] : there) {
-    if (!IsPictureFile(name)) continue;
-    if (texts.count(*bytes)) continue;
-    std::string stem = StemOf(name), base = stem;
+  auto freeStem = [&](const std::string& base) {
+    std::string stem = base;
     for (int i = 2; taken.count(stem); ++i) {
       std::string suffix = std::to_string(i);
       suffix.insert(suffix.begin(), '-');
       stem = base.substr(0, 32 - suffix.size()) + suffix;
     }
     taken.insert(stem);
+    return stem;
+  };
+  for (const auto& [name, bytes] : there) {
+    if (!IsPictureFile(name)) continue;
+    if (texts.count(*bytes)) continue;
+    const std::string stem = freeStem(StemOf(name));
     texts.insert(*bytes);
     made.writes.push_back({std::string(kImportedLevelsFolder) + "/" + stem + ".txt", *bytes});
     ++pictures;
+  }
+  // The editor's unsaved picture: the draft here when there is none; beside this device's own
+  // draft, kept as a picture of its own (when it has beads), so neither is lost.
+  if (auto it = there.find(BeadEditor::kDraftFile); it != there.end()) {
+    BeadSketch sketch;
+    std::string draftName;
+    if (!BeadSketch::FromDraftJson(*it->second, sketch, draftName, why)) return refuse(it->first, why);
+    std::string myDraft;
+    if (!here(BeadEditor::kDraftFile, myDraft)) {
+      made.writes.push_back({BeadEditor::kDraftFile, *it->second});
+      made.changes.push_back("an unsaved picture from the editor (from the backup)");
+    } else if (myDraft != *it->second && sketch.Beads() > 0) {
+      std::string unusable;
+      std::string stem = LevelFileName(draftName, kLevelNameMaxLetters - 3);
+      const SharedPicture picture = sketch.Picture(stem.empty() ? "draft" : stem, unusable);
+      if (unusable.empty()) {
+        stem = freeStem(stem.empty() ? "draft" : stem);
+        made.writes.push_back({std::string(kImportedLevelsFolder) + "/" + stem + ".txt", LevelTextOf(picture, stem)});
+        ++pictures;
+      }
+    }
   }
   if (pictures) made.changes.push_back("pictures: " + Plural(pictures, "picture", "pictures") + " added");
 
   for (const auto& [name, bytes] : there)
     if (name != GameManager::kFileName && name != kSettingsFile && name != GalleryRecord::kFileName && !IsHalfWayRecord(name) &&
-        !IsPictureFile(name))
+        !IsPictureFile(name) && name != BeadEditor::kDraftFile)
       made.ignored.push_back(name);
   plan = std::move(made);
   return true;

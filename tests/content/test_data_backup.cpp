@@ -8,12 +8,14 @@
 #include <memory>
 
 #include "content/data_backup.h"
+#include "content/level_file.h"
 #include "game/gallery_record.h"
 #include "game/game_manager.h"
 #include "game/level_progress.h"
 #include "game/player_data.h"
 #include "platform/engine.h"
 #include "platform/storage.h"
+#include "ui/bead_editor.h"
 
 namespace bq {
 namespace {
@@ -157,6 +159,46 @@ TEST_F(DataBackupTest, AMergeKeepsTheBestOfBothAndNeverLowersAnything) {
   // Restoring again changes nothing.
   ASSERT_TRUE(PlanRestore(backup, plan, why)) << why;
   EXPECT_TRUE(plan.writes.empty());
+}
+
+TEST_F(DataBackupTest, TheEditorsDraftComesAlongAndTwoDraftsAreBothKept) {
+  BeadSketch theirs(8, 8), mine(10, 10);
+  theirs.Paint(1, 1, 0), theirs.Paint(2, 1, 3);
+  mine.Paint(0, 0, 2);
+  Use("there");
+  Put(BeadEditor::kDraftFile, theirs.DraftJson("boat"));
+  const Backup backup = BackupOf("there");
+
+  // No draft here: theirs becomes this device's draft.
+  Use("empty");
+  RestorePlan plan;
+  std::string why;
+  ASSERT_TRUE(PlanRestore(backup, plan, why)) << why;
+  ASSERT_TRUE(ApplyRestore(plan, why)) << why;
+  EXPECT_EQ(Files()[BeadEditor::kDraftFile], theirs.DraftJson("boat"));
+
+  // A draft of its own here: it stays the draft, and theirs is kept as a picture beside it.
+  Use("here");
+  Put(BeadEditor::kDraftFile, mine.DraftJson("boat"));
+  Put("levels/boat.txt", kPicture);
+  ASSERT_TRUE(PlanRestore(backup, plan, why)) << why;
+  ASSERT_TRUE(ApplyRestore(plan, why)) << why;
+  Folder after = Files();
+  EXPECT_EQ(after[BeadEditor::kDraftFile], mine.DraftJson("boat"));
+  EXPECT_EQ(after["levels/boat.txt"], kPicture);
+  LevelDefinition def;
+  ASSERT_TRUE(ParseLevel(after["levels/boat-2.txt"], "boat-2.txt", def, why)) << why;
+  EXPECT_EQ(def.name, "boat-2");
+  EXPECT_EQ(def.beads.size(), 2u);
+
+  // A broken draft refuses the backup, in one line, with nothing written.
+  Backup broken = backup;
+  for (auto& f : broken.files)
+    if (f.name == BeadEditor::kDraftFile) f.bytes = "{\"columns\":99}";
+  Use("third");
+  EXPECT_FALSE(PlanRestore(broken, plan, why));
+  EXPECT_NE(why.find(BeadEditor::kDraftFile), std::string::npos) << why;
+  EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(DataBackupTest, ARestoreStoppedAtAnyWriteLeavesTheFolderAsBeforeOrAsAfter) {
