@@ -24,10 +24,19 @@ inline constexpr int kThumbPixels = 64;
 // rises. Returns each picture's two rectangles (colour, grey) in atlas fractions.
 std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
                                                   int cell = kThumbPixels);
+// The same, and a third thumbnail of each picture whose `parts` entry lists beads (indices of the
+// level's beads, group by group as the level numbers them): those beads in colour, the rest grey.
+struct Thumbnails {
+  Rect colour, grey, part;  // part: as grey when the picture has none
+};
+std::vector<Thumbnails> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
+                                       const std::vector<std::vector<int>>& parts, int cell = kThumbPixels);
 
-// The gallery's categories now: every library picture that reads, then "YOURS"
-// with the player's imported pictures, each marked finished from the gallery
-// record; fills the atlas "gallery" with their thumbnails.
+// The gallery's categories now: "IN PROGRESS" with the pictures begun, the
+// most recent first (only while there are some), every library picture that
+// reads, then "YOURS" with the player's imported pictures, each marked finished
+// from the gallery record and begun from its half-way record; fills the atlas
+// "gallery" with their thumbnails.
 std::vector<GalleryCategory> GalleryCategories();
 
 // The PICTURES button and the picture of the day in the menu's footer row at

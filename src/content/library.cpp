@@ -3,6 +3,7 @@
 #include "content/assets.h"
 #include "content/level_template.h"
 #include "content/picture_import.h"
+#include "game/daily_rewards.h"
 #include "game/gallery_record.h"
 #include "platform/asset_source.h"
 #include "platform/clock.h"
@@ -123,7 +124,10 @@ bool RecordPictureFinished(const std::string& path, double seconds) {
   GalleryRecord& record = PlayerGallery();
   record.Finish(path, seconds, today);
   const LibraryPicture* daily = PictureOfTheDay(LibraryAsset(), today);
-  if (daily && daily->path() == path) record.dailyDays.insert(today);
-  return SavePlayerGallery();
+  const bool newDay = daily && daily->path() == path && record.dailyDays.insert(today).second;
+  const bool kept = SavePlayerGallery();
+  // Once the day is kept: a finish the gallery could not keep is counted again at the next start.
+  if (newDay && kept) GiveStreakReward(record.Streak(today));
+  return kept;
 }
 }  // namespace bq

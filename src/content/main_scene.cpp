@@ -11,6 +11,7 @@
 #include "content/library.h"
 #include "content/legibility.h"
 #include "content/level_template.h"
+#include "content/shop_content.h"
 #include "content/sounds.h"
 #include "content/stage.h"
 #include "content/ui_element.h"
@@ -195,11 +196,15 @@ struct Built {
   Text* progressTxt = nullptr;
   std::vector<Ref<Box>> boxes;
   ParticleSystem* confetti = nullptr;
+  MeshRenderer* ground = nullptr;
+  MeshRenderer* characterBody = nullptr;
+  LookDresser* dresser = nullptr;
 };
 
-void BuildGround() {
+void BuildGround(Built& b) {
   GameObject& ground = Make("Ground", nullptr, {0, -0.05f, 2});
-  Mesh(ground, "ground", kGround, {160, 0.1f, 160}).castShadows = false;
+  b.ground = &Mesh(ground, "ground", kGround, {160, 0.1f, 160});
+  b.ground->castShadows = false;
 }
 
 void BuildPictureArea(Built& b) {
@@ -289,7 +294,7 @@ void BuildCharacter(Built& b) {
   p.collectionMode = Player::CollectionMode::CARRY;
   p.animator = &anim;
   GameObject& body = Make("Body", &c.transform());
-  Mesh(body, "character", kCharacter);
+  b.characterBody = &Mesh(body, "character", kCharacter);
   GameObject& holder = Make("Holder", &c.transform(), {0, 1.25f, -0.45f});
   p.holder = &holder.transform();
   GameObject& marker = Make("MaxIndicator", nullptr);
@@ -530,6 +535,7 @@ void BuildMenu(Built& b, Transform& ct) {
   PlateOf(*footer);
   BuildPictureChooser(*menu, footer->transform());
   BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), At::kGalleryRowY);
+  BuildShopContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), *b.dresser);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
 }
 
@@ -683,13 +689,18 @@ StartupSettings& Startup() {
 
 static void BuildMain() {
   Built b;
-  BuildGround();
+  // First, so that the shop can reach it; it dresses the scene once the start-up has built the level.
+  b.dresser = &Make("Looks", nullptr).AddComponent<LookDresser>();
+  BuildGround(b);
   BuildPictureArea(b);
   BuildBoxes(b);
   BuildCamera(b);
   BuildUI(b);
   BuildCharacter(b);
   b.rig->playerBody = b.character;
+  b.dresser->character = b.characterBody;
+  b.dresser->ground = b.ground;
+  b.dresser->camera = b.camera;
   BuildConfetti(b);
   Make("GA", nullptr).AddComponent<GA>();
   Make("FBAnalytics", nullptr).AddComponent<FBAnalytics>();

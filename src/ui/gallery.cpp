@@ -98,7 +98,7 @@ void Gallery::ShowCategory(int index) {
     GameObject& cell = UiObject(item.title, viewport->transform(), {0, 1}, {0.5f, 1}, {0, 0}, {thumbSize, thumbSize});
     Image& img = cell.AddComponent<Image>();
     img.sprite = atlasSprite;
-    img.uvRect = item.finished ? item.colourUv : item.greyUv;
+    img.uvRect = item.finished ? item.colourUv : item.begun ? item.partUv : item.greyUv;
     Button& b = cell.AddComponent<Button>();
     Ref<Gallery> self = this;
     const int at = static_cast<int>(i);
@@ -118,11 +118,20 @@ void Gallery::ShowCategory(int index) {
       t.alignment = TextAnchor::LowerRight;
       t.raycastTarget = false;
     }
+    if (item.begun) {
+      // The share done, over the thumbnail's lower left corner (a finished one's time is on the right).
+      GameObject& share = UiObject("Share", cell.transform(), {0, 0}, {0, 0}, {-10, 0}, {110, 40});
+      Text& t = AddText(share, std::to_string(static_cast<int>(item.share * 100)) + "%", 28,
+                        Color::FromBytes(120, 220, 255));
+      t.alignment = TextAnchor::LowerLeft;
+      t.raycastTarget = false;
+    }
     cells_.emplace_back(&cell);
   }
   if (statusTxt) {
-    statusTxt->text = cat.items.empty() ? cat.emptyText
-                                        : std::to_string(done) + " of " + std::to_string(cat.items.size()) + " finished";
+    statusTxt->text = cat.items.empty()    ? cat.emptyText
+                      : !cat.status.empty() ? cat.status
+                                            : std::to_string(done) + " of " + std::to_string(cat.items.size()) + " finished";
   }
   Place();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // "PICTURES" on the menu: a full-screen gallery over the menu. Tabs for the
 // categories along the top; under them a grid of thumbnails that a drag
-// scrolls; BACK at the bottom. A picture not yet finished shows grey, a
-// finished one in its colours. A tap on a thumbnail plays it beside the
+// scrolls; BACK at the bottom. A picture not yet begun shows grey, a finished
+// one in its colours, one begun with its filled beads coloured and the share
+// done over it. A tap on a thumbnail plays it beside the
 // rotation: the choice goes to GameManager::chosenPicture and "Main" reloads
 // (the coins count, the saved level stays where it was).
 //
@@ -25,11 +26,17 @@ struct GalleryItem {
   Rect colourUv, greyUv;  // its two thumbnails in the atlas
   bool finished = false;
   double bestTime = 0;  // seconds, when finished: shown under its title
+  // Begun and not finished: the part filled (shown over the thumbnail), and a
+  // thumbnail with the beads filled so far in their colours, the rest grey.
+  bool begun = false;
+  float share = 0;
+  Rect partUv;
 };
 struct GalleryCategory {
   std::string title;  // on its tab ("ANIMALS")
   std::vector<GalleryItem> items;
   std::string emptyText;  // shown when it has no pictures
+  std::string status;     // shown under the grid in place of the count finished, when set
 };
 
 class Gallery : public Behaviour {

@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "app/render/gl_util.h"
+#include "app/render/meshes.h"
 #include "content/label_layout.h"
 #include "content/legibility.h"
 #include "platform/render.h"
@@ -283,7 +284,7 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
   GameObject& root = canvas.gameObject();
   const MeshRenderer* bead = nullptr;
   if (Transform* parent = root.transform().parent())
-    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && r->mesh == "bead") bead = r;
+    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && IsBeadMesh(r->mesh)) bead = r;
   label.bead = bead != nullptr;
   const float canvasScale = entry.world.Column(1).magnitude();
   const float H = static_cast<float>(view.height);
