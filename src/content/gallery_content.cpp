@@ -301,9 +301,11 @@ class ContinueCard : public Behaviour {
         continue;
       path = p.path;
       std::string title = lib ? lib->title : p.path.substr(imported.size());
+      // Cut at a word to fit beside the share.
       if (title.size() > 12) {
-        title.resize(11);
-        title.push_back('.');
+        size_t cut = title.rfind(' ', 11);
+        title.resize(cut == std::string::npos || cut < 5 ? 10 : cut);
+        title += "...";
       }
       if (whatTxt) whatTxt->text = title + " " + std::to_string(static_cast<int>(p.share() * 100)) + "%";
       return;

@@ -90,8 +90,8 @@ void BuildShopContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, 
   namespace At = UiLayout::ShopPanel;
   GameObject& panel = UiElement("Shop", menuPanel, UiLayout::kOverlay.anchorMin, UiLayout::kOverlay.anchorMax,
                                 UiLayout::kOverlay.pivot, UiLayout::kOverlay.pos, UiLayout::kOverlay.size);
-  // Half see-through: the level behind shows the looks as they are chosen.
-  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60, 236);
+  // Opaque, as the gallery: the looks show on the level once the shop is closed.
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
   Shop& shop = menuPanel.gameObject().AddComponent<Shop>();
   shop.panel = &panel;
   shop.dresser = &dresser;

@@ -65,7 +65,9 @@ void Gallery::Open() {
         if (self) self->ShowCategory(i);
       });
       GameObject& label = UiObject("Text", tab.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width - 16, 96});
-      AddText(label, categories_[static_cast<size_t>(i)].title, 40, Color::white()).raycastTarget = false;
+      // A long title ("IN PROGRESS") in a smaller size, to stay inside its tab.
+      const std::string& title = categories_[static_cast<size_t>(i)].title;
+      AddText(label, title, title.size() > 9 ? 32.0f : 40.0f, Color::white()).raycastTarget = false;
       tabs_.emplace_back(&tab);
     }
   }
