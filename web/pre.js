@@ -17,6 +17,12 @@
     args.push('--' + name);
     if (flags[name]) args.push(value);
   });
+  // A share link's picture (#p=<code>): the first menu shows it, to play or keep. The fragment
+  // never reaches a server; it is taken off the address so that a reload does not offer it again.
+  if (location.hash.startsWith('#p=')) {
+    args.push('--link', location.hash);
+    history.replaceState(null, '', location.pathname + location.search);
+  }
   Module['arguments'] = args;
   if (bad) {
     // As a bad flag on the desktop: one line, exit code 2, and the game does not start.
@@ -363,6 +369,68 @@ Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
       document.body.appendChild(input);
     }
     input.click();
+  };
+})();
+
+// Files and links passed to and from the device (src/app/web/web_device_files.h): a file
+// offered goes to the share sheet where the browser shares files, else it is downloaded; a
+// picked file is read whole and handed in; a link is shared, or copied; a restart waits
+// until every change of the data folder is kept.
+(function () {
+  var kMaxBytes = 64 * 1024 * 1024, input = null;
+  function hand(name, bytes, error) {
+    var utf8 = new TextEncoder();
+    function text(s) {
+      var b = utf8.encode(s + '\0'), p = Module['_malloc'](b.length);
+      HEAPU8.set(b, p);
+      return p;
+    }
+    var n = text(name), e = text(error), p = 0;
+    if (bytes && bytes.length) { p = Module['_malloc'](bytes.length); HEAPU8.set(bytes, p); }
+    Module['_bq_web_file'](n, p, bytes ? bytes.length : 0, e);
+    Module['_free'](n); Module['_free'](e);
+    if (p) Module['_free'](p);
+  }
+  Module['bqOfferFile'] = function (name, bytes) {
+    var file = new File([bytes], name, { type: 'application/octet-stream' });
+    Module['bqOffered'] = { name: name, size: bytes.length };
+    if (navigator.canShare && navigator.canShare({ files: [file] })) {
+      navigator.share({ files: [file], title: name }).catch(function () {});
+      return;
+    }
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(file);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+  };
+  Module['bqPickFile'] = function () {
+    if (!input) {
+      input = document.createElement('input');
+      input.type = 'file'; input.id = 'file'; input.hidden = true;
+      input.addEventListener('change', function () {
+        var file = input.files && input.files[0];
+        input.value = '';
+        if (!file) return;
+        if (file.size > kMaxBytes) { hand(file.name, null, 'that file is too large (at most ' + (kMaxBytes >> 20) + ' MB)'); return; }
+        file.arrayBuffer().then(function (b) { hand(file.name, new Uint8Array(b), ''); },
+                                function () { hand(file.name, null, 'that file cannot be read'); });
+      });
+      document.body.appendChild(input);
+    }
+    input.click();
+  };
+  Module['bqShareLink'] = function (title, url) {
+    Module['bqShared'] = url;
+    if (navigator.share) { navigator.share({ title: title, url: url }).catch(function () {}); return; }
+    if (navigator.clipboard) navigator.clipboard.writeText(url).catch(function () {});
+  };
+  Module['bqRestart'] = function () {
+    (function wait() {
+      if (Module['bqPersistIdle'] && !Module['bqPersistIdle']()) { setTimeout(wait, 50); return; }
+      location.reload();
+    })();
   };
 })();
 

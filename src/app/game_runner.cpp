@@ -156,8 +156,10 @@ bool GameSession::Start() {
   Startup().testLevel = o.testLevel.value_or(0);
   Startup().picture = o.picture;
   Startup().playAtOnce = o.playAtOnce;
+  Startup().link = o.link;
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
+  engine.SetDeviceFiles(s_->frontEnd.OpenDeviceFiles());
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 

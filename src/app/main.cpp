@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   app.add_option("--test-level", o.testLevel,
                  "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
+  app.add_option("--link", o.link, "show the picture of a share link on the menu first, to play or keep (see share)");
   app.add_option("--picture", o.picture, "play the imported picture NAME (see import), or Library/<category>/<name>");
 #ifndef __EMSCRIPTEN__
   bq::ImportOptions imported;

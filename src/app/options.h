@@ -20,6 +20,7 @@ struct Options {
   std::optional<int> testLevel;
   std::string picture;  // an imported level to play instead of the rotation
   bool playAtOnce = false;  // start playing without the menu (import --play)
+  std::string link;  // a share link (or its code) the menu shows first, to play or keep its picture
   bool digest = false;  // print the world digest at exit
   bool verbose = false;  // debug lines on standard error
   bool frameDigests = false;  // print a digest of the world after every frame (finding where two runs part)

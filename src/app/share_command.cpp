@@ -63,29 +63,22 @@ int RunOpen(const std::string& link, std::string& levelName, std::FILE* out, std
     std::fprintf(err, "bramblequay open: %s\n", why.c_str());
     return 1;
   }
-  // The same picture kept before is played again, not kept twice.
-  const std::string wanted = LevelFileName(picture.name).empty() ? "picture" : LevelFileName(picture.name);
-  for (const std::string& kept : ImportedLevelNames()) {
-    if (kept != wanted && kept.rfind(wanted + "-", 0) != 0) continue;
-    std::string text;
-    if (Engine::current().storage().Read(std::string(kImportedLevelsFolder) + "/" + kept + ".txt", text) &&
-        text == LevelTextOf(picture, kept)) {
-      std::fprintf(out, "already kept as %s\nplay it with: bramblequay --picture %s\n", kept.c_str(), kept.c_str());
-      levelName = kept;
-      return 0;
-    }
-  }
-  const std::string name = FreeImportedName(wanted);
-  if (!SaveLevelText(LevelTextOf(picture, name), name, why)) {
+  std::string name;
+  bool already = false;
+  if (!KeepSharedPicture(picture, name, already, why)) {
     std::fprintf(err, "bramblequay open: %s\n", why.c_str());
     return 1;
+  }
+  levelName = name;
+  if (already) {
+    std::fprintf(out, "already kept as %s\nplay it with: bramblequay --picture %s\n", name.c_str(), name.c_str());
+    return 0;
   }
   int beads = 0;
   for (uint8_t c : picture.cells) beads += c != 0;
   std::fprintf(out, "opened %s: %d x %d beads, %d beads in %zu colour groups\nwrote %s\nplay it with: bramblequay --picture %s\n",
                name.c_str(), picture.columns, picture.rows, beads, picture.groups.size(), ImportedLevelFile(name).c_str(),
                name.c_str());
-  levelName = name;
   return 0;
 }
 

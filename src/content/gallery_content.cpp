@@ -5,12 +5,16 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "content/assets.h"
+#include "content/data_backup.h"
 #include "content/imported_levels.h"
 #include "content/legibility.h"
 #include "content/library.h"
+#include "content/main_scene.h"
 #include "content/picture_import.h"
+#include "content/shared_level.h"
 #include "content/ui_element.h"
 #include "content/ui_layout.h"
 #include "game/gallery_record.h"
@@ -19,6 +23,7 @@
 #include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/clock.h"
+#include "platform/device_files.h"
 #include "platform/asset_source.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -26,6 +31,8 @@
 #include "platform/storage.h"
 #include "ui/base_screen.h"
 #include "ui/import_preview.h"
+#include "ui/link_preview.h"
+#include "ui/move_panel.h"
 #include "ui/picture_chooser.h"
 
 namespace bq {
@@ -363,6 +370,61 @@ class DailyCard : public Behaviour {
 };
 }  // namespace
 
+namespace {
+
+void BuildMovePanel(MenuPanel& menu, Transform& menuPanel, Transform& galleryFoot) {
+  namespace At = UiLayout::Move;
+  const Color button = Color::FromBytes(70, 96, 160);
+  GameObject& panel = Element("MovePanel", menuPanel, UiLayout::kOverlay);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  MovePanel& move = menuPanel.gameObject().AddComponent<MovePanel>();
+  move.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  Label(panel.transform(), "Title", At::kTitle, "MOVE");
+  move.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  Ref<MovePanel> self = &move;
+  Pill(panel.transform(), "MoveOut", At::kMoveOut, button, "MOVE TO ANOTHER DEVICE").onClick.AddListener([self] {
+    if (self) self->Move();
+  });
+  Pill(panel.transform(), "MoveIn", At::kMoveIn, button, "RESTORE").onClick.AddListener([self] {
+    if (self) self->Restore();
+  });
+  Button& confirm = Pill(panel.transform(), "ConfirmRestore", At::kConfirm, Legibility::kNextButton, "RESTORE NOW");
+  confirm.onClick.AddListener([self] {
+    if (self) self->Confirm();
+  });
+  move.confirmButton = &confirm.gameObject();
+  Pill(panel.transform(), "CloseMove", At::kBack, Color::FromBytes(96, 110, 128), "BACK").onClick.AddListener([self] {
+    if (self) self->Close();
+  });
+  panel.SetActive(false);
+  Pill(galleryFoot, "MoveButton", UiLayout::Gallery::kMove, button, "MOVE").onClick.AddListener([self] {
+    if (self) self->Open();
+  });
+
+  move.makeBackup = [](std::string& name, std::string& bytes, std::string& why) {
+    Backup backup;
+    if (!CollectBackup(backup, why)) return false;
+    bytes = EncodeBackup(backup, why);
+    name = "bramblequay-" + DayDate(DayNumber(Engine::current().clock().UnixMillis())) + ".backup";
+    return why.empty();
+  };
+  move.planRestore = [](const std::string& bytes, std::vector<std::string>& changes, std::string& why) {
+    Backup backup;
+    RestorePlan plan;
+    if (!DecodeBackup(bytes, backup, why) || !PlanRestore(backup, plan, why)) return false;
+    changes = plan.changes;
+    return true;
+  };
+  move.restore = [](const std::string& bytes, std::string& why) {
+    Backup backup;
+    RestorePlan plan;
+    return DecodeBackup(bytes, backup, why) && PlanRestore(backup, plan, why) && ApplyRestore(plan, why);
+  };
+}
+
+}  // namespace
+
 void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y) {
   const Color button = Color::FromBytes(70, 96, 160);
   namespace At = UiLayout::Gallery;
@@ -394,6 +456,8 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
       });
   panel.SetActive(false);
   menu.overlays.emplace_back(&panel);
+  // Where the device can hand files out and in (a browser), MOVE carries the player's progress.
+  if (Engine::current().deviceFiles()) BuildMovePanel(menu, menuPanel, foot.transform());
 
   // The footer's row: PICTURES, and the picture of the day beside it.
   Pill(footer, "GalleryButton", UiLayout::kCentre, {At::kButtonX, y}, At::kButtonSize, button, "PICTURES",
@@ -500,6 +564,60 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
     return ImportPhotoWith(photo, choice, name, why);
   };
   chooser.previewPhoto = [self](const PickedPhoto& photo) { return self && self->Show(photo); };
+}
+
+}  // namespace bq
+
+namespace bq {
+
+void BuildLinkPreview(MenuPanel& menu, Transform& menuPanel) {
+  namespace At = UiLayout::Preview;
+  GameObject& panel = Element("LinkPreview", menuPanel, UiLayout::kOverlay);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  LinkPreview& preview = menuPanel.gameObject().AddComponent<LinkPreview>();
+  preview.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  preview.titleTxt = &Label(panel.transform(), "Title", At::kTitle, "");
+  Image& picture = Element("Preview", panel.transform(), At::kPicture).AddComponent<Image>();
+  picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);
+  picture.raycastTarget = false;
+  preview.picture = &picture;
+  preview.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  Ref<LinkPreview> self = &preview;
+  Button& play = Pill(panel.transform(), "PlayLink", At::kMake, Legibility::kNextButton, "PLAY");
+  play.onClick.AddListener([self] {
+    if (self) self->Play();
+  });
+  preview.playButton = &play.gameObject();
+  Button& keep = Pill(panel.transform(), "KeepLink", UiLayout::kCentre, {0, At::kSizeY}, {420, 130},
+                      Color::FromBytes(70, 96, 160), "KEEP", 60);
+  keep.onClick.AddListener([self] {
+    if (self) self->Keep();
+  });
+  preview.keepButton = &keep.gameObject();
+  Pill(panel.transform(), "CancelLink", At::kCancel, Color::FromBytes(96, 110, 128), "CANCEL").onClick.AddListener([self] {
+    if (self) self->Close();
+  });
+  panel.SetActive(false);
+  // The first menu shows the link the game was started with.
+  preview.pending = std::exchange(Startup().link, {});
+
+  preview.show = [](const std::string& code, LinkPreview::Shown& out, std::string& why) {
+    SharedPicture shared;
+    if (!DecodeShareCode(ShareCodeOfLink(code), shared, why)) return false;
+    LevelDefinition def;
+    if (!ParseLevel(LevelTextOf(shared), "link", def, why)) return false;
+    out.uv = FillThumbnails(Atlases::Get(kPreviewAtlas), {def}, 320).front().first;
+    out.title = Upper(shared.name);
+    out.info = std::to_string(shared.columns) + " x " + std::to_string(shared.rows) + " beads, " +
+               std::to_string(def.beads.size()) + " beads in " + std::to_string(def.groups.size()) + " colours";
+    return true;
+  };
+  preview.keep = [](const std::string& code, std::string& name, std::string& why) {
+    SharedPicture shared;
+    bool already = false;
+    return DecodeShareCode(ShareCodeOfLink(code), shared, why) && KeepSharedPicture(shared, name, already, why);
+  };
 }
 
 }  // namespace bq

@@ -52,4 +52,7 @@ inline constexpr const char* kPreviewAtlas = "preview";  // the photo's bead pic
 // choice of size and colours, MAKE and CANCEL (ui/import_preview.h); wired
 // into the chooser so that a photo is shown before it is made.
 void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& chooser);
+// Shown over the menu for a picture that arrived as a share link: the picture, its name, size
+// and colours, PLAY, KEEP and CANCEL (ui/link_preview.h).
+void BuildLinkPreview(MenuPanel& menu, Transform& menuPanel);
 }  // namespace bq

@@ -7,6 +7,7 @@
 #include "content/level_template.h"
 #include "content/main_scene.h"
 #include "content/picture_import.h"
+#include "content/shared_level.h"
 #include "game/beed_map.h"
 #include "platform/files.h"
 #include "platform/photo_picker.h"
@@ -55,6 +56,25 @@ bool SaveLevelText(const std::string& text, const std::string& name, std::string
   if (r) r = storage.Replace(std::string(kImportedLevelsFolder) + "/" + name + ".txt", text);
   if (!r) error = r.error;
   return r.ok;
+}
+
+bool KeepSharedPicture(const SharedPicture& picture, std::string& name, bool& already, std::string& error) {
+  const std::string wanted = LevelFileName(picture.name).empty() ? "picture" : LevelFileName(picture.name);
+  Storage& storage = Engine::current().storage();
+  for (const std::string& kept : ImportedLevelNames()) {
+    if (kept != wanted && kept.rfind(wanted + "-", 0) != 0) continue;
+    std::string text;
+    if (storage.Read(std::string(kImportedLevelsFolder) + "/" + kept + ".txt", text) && text == LevelTextOf(picture, kept)) {
+      name = kept;
+      already = true;
+      return true;
+    }
+  }
+  const std::string free = FreeImportedName(wanted);
+  if (!SaveLevelText(LevelTextOf(picture, free), free, error)) return false;
+  name = free;
+  already = false;
+  return true;
 }
 
 std::string FreeImportedName(const std::string& wanted) {

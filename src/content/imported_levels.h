@@ -11,6 +11,7 @@ namespace bq {
 struct ImportedPicture;
 struct PickedPhoto;
 struct PictureSettings;
+struct SharedPicture;
 }  // namespace bq
 
 namespace bq {
@@ -34,6 +35,9 @@ std::vector<std::string> ListLevels();
 bool SaveImportedLevel(const ImportedPicture& made, const std::string& name, std::string& error);
 // The same for a level file's text from elsewhere (a link, a backup).
 bool SaveLevelText(const std::string& text, const std::string& name, std::string& error);
+// Keeps a link's picture as levels/<its name>.txt (-2, -3, ... when taken), or finds it kept
+// already (`already`): the same picture is kept once. False and one line saying why when not.
+bool KeepSharedPicture(const SharedPicture& picture, std::string& name, bool& already, std::string& error);
 // `wanted` as a level name ("picture" when nothing usable is left), with -2,
 // -3, ... added while an imported level has that name: nothing is replaced.
 std::string FreeImportedName(const std::string& wanted);

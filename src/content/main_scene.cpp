@@ -537,6 +537,7 @@ void BuildMenu(Built& b, Transform& ct) {
   BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), At::kGalleryRowY);
   BuildShopContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), *b.dresser);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
+  BuildLinkPreview(*menu, m.transform());
 }
 
 // Level complete: the title, the coins earned and a compliment in the header;

@@ -26,6 +26,7 @@ struct StartupSettings {
   int testLevel = 0;
   std::string picture;  // an imported level to play instead of the rotation's
   bool playAtOnce = false;  // the first start-up plays at once, without the menu (import --play)
+  std::string link;  // a share link (or its code) the first menu shows, to play or keep its picture
 };
 StartupSettings& Startup();
 

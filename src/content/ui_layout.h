@@ -111,6 +111,8 @@ inline constexpr Frame kFooter{{0, 0}, {1, 0}, kBottom, {0, 0}, {0, 260}};
 inline constexpr TextPlace kStatus{kBottom, {0, 212}, {1040, 56}, 36};
 inline constexpr TextPlace kCredit{kBottom, {0, 20}, {1040, 34}, 24};
 inline constexpr TextPlace kBack{kBottom, {0, 110}, {420, 116}, 60};
+// MOVE, left of BACK, where the device can hand files out and in.
+inline constexpr TextPlace kMove{kBottom, {-380, 110}, {260, 116}, 52};
 // The menu footer's row (at Menu::kGalleryRowY): PICTURES, and the picture of the day beside it.
 inline constexpr float kButtonX = -330;
 inline constexpr Vector2 kButtonSize{380, 112};
@@ -168,6 +170,17 @@ inline constexpr TextPlace kMore{kCentre, {320, -350}, {120, 110}, 64};
 inline constexpr TextPlace kMake{kBottom, {-230, 110}, {420, 130}, 64};
 inline constexpr TextPlace kCancel{kBottom, {230, 110}, {420, 130}, 60};
 }  // namespace Preview
+
+// Carrying progress to another device: what it does and, after a file is picked, what it
+// would change; the two ways, the confirmation and BACK.
+namespace Move {
+inline constexpr TextPlace kTitle{kTop, {0, -60}, {1000, 100}, 72};
+inline constexpr TextPlace kInfo{kCentre, {0, 330}, {960, 620}, 40};
+inline constexpr TextPlace kMoveOut{kCentre, {0, -80}, {860, 130}, 56};
+inline constexpr TextPlace kMoveIn{kCentre, {0, -250}, {860, 130}, 56};
+inline constexpr TextPlace kConfirm{kBottom, {-230, 110}, {420, 130}, 56};
+inline constexpr TextPlace kBack{kBottom, {230, 110}, {420, 130}, 60};
+}  // namespace Move
 
 // The footer's lower rows: "TAP TO PLAY" over "YOUR PICTURES"; while choosing,
 // the picture's name between arrows over PLAY, NEW and BACK.

@@ -12,6 +12,7 @@
 #include "platform/storage.h"
 #include "platform/internal/guarded.h"
 #include "platform/log.h"
+#include "platform/device_files.h"
 #include "platform/photo_picker.h"
 #include "platform/random.h"
 #include "platform/internal/routine_scheduler.h"
@@ -144,6 +145,7 @@ void Engine::SetAudio(std::unique_ptr<Audio> audio) {
 }
 
 void Engine::SetPhotoPicker(std::unique_ptr<PhotoPicker> picker) { photoPicker_ = std::move(picker); }
+void Engine::SetDeviceFiles(std::unique_ptr<DeviceFiles> files) { deviceFiles_ = std::move(files); }
 
 void Engine::RemoveSystem(EngineSystem* s) {
   if (systemWalks_) std::replace(systems_.begin(), systems_.end(), s, static_cast<EngineSystem*>(nullptr));

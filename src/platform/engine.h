@@ -33,6 +33,7 @@ class TweenManager;
 class RoutineScheduler;
 class Audio;
 class PhotoPicker;
+class DeviceFiles;
 class Storage;
 class AssetSource;
 class WallClock;
@@ -163,6 +164,9 @@ class Engine {
   // The device's photo picker (photo_picker.h); null where there is none.
   PhotoPicker* photoPicker() { return photoPicker_.get(); }
   void SetPhotoPicker(std::unique_ptr<PhotoPicker> picker);
+  // The device's share sheet, downloads and file chooser (platform/device_files.h); null where there are none.
+  DeviceFiles* deviceFiles() { return deviceFiles_.get(); }
+  void SetDeviceFiles(std::unique_ptr<DeviceFiles> files);
 
   // Systems are called in the order added, one added during a call of the
   // systems included; the engine does not own them.
@@ -263,6 +267,7 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<PhotoPicker> photoPicker_;
+  std::unique_ptr<DeviceFiles> deviceFiles_;
   std::vector<EngineSystem*> systems_;
   int systemWalks_ = 0;
   CallList lists_[4];

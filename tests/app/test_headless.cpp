@@ -148,7 +148,7 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest c44173af6bd8a3cb\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find("digest fc203d042fbdcfb6\n"), std::string::npos) << results[i].out;
   }
 }
 

@@ -317,6 +317,74 @@ await test('the gallery opens, scrolls by a swipe and plays the picture tapped',
   await ctx.close();
 });
 
+// A share link opened in a fresh browser: the menu shows its picture with its name and size;
+// KEEP keeps it among the player's pictures, and a reload does not offer it again.
+await test('a share link opens its picture, which KEEP keeps', async () => {
+  const binary = process.env.BQ_BINARY;
+  if (!binary) { console.log('# BQ_BINARY is not set: the share link is left out'); return; }
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'bq-link-'));
+  const link = execFileSync(binary, ['share', 'Library/animals/Fox', '--data-dir', folder, '--address', server.url]).toString().trim();
+  fs.rmSync(folder, { recursive: true, force: true });
+  const ctx = await browser.newContext({ ...phone });
+  let p = await openGame(ctx, link);
+  await p.waitForFunction(() => Module.bqButton('KeepLink'), null, { timeout: 20000 });
+  check(!(await p.evaluate(() => location.hash)), 'the link stays in the address');
+  const levels = () => p.evaluate(() => { try { return FS.readdir('/data/levels').filter((f) => f[0] !== '.'); } catch { return []; } });
+  check(JSON.stringify(await levels()) === '[]', `before KEEP the levels folder holds ${JSON.stringify(await levels())}`);
+  await shot(p, 'screenshot-web-link.png');
+  const at = await p.evaluate(() => Module.bqButton('KeepLink'));
+  await p.touchscreen.tap(at.x, at.y);
+  await p.waitForFunction(() => !Module.bqButton('KeepLink'), null, { timeout: 10000 });
+  check(JSON.stringify(await levels()) === '["Fox.txt"]', `after KEEP the levels folder holds ${JSON.stringify(await levels())}`);
+  await persisted(p);
+  await p.close();
+  p = await openGame(ctx, server.url);
+  await p.waitForTimeout(1500);
+  check(!(await p.evaluate(() => Module.bqButton('PlayLink'))), 'a reload offers the link again');
+  await ctx.close();
+});
+
+// MOVE carries progress from one browser to another: the backup is handed out as a file (a
+// download where the browser has no share sheet for files), the other browser's RESTORE says
+// what it will change, and RESTORE NOW merges it and starts the game afresh.
+await test('a backup carried from one browser profile to another restores its progress', async () => {
+  const tap = async (p, name) => {
+    await p.waitForFunction((n) => Module.bqButton(n), name, { timeout: 10000 });
+    const at = await p.evaluate((n) => Module.bqButton(n), name);
+    await p.touchscreen.tap(at.x, at.y);
+  };
+  const from = await browser.newContext({ ...phone, acceptDownloads: true });
+  let p = await openGame(from, server.url);
+  await p.waitForTimeout(1500);
+  await p.evaluate(() => FS.writeFile('/data/bramblequay.dat', '{"level":4,"coins":300.0}'));
+  await tap(p, 'GalleryButton');
+  await tap(p, 'MoveButton');
+  const download = p.waitForEvent('download', { timeout: 10000 });
+  await tap(p, 'MoveOut');
+  const file = await (await download).path();
+  const bytes = fs.readFileSync(file);
+  check(bytes.toString().startsWith('bramblequay backup 1\n'), `the file offered starts ${JSON.stringify(bytes.subarray(0, 30).toString())}`);
+  await from.close();
+
+  const to = await browser.newContext({ ...phone });
+  p = await openGame(to, server.url);
+  await p.waitForTimeout(1500);
+  await tap(p, 'GalleryButton');
+  await tap(p, 'MoveButton');
+  const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await tap(p, 'MoveIn');
+  await (await chooser).setFiles({ name: 'progress.backup', mimeType: 'application/octet-stream', buffer: bytes });
+  await p.waitForFunction(() => Module.bqButton('ConfirmRestore'), null, { timeout: 10000 });
+  await shot(p, 'screenshot-web-move.png');
+  const reloaded = p.waitForEvent('load', { timeout: 20000 });
+  await tap(p, 'ConfirmRestore');
+  await reloaded;
+  await p.waitForFunction(() => window.bqFirstFrame !== undefined, null, { timeout: 30000 });
+  const save = await saved(p);
+  check(save && save.level === 4 && save.coins === 300, `after the restore the save is ${JSON.stringify(save)}`);
+  await to.close();
+});
+
 // The records the page keeps in IndexedDB (web/pre.js): path -> text.
 const records = (page) => page.evaluate(() => new Promise((resolve, reject) => {
   const req = indexedDB.open('/data', 21);

@@ -18,6 +18,7 @@
 #include "app/render/frame_painter.h"
 #include "app/web/picture_share.h"
 #include "app/web/web_audio.h"
+#include "app/web/web_device_files.h"
 #include "app/web/web_photo_picker.h"
 #include "app/web/web_storage.h"
 #include "app/scene_find.h"
@@ -84,6 +85,7 @@ class WebFrontEnd final : public FrontEnd, public BotPointer {
   int Open();
   std::unique_ptr<Audio> OpenAudio() override { return OpenWebAudio(); }
   std::unique_ptr<PhotoPicker> OpenPhotoPicker() override { return OpenWebPhotoPicker(); }
+  std::unique_ptr<DeviceFiles> OpenDeviceFiles() override { return OpenWebDeviceFiles(); }
   bool PollInput() override;
   int FramesDue() override;
   void Render() override;

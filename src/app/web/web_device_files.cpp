@@ -1,0 +1,59 @@
+#include "app/web/web_device_files.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace bq {
+
+namespace {
+// The file the page handed in and the game has not taken yet; a newer one replaces it.
+std::optional<PickedFile> pending;
+
+class WebDeviceFiles final : public DeviceFiles {
+ public:
+  void Offer(const std::string& name, const std::string& bytes) override {
+    EM_ASM({ if (Module.bqOfferFile) Module.bqOfferFile(UTF8ToString($0), HEAPU8.slice($1, $1 + $2)); }, name.c_str(),
+           bytes.data(), bytes.size());
+  }
+  void Pick() override {
+    EM_ASM({ if (Module.bqPickFile) Module.bqPickFile(); });
+  }
+  std::optional<PickedFile> Take() override { return std::exchange(pending, std::nullopt); }
+  void ShareLink(const std::string& title, const std::string& url) override {
+    EM_ASM({ if (Module.bqShareLink) Module.bqShareLink(UTF8ToString($0), UTF8ToString($1)); }, title.c_str(), url.c_str());
+  }
+  std::string Address() override {
+    char* s = reinterpret_cast<char*>(EM_ASM_INT({
+      var a = location.origin + location.pathname;
+      var n = lengthBytesUTF8(a) + 1;
+      var p = _malloc(n);
+      stringToUTF8(a, p, n);
+      return p;
+    }));
+    std::string address = s ? s : "";
+    std::free(s);
+    return address;
+  }
+  void Restart() override {
+    EM_ASM({ if (Module.bqRestart) Module.bqRestart(); });
+  }
+};
+}  // namespace
+
+std::unique_ptr<DeviceFiles> OpenWebDeviceFiles() { return std::make_unique<WebDeviceFiles>(); }
+
+}  // namespace bq
+
+extern "C" {
+// The page's picked file (web/pre.js): its name and bytes, or no bytes and why the browser could not read it.
+EMSCRIPTEN_KEEPALIVE void bq_web_file(const char* name, const unsigned char* bytes, int size, const char* error) {
+  bq::PickedFile f;
+  f.name = name ? name : "";
+  f.error = error ? error : "";
+  if (f.error.empty() && bytes && size > 0) f.bytes.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  else if (f.error.empty()) f.error = "the file is empty";
+  bq::pending = std::move(f);
+}
+}
