@@ -70,7 +70,7 @@ void Shop::Refresh() {
     const bool owned = Looks::Owned(look.kind, look.id), chosen = Looks::Chosen(look.kind) == look.id;
     if (plates[i]) plates[i]->color = chosen ? kChosen : owned ? kOwned : kForSale;
     if (i < prices.size() && prices[i])
-      prices[i]->text = chosen ? "WORN" : owned ? "OWNED" : std::to_string(look.price);
+      prices[i]->text = chosen ? "CHOSEN" : owned ? "OWNED" : std::to_string(look.price);
   }
   if (coinsTxt) coinsTxt->text = std::to_string(static_cast<long long>(GameManager::PlayerData().coins)) + " coins";
 }

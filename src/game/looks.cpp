@@ -134,7 +134,8 @@ Result Buy(LookKind kind, int id, std::string& message) {
   PlayerData& data = GameManager::PlayerData();
   const float price = static_cast<float>(look->price);
   if (data.coins < price) {
-    message = "need " + std::to_string(look->price - static_cast<int>(data.coins)) + " more coins";
+    const int missing = look->price - static_cast<int>(data.coins);
+    message = "need " + std::to_string(missing) + (missing == 1 ? " more coin" : " more coins");
     return Result::TOO_DEAR;
   }
   const int before = chosen;

@@ -61,7 +61,7 @@ TEST_F(LooksTest, ATapOnAPriceBuysTheLookOnceTheCoinsReachItAndSavesTheTotalAtOn
     const std::string saveBefore = SaveText();
     std::string message;
     EXPECT_EQ(Looks::Buy(c.kind, c.id, message), Looks::Result::TOO_DEAR);
-    EXPECT_EQ(message, "need 1 more coins");
+    EXPECT_EQ(message, "need 1 more coin");
     EXPECT_EQ(SaveText(), saveBefore) << "nothing written";
     EXPECT_FALSE(Files::Exists(GameSettings::filePath()));
     EXPECT_FALSE(Looks::Owned(c.kind, c.id));
