@@ -16,11 +16,12 @@
 #include "content/gallery_content.h"
 #include "content/library.h"
 #include "content/main_scene.h"
-#include "game/game_manager.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "temp_data.h"
+#include "game/game_state.h"
+#include "game/played_picture.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ void BM_BotPlaysTheWholeLibrary(benchmark::State& state) {
     completed = 0;
     const Clock::time_point start = Clock::now();
     for (const LibraryPicture& p : lib.pictures) {
-      GameManager::chosenPicture() = p.path();
+      PlayedPicture::Current().chosen = p.path();
       engine->LoadSceneImmediately("Main");
-      if (!GameManager::startupError().empty()) break;
+      if (!GameState::Current().startupError.empty()) break;
       const double t0 = engine->time;
       Bot bot;
       const int scene = engine->activeSceneId();

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/game_runner.h"
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "content/main_scene.h"
 #include "game/game_manager.h"
 #include "picture/box.h"
@@ -89,9 +89,10 @@ constexpr int kParrot = 12;  // catalogue entry of the largest level
 constexpr int kWindow = 30;  // frames timed per scenario: 0.5 s, until the last ball lands
 
 struct Scenario {
+  // First: the data folder and the start-up settings are this engine's.
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   TempData data;
   LogCapture log;
-  std::unique_ptr<Engine> engine;
   Player* p = nullptr;
   std::string error;
 
@@ -115,13 +116,11 @@ struct Scenario {
   // Plays Parrot to the moment the second load of ten balls has all left the character, while the
   // first load's ten coins are being counted and the second collection still shows its marker.
   bool Prepare() {
-    Startup() = {};
     Startup().testMode = true;
     Startup().testLevel = kParrot;
-    engine = std::make_unique<Engine>();
     RegisterContent();
     engine->LoadSceneImmediately("Main");
-    if (!GameManager::startupError().empty()) return Fail("no level");
+    if (!GameState::Current().startupError.empty()) return Fail("no level");
     p = GameManager::Player();
     InputSystem::Get().Press({270, 480});
     Frame();
@@ -162,10 +161,6 @@ struct Scenario {
     for (auto& r : engine->roots())
       if (r->name.view().starts_with("Ball_") && r->activeSelf()) ++n;
     return n;
-  }
-  ~Scenario() {
-    engine.reset();
-    Startup() = {};
   }
 };
 

@@ -79,8 +79,8 @@ int Choose(int64_t index) {
 
 bool Built(benchmark::State& state, int kBeads) {
   Level* level = GameManager::Level();
-  if (!level || level->totalBeeds() != float(kBeads) || !GameManager::startupError().empty()) {
-    state.SkipWithError(("start-up did not build the picture: " + GameManager::startupError()).c_str());
+  if (!level || level->totalBeeds() != float(kBeads) || !GameState::Current().startupError.empty()) {
+    state.SkipWithError(("start-up did not build the picture: " + GameState::Current().startupError).c_str());
     return false;
   }
   return true;

@@ -1,8 +1,13 @@
-// The renderer's ceiling on this machine: a window that each frame clears,
-// draws one textured quad over the whole screen and swaps, with no vsync.
-// Whatever a game frame does, it fills the screen at least once, so its rate
-// is measured against this one.
-//   render_ceiling [--size WxH] [--frames N]     prints "ceiling_fps F"
+// The renderer's ceiling on this machine: the cheapest frame that still covers
+// the screen once. Each frame clears depth, draws one full-screen quad that
+// reads a 256x256 texture bilinearly (no mipmaps, no tiling, no blending) and
+// swaps, with no vsync. The quad writes every pixel, so clearing the colour
+// too would be work that no frame needs. Whatever a game frame does, it fills the
+// screen at least once, so its rate is measured against this one.
+//   render_ceiling [--size WxH] [--frames N]
+// Prints "frame time: X ms average, Y fps" as the game's window does at exit,
+// and "ceiling_fps Y", over the frames after the first 10 (the driver's
+// warm-up), ending with glFinish so that no queued frame is left uncounted.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -15,6 +20,9 @@
 
 namespace {
 
+constexpr int kWarmUpFrames = 10;
+constexpr int kTextureSide = 256;
+
 const char* kVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 out vec2 vUv;
@@ -24,7 +32,7 @@ const char* kFs = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv * 3.0); }
+void main() { fragColor = texture(uTexture, vUv); }
 )";
 
 GLuint Compile(GLenum type, const char* source) {
@@ -57,7 +65,7 @@ int main(int argc, char** argv) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) return Usage();
     } else if (a == "--frames" && i + 1 < argc) {
       frames = std::atoi(argv[++i]);
-      if (frames < 2) return Usage();
+      if (frames < 1) return Usage();
     } else {
       return Usage();
     }
@@ -79,26 +87,33 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_GL_SetSwapInterval(0);
+  int drawW = width, drawH = height;
+  SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+  if (drawW != width || drawH != height) {  // a screen too small for the size would measure another one
+    std::fprintf(stderr, "render_ceiling: the window is %dx%d, not the %dx%d asked for (a larger screen?)\n", drawW,
+                 drawH, width, height);
+    return 1;
+  }
 
   GLuint program = glCreateProgram();
   glAttachShader(program, Compile(GL_VERTEX_SHADER, kVs));
   glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kFs));
   glLinkProgram(program);
-  // A 64x64 checker with mipmaps, sampled as a picture would be.
-  std::vector<unsigned char> texels(64 * 64 * 4);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      unsigned char v = ((x / 8 + y / 8) & 1) ? 220 : 90;
-      unsigned char* t = &texels[static_cast<size_t>((y * 64 + x) * 4)];
-      t[0] = v, t[1] = static_cast<unsigned char>(v / 2 + 60), t[2] = 200, t[3] = 255;
-    }
+  // Texels that vary everywhere, so no sampler shortcut for flat texture applies.
+  std::vector<unsigned char> texels(static_cast<size_t>(kTextureSide * kTextureSide * 4));
+  for (int i = 0; i < kTextureSide * kTextureSide; ++i) {
+    unsigned char* t = &texels[static_cast<size_t>(i) * 4];
+    t[0] = static_cast<unsigned char>(i * 7), t[1] = static_cast<unsigned char>(i >> 8),
+    t[2] = static_cast<unsigned char>(i >> 3), t[3] = 255;
+  }
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   GLuint vao = 0, vbo = 0;
   glGenVertexArrays(1, &vao);
@@ -109,22 +124,25 @@ int main(int argc, char** argv) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glUseProgram(program);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point first{};
-  for (int f = 0; f < frames; ++f) {
+  for (int f = 0; f < frames + kWarmUpFrames; ++f) {
+    if (f == kWarmUpFrames) first = Clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
-    glViewport(0, 0, width, height);
-    glClearColor(0.6f, 0.8f, 0.9f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, drawW, drawH);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     SDL_GL_SwapWindow(window);
-    if (f == 0) first = Clock::now();  // as the game's frame timer: from the first frame shown
   }
-  double seconds = std::chrono::duration<double>(Clock::now() - first).count();
-  std::printf("ceiling_fps %.1f\n", static_cast<double>(frames - 1) / seconds);
+  glFinish();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - first).count() / frames;
+  std::printf("frame time: %.3f ms average, %.1f fps\n", ms, 1000.0 / ms);
+  std::printf("ceiling_fps %.1f\n", 1000.0 / ms);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

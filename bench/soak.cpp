@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/soak.h"
+#include "app/headless/soak.h"
 #include "platform/log.h"
 
 int main(int argc, char** argv) {

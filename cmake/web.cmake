@@ -51,10 +51,6 @@ target_compile_options(imgui PRIVATE -w)
 include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 add_compile_options(${BQ_WARNINGS} -Wno-deprecated-experimental-coroutine)
 
-set(BQ_PLATFORM_LINK bullet)
-include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
-target_include_directories(platform SYSTEM PUBLIC ${BQ_SRC}/platform/web_compat ${BQ_WEB_INCLUDE})
-
 # stb's PNG writer (saved pictures, app/picture_capture.cpp), compiled from Debian's header.
 if(NOT EXISTS "${BQ_WEB_INCLUDE}/stb_image_write.h")
   file(CREATE_LINK "/usr/include/stb/stb_image_write.h" "${BQ_WEB_INCLUDE}/stb_image_write.h" SYMBOLIC)
@@ -64,11 +60,14 @@ add_library(stb_image_write STATIC "${CMAKE_BINARY_DIR}/stb_image_write.cpp")
 target_include_directories(stb_image_write SYSTEM PUBLIC ${BQ_WEB_INCLUDE})
 target_compile_options(stb_image_write PRIVATE -w)
 
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(import_command|picture_decoder)\\.cpp$")  # the browser decodes pictures itself
-add_library(app STATIC ${APP_SOURCES})
-target_link_libraries(app PUBLIC game stb_image_write)
+set(BQ_PLATFORM_LINK bullet)
+set(BQ_APP_LINK stb_image_write)
+set(BQ_APP_IMPORT OFF)  # the browser decodes pictures itself
+include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
+target_include_directories(platform SYSTEM PUBLIC ${BQ_SRC}/platform/web_compat ${BQ_WEB_INCLUDE})
 
-set(BQ_WEB_LINK -O2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
+# WebAssembly memory starts small and grows as a level needs it.
+set(BQ_WEB_LINK -O2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB)
 
 add_executable(bramblequay_node src/app/main.cpp)
 target_link_libraries(bramblequay_node PRIVATE app)
@@ -81,16 +80,34 @@ add_executable(bramblequay src/app/main.cpp ${APP_RENDER_SOURCES} ${APP_PAGE_SOU
 target_link_libraries(bramblequay PRIVATE app imgui)
 target_compile_definitions(bramblequay PRIVATE BQ_VERSION="${PROJECT_VERSION}" BQ_WEB_PAGE=1)
 set(BQ_SITE "${CMAKE_BINARY_DIR}/site")
-set(BQ_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set_target_properties(bramblequay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${BQ_SITE}" SUFFIX ".js")
+
+# The picture library in a package of its own (library.data, its file list in
+# library.js.metadata), loaded beside the game's (bramblequay.data: the levels
+# of the rotation and the interface's font, cut down to what it draws).
+set(BQ_LIBRARY_LOADER "${CMAKE_BINARY_DIR}/library/library.js")
+file(GLOB_RECURSE BQ_LIBRARY_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/Library/*)
+add_custom_command(
+  OUTPUT ${BQ_SITE}/library.data ${BQ_SITE}/library.js.metadata ${BQ_LIBRARY_LOADER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${BQ_SITE} ${CMAKE_BINARY_DIR}/library
+  COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${BQ_SITE}/library.data
+          --preload ${CMAKE_CURRENT_SOURCE_DIR}/assets/Library@/assets/Library
+          --js-output=${BQ_LIBRARY_LOADER} --separate-metadata
+  COMMAND ${CMAKE_COMMAND} -E rename ${BQ_LIBRARY_LOADER}.metadata ${BQ_SITE}/library.js.metadata
+  DEPENDS ${BQ_LIBRARY_FILES}
+  COMMENT "Packing the picture library"
+  VERBATIM)
+add_custom_target(library_package DEPENDS ${BQ_SITE}/library.data ${BQ_LIBRARY_LOADER})
+add_dependencies(bramblequay library_package)
+
 target_link_options(bramblequay PRIVATE ${BQ_WEB_LINK}
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bq_web_bot_take,_bq_web_bot_sent,_bq_web_bot_ack,_bq_web_photo,_bq_web_file,_bq_web_button,_bq_web_state,_bq_web_store_trouble -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
+  "SHELL:--pre-js ${BQ_LIBRARY_LOADER}"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Levels@/assets/Levels"
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Library@/assets/Library"
-  "SHELL:--preload-file ${BQ_FONT}@${BQ_FONT}")
-set_property(TARGET bramblequay APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Fonts@/assets/Fonts")
+set_property(TARGET bramblequay APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js ${BQ_LIBRARY_LOADER})
 
 # The rest of the site: the page, its manifest, service worker and icons.
 file(GLOB BQ_SITE_FILES CONFIGURE_DEPENDS web/site/*)

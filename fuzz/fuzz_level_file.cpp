@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "content/level_file.h"
 #include "content/level_template.h"
 #include "picture/group.h"

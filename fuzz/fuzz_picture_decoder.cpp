@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/picture_decoder.h"
+#include "import/picture_decoder.h"
 #include "content/level_file.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -49,5 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LevelDefinition def;
   if (!ParseLevel(made.levelText, "Fuzz.txt", def, error)) Fail("a made level does not read back");
   if (static_cast<int>(def.beads.size()) != made.beads) Fail("the level's beads differ from the report");
+  for (size_t i = 0; i < made.groups.size(); ++i) {
+    const auto& a = made.groups[i];
+    if (a.beads < kPictureMinGroupBeads) Fail("a group has too few beads for a box");
+    for (size_t j = i + 1; j < made.groups.size(); ++j) {
+      const auto& b = made.groups[j];
+      if (ColourDifference(a.r, a.g, a.b, b.r, b.g, b.b) < kPictureMinColourDifference) Fail("two groups look alike");
+    }
+  }
   return 0;
 }

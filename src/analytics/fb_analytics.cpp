@@ -8,7 +8,10 @@
 namespace bq {
 
 Ref<FBAnalytics>& FBAnalytics::Instance() {
-  return Engine::current().Asset<Ref<FBAnalytics>>("analytics.FBAnalytics", [] { return new Ref<FBAnalytics>(); });
+  struct Held {
+    Ref<FBAnalytics> instance;
+  };
+  return Engine::current().Store<Held>().instance;
 }
 
 namespace {

@@ -8,7 +8,10 @@
 namespace bq {
 
 Ref<GA>& GA::Instance() {
-  return Engine::current().Asset<Ref<GA>>("analytics.GA", [] { return new Ref<GA>(); });
+  struct Held {
+    Ref<GA> instance;
+  };
+  return Engine::current().Store<Held>().instance;
 }
 
 namespace {

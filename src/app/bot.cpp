@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "content/layout.h"
-#include "content/stage.h"
+#include "stage/layout.h"
+#include "stage/stage.h"
 #include "game/game_manager.h"
 #include "picture/box.h"
 #include "picture/group.h"
@@ -40,6 +40,17 @@ constexpr float kArrive = 0.35f;
 // A drag this long deflects the stick fully whatever its radius.
 constexpr float kDrag = 400;
 
+// The bot's waits, in its ticks: one a simulation frame of 1/60 s.
+constexpr int Seconds(int s) { return s * 60; }
+// After letting go in a zone, the frames its routine has to start in.
+constexpr int kLetGoSettle = 3;
+// A walk that has not arrived by then is given up (something stands in the way).
+constexpr int kGiveUpWalking = Seconds(20);
+// The level-complete screen shows at least this long, and longer while coins are counted,
+// up to the most.
+constexpr int kCompleteShownAtLeast = Seconds(4);
+constexpr int kCompleteShownAtMost = Seconds(12);
+
 bool Shown(UIScreen s) {
   UIManager* ui = GameManager::UI();
   BaseScreen* panel = ui ? ui->FindByScreen(s) : nullptr;
@@ -61,14 +72,16 @@ struct Out {
 }  // namespace
 
 void Bot::Reset() {
+  Enter(State::Starting);
   goal_ = Goal::None;
   target_.reset();
   pressed_ = false;
-  waitFrames_ = 0;
-  completeFrames_ = 0;
-  idleFrames_ = 0;
-  readyForNext_ = false;
-  tappedMenu_ = false;
+  letGoFrames_ = 0;
+}
+
+void Bot::Enter(State s) {
+  state_ = s;
+  stateFrames_ = 0;
 }
 
 void Bot::Walk(Vector3 target) {
@@ -113,75 +126,98 @@ void Bot::Tick() {
 
   // The menu waits for a tap.
   if (Shown(UIScreen::MENU_PANEL)) {
-    if (!tappedMenu_) {
+    if (state_ == State::Starting) {
       Vector2 at{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
       in.Press(at);
       in.Release(at);
-      tappedMenu_ = true;
+      Enter(State::MenuTapped);
     }
     return;
   }
 
-  // Level complete: let the coins be counted, then press "next".
+  // Level complete: let the coins be counted, then press "next" once.
   if (Shown(UIScreen::LEVEL_COMPLETE_PANEL)) {
     if (pressed_) Stop();
+    if (state_ != State::CountingCoins && state_ != State::ReadyForNext && state_ != State::NextTapped)
+      Enter(State::CountingCoins);
+    if (state_ == State::NextTapped) return;
     Player* p = GameManager::Player();
     bool coinsLeft = p && (!p->coins.empty() || p->coinCollectionCor.running());
-    ++completeFrames_;
-    if ((coinsLeft || completeFrames_ < 60 * 4) && completeFrames_ < 60 * 12) return;
-    if (!readyForNext_) {
-      readyForNext_ = true;
+    // Frames on the screen, whichever of the two counting states.
+    const int shown = ++stateFrames_ + (state_ == State::ReadyForNext ? readyAt_ : 0);
+    if ((coinsLeft || shown < kCompleteShownAtLeast) && shown < kCompleteShownAtMost) return;
+    if (state_ == State::CountingCoins) {
+      readyAt_ = shown;
+      Enter(State::ReadyForNext);
       return;  // one frame in which readyForNext() holds, before the tap
     }
+    if (holdOnComplete_) return;
     UIManager* ui = GameManager::UI();
     BaseScreen* panel = ui ? ui->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL) : nullptr;
     Transform* next = panel ? panel->transform().Find("NextButton") : nullptr;
     Vector2 at = next ? ScreenCentreOf(*next) : Vector2{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.2f};
     in.Press(at);
     in.Release(at);
-    readyForNext_ = false;
-    completeFrames_ = -100000;  // one tap; the reload resets the bot
+    Enter(State::NextTapped);
     return;
   }
   if (!Shown(UIScreen::GAME_PLAY_PANEL)) return;
+  if (state_ == State::Starting || state_ == State::MenuTapped) Enter(State::Choosing);
+  Play();
+}
 
+// The play screen: walk to a zone, let go, wait for what the zone does, choose again.
+void Bot::Play() {
   Player* p = GameManager::Player();
   if (!p) return;
   // While a routine of the character runs (or balls are still landing), wait.
   bool busy = p->collectCor.running() || p->dropCor.running() || p->drainCor.running() ||
               static_cast<int>(p->collectedBalls.size()) != p->beedsHolding;
-  if (target_) {
-    if (AtTarget()) {
-      Stop();
-      waitFrames_ = 3;
-      expectRoutine_ = goal_ != Goal::None;
-    } else {
-      Walk(*target_);
-      if (++idleFrames_ > 60 * 20) {  // could not get there: start over
+  switch (state_) {
+    case State::Walking:
+      if (AtTarget()) {
         Stop();
-        idleFrames_ = 0;
-        goal_ = Goal::None;
+        Enter(State::LetGo);
+        letGoFrames_ = kLetGoSettle;
+        expectRoutine_ = goal_ != Goal::None;
+      } else {
+        Walk(*target_);
+        if (++stateFrames_ > kGiveUpWalking) {  // could not get there: start over
+          Stop();
+          goal_ = Goal::None;
+          Enter(State::Choosing);
+        }
       }
-    }
-    return;
+      return;
+    case State::LetGo:
+      if (busy || letGoFrames_ > 0) {
+        if (letGoFrames_ > 0) --letGoFrames_;
+        if (busy) expectRoutine_ = false;
+        return;
+      }
+      if (expectRoutine_) {
+        // The stop started nothing (the zone did not take): step out into the
+        // open lane between the boxes and the picture, then choose again.
+        expectRoutine_ = false;
+        goal_ = Goal::None;
+        Walk(Lane());
+        Enter(State::Walking);
+        return;
+      }
+      Enter(State::Choosing);
+      [[fallthrough]];
+    case State::Choosing:
+      if (!busy) Choose();
+      return;
+    default:
+      return;
   }
-  if (busy || waitFrames_ > 0) {
-    if (waitFrames_ > 0) --waitFrames_;
-    if (busy) expectRoutine_ = false;
-    return;
-  }
-  idleFrames_ = 0;
-  if (expectRoutine_) {
-    // The stop started nothing (the zone did not take): step out into the
-    // open lane between the boxes and the picture, then choose again.
-    expectRoutine_ = false;
-    goal_ = Goal::None;
-    Walk(Lane());
-    return;
-  }
+}
+
+void Bot::Choose() {
   Level* level = GameManager::Level();
   if (level && level->IsCompleted()) return;  // the end sequence is on its way
-
+  Player* p = GameManager::Player();
   if (p->beedsHolding > 0) {
     Group* g = GameManager::GetGroup(p->groupIndex);
     if (g && !g->IsCompleted()) {
@@ -191,16 +227,15 @@ void Bot::Tick() {
       goal_ = Goal::Recycle;
       Walk(BinCentre());
     }
-    return;
-  }
-  if (Box* box = GameManager::NextBoxToPick()) {
+  } else if (Box* box = GameManager::NextBoxToPick()) {
     goal_ = Goal::Collect;
     Walk(box->transform().position());
-    return;
+  } else {
+    // Nothing to collect from: every open box is locked, so recycle.
+    goal_ = Goal::Recycle;
+    Walk(BinCentre());
   }
-  // Nothing to collect from: every open box is locked, so recycle.
-  goal_ = Goal::Recycle;
-  Walk(BinCentre());
+  Enter(State::Walking);
 }
 
 }  // namespace bq

@@ -71,10 +71,10 @@ struct GameSession::State {
   // A level (or a picture beside the rotation) counts once it is completed. Its line waits until
   // every coin it earned has been counted (so it says what the save holds), unless its scene goes
   // first ("next" tapped early) or the run ends.
-  bool Advanced() const { return GameManager::completions() > watch.startCompletions; }
+  bool Advanced() const { return GameState::Current().completions > watch.startCompletions; }
   static bool Settled() {
     Player* p = GameManager::Player();
-    return GameManager::coinsInFlight() == 0 && p && p->coins.empty() && !p->coinCollectionCor.running();
+    return GameState::Current().coinsInFlight == 0 && p && p->coins.empty() && !p->coinCollectionCor.running();
   }
   // Prints the level's line; false when the run has done its --levels.
   bool Report();
@@ -94,7 +94,7 @@ void GameSession::SetBotPointer(BotPointer* pointer) { s_->bot.SetPointer(pointe
 void GameSession::State::StartWatch() {
   watch = {};
   watch.startLevel = GameManager::PlayerData().level;
-  watch.startCompletions = GameManager::completions();
+  watch.startCompletions = GameState::Current().completions;
   watch.startTime = engine.time;
   watch.startCoins = GameManager::PlayerData().coins;
   if (Level* l = GameManager::Level()) {
@@ -160,12 +160,13 @@ bool GameSession::Start() {
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
   engine.SetDeviceFiles(s_->frontEnd.OpenDeviceFiles());
+  s_->bot.SetHoldOnComplete(o.holdComplete);
   RegisterContent();
   engine.LoadSceneImmediately("Main");
 
   s_->builtScene = engine.activeSceneId();
   // The game manager has logged why; saying it again would only repeat it.
-  if (!GameManager::startupError().empty()) {
+  if (!GameState::Current().startupError.empty()) {
     result.exitCode = 1;
     return false;
   }
@@ -181,7 +182,7 @@ bool GameSession::State::Report() {
   const long long shownLevel = static_cast<long long>(watch.startLevel) + 1;
   if (o.report) {
     // With the coins still flying counted in, as the save counts them: a run that ends first says so too.
-    const float settled = GameManager::PlayerData().coins + static_cast<float>(GameManager::coinsInFlight());
+    const float settled = GameManager::PlayerData().coins + static_cast<float>(GameState::Current().coinsInFlight);
     int coins = static_cast<int>(settled - watch.startCoins + 0.5f);
     std::fprintf(o.report, "level %lld complete: %s, %d beads, %d trips, %d coins, %.1f s game time\n", shownLevel,
                  watch.name.c_str(), watch.beads, watch.trips, coins, engine.time - watch.startTime);
@@ -207,7 +208,7 @@ bool GameSession::State::Simulate(bool draw) {
   if (engine.activeSceneId() != builtScene) {
     builtScene = engine.activeSceneId();
     if (Advanced() && !watch.reported && !Report()) return false;
-    if (!GameManager::startupError().empty()) {
+    if (!GameState::Current().startupError.empty()) {
       result.exitCode = 1;
       return false;
     }
@@ -256,21 +257,32 @@ RunResult GameSession::Finish() {
     result.exitCode = Fail("the run ends with progress not kept: " + what);
   }
   result.gameSeconds = engine.time;
-  Digest d;
-  AddWorld(d, engine);
-  d.Add(ToJson(GameManager::PlayerData()));
-  d.AddValue(result.frames);
-  d.AddValue(result.levelsCompleted);
   std::string saved;
-  if (engine.storage().Read(GameManager::kFileName, saved)) d.Add(saved);
-  result.digest = d.value;
+  if (!engine.storage().Read(GameManager::kFileName, saved)) saved.clear();
+  // What the game did besides the world's poses: its counters and what it saved.
+  auto addRecords = [&](Digest& d) {
+    d.Add(ToJson(GameManager::PlayerData()));
+    d.AddValue(result.frames);
+    d.AddValue(result.levelsCompleted);
+    d.Add(saved);
+  };
+  Digest all, simulation, interface;
+  AddWorld(all, engine);
+  addRecords(all);
+  AddSimulation(simulation, engine);
+  addRecords(simulation);
+  AddInterface(interface, engine);
+  result.digest = all.value;
+  result.simulationDigest = simulation.value;
+  result.interfaceDigest = interface.value;
   s_->frontEnd.Finish();
   return result;
 }
 
-bool HeadlessFrontEnd::PollInput() {
-  Screen::SetSize(width_, height_);
-  return true;
+void PrintDigests(const RunResult& r) {
+  std::printf("digest %016llx\nsimulation digest %016llx\ninterface digest %016llx\n",
+              static_cast<unsigned long long>(r.digest), static_cast<unsigned long long>(r.simulationDigest),
+              static_cast<unsigned long long>(r.interfaceDigest));
 }
 
 RunResult RunGame(const Options& o, FrontEnd& frontEnd, LevelListener* listener) {

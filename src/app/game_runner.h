@@ -34,8 +34,19 @@ struct RunResult {
   int levelsCompleted = 0;
   int64_t frames = 0;     // simulation frames
   double gameSeconds = 0;
-  uint64_t digest = 0;    // the world, the game's counters and the save file at exit
+  // At exit, each of 64 bits (platform/digest.h): `digest` of everything (the world, the
+  // game's counters and the save file), to tell two runs apart in one number; `simulation`
+  // of all but the interface's tree, `interface` of that tree alone, each recorded for the
+  // rotation in tests/app/digests.txt (scripts/record-digests), so a new menu object moves
+  // only the interface's and what the game does only the simulation's.
+  uint64_t digest = 0;
+  uint64_t simulationDigest = 0;
+  uint64_t interfaceDigest = 0;
 };
+
+// The lines --digest prints at the end of a run that succeeded: "digest X", then
+// "simulation digest S" and "interface digest I".
+void PrintDigests(const RunResult& result);
 
 // The length of one simulation frame.
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -43,18 +54,6 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 // Prepares the data folder and the content, builds "Main"; a failure prints
 // one line to standard error and gives exit code 1.
 RunResult RunGame(const Options& options, FrontEnd& frontEnd, LevelListener* listener = nullptr);
-
-// No window, yet a screen of the size asked for: framing follows the screen's shape, so a run
-// without a window plays as a window or a page of that size does (which take their size at
-// their first poll, after the scene was built, as this one does).
-class HeadlessFrontEnd : public FrontEnd {
- public:
-  HeadlessFrontEnd(int width, int height) : width_(width), height_(height) {}
-  bool PollInput() override;
-
- private:
-  int width_, height_;
-};
 
 // The same run one loop iteration at a time, for hosts that own the loop (a
 // browser calls back once per animation frame and must not be blocked).

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/picture_decoder.h"
+#include "import/picture_decoder.h"
 #include "content/imported_levels.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/storage.h"
@@ -95,6 +95,9 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
                o.width == kPictureAutoWidth ? " chosen from the picture" : "");
   for (const auto& g : made.groups)
     std::fprintf(out, "  group %c  #%02x%02x%02x  %-9s %d beads\n", g.symbol, g.r, g.g, g.b, g.name.c_str(), g.beads);
+  if (made.beads < kFewImportedBeads)
+    std::fprintf(out, "only %d beads: too few to keep much of the picture%s\n", made.beads,
+                 made.width < kPictureMaxWidth ? "; a larger --width keeps more" : "");
   // The command that plays it, with the data folder it was written to.
   const std::string folder = o.dataDir.empty() ? "" : " --data-dir " + ShellWord(o.dataDir);
   std::fprintf(out, "%s %s\nplay it with: bramblequay --picture %s%s\n", replaced ? "replaced" : "wrote", target.c_str(),

@@ -2,9 +2,11 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/game_runner.h"
+#include "app/headless/headless_front_end.h"
 #ifndef __EMSCRIPTEN__
 #include "app/backup_command.h"
 #include "app/import_command.h"  // the web build has no image decoder
@@ -25,7 +27,7 @@
 #endif
 
 static int Finish(const bq::Options& o, const bq::RunResult& r) {
-  if (o.digest && r.exitCode == 0) std::printf("digest %016llx\n", static_cast<unsigned long long>(r.digest));
+  if (o.digest && r.exitCode == 0) bq::PrintDigests(r);
   return r.exitCode;
 }
 
@@ -43,11 +45,35 @@ static int BadFlag(std::string message) {
   return 2;
 }
 
-int main(int argc, char** argv) {
-  bq::Options o;
-  CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
+namespace {
+
+// The end of the game's --help (not the import's: a subcommand takes its parent's footer when made).
+constexpr const char* kExitCodes =
+    "Exit codes: 0 done (--levels or --frames reached, or the window closed); 1 the game cannot go on\n"
+    "(an unusable data folder, a missing or broken asset; the message names the file); 2 a bad flag or\n"
+    "no display.";
+
+// What the command line gives besides the game's options: the flags that only main() reads.
+struct CommandLine {
+  bq::Options options;
+  std::string size;  // --size as given, WxH
+#ifndef __EMSCRIPTEN__
+  // The subcommands on the data folder, each parsed when given.
+  CLI::App *import = nullptr, *share = nullptr, *open = nullptr, *backup = nullptr, *restore = nullptr;
+  bq::ImportOptions imported;
+  bool playImported = false;
+  std::string shareName, shareAddress = bq::kDefaultShareAddress, openLink;
+  bool playOpened = false;
+  std::string backupFile, restoreFile;
+  bool restoreYes = false;
+#endif
+  bool touchBot = false;  // (the page's test hook)
+};
+
+// The game's flags, their help and their defaults.
+void AddGameFlags(CLI::App& app, CommandLine& c) {
+  bq::Options& o = c.options;
   app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);
-  std::string size;
   app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
   app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");
   app.add_option("--levels", o.levels, "exit 0 after N levels completed in this run (default: no limit)");
@@ -55,7 +81,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir,
                  "the save folder (default: $XDG_DATA_HOME/bramblequay, else ~/.local/share/bramblequay)");
   app.add_option("--screenshot", o.screenshot, "(window only) write the last frame as PNG before exiting");
-  app.add_option("--size", size, "window size in pixels, WxH (default: 540x960)");
+  app.add_option("--size", c.size, "window size in pixels, WxH (default: 540x960)");
   app.add_option("--seed", o.seed, "seed of the random generator (default: 0)");
   app.add_flag("--clear-save", o.clearSave, "delete the save file and a level's progress at every start-up");
   app.add_option("--test-level", o.testLevel,
@@ -63,9 +89,20 @@ int main(int argc, char** argv) {
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
   app.add_option("--link", o.link, "show the picture of a share link on the menu first, to play or keep (see share)");
   app.add_option("--picture", o.picture, "play the imported picture NAME (see import), or Library/<category>/<name>");
+  app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
+  app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
+  app.add_flag("--hold-complete", o.holdComplete,
+               "(bench hook) with --autoplay, the bot stays on the level-complete screen instead of pressing \"next\"");
+#ifdef BQ_WEB_PAGE
+  app.add_flag("--touch-bot", c.touchBot, "(test hook) the bot's input is published for the page's tests to send as touches");
+#endif
+}
+
+// `bramblequay import PICTURE`, `share NAME`, `open LINK`, `backup FILE` and `restore FILE`,
+// whose flags the game's may follow.
+void AddDataCommands(CLI::App& app, CommandLine& c) {
 #ifndef __EMSCRIPTEN__
-  bq::ImportOptions imported;
-  bool playImported = false;
+  bq::ImportOptions& imported = c.imported;
   CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
   import->add_option("PICTURE", imported.picture, "the picture file")->required();
   import->add_option("--width", imported.width,
@@ -73,95 +110,93 @@ int main(int argc, char** argv) {
   import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
   import->add_option("--name", imported.name, "the level's name (default: the file's name, with -2, -3, ... when taken)");
   import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
-  import->add_flag("--play", playImported, "play it at once, with no menu first");
+  import->add_flag("--play", c.playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
-  std::string shareName, shareAddress = bq::kDefaultShareAddress, openLink;
-  bool playOpened = false;
+  c.import = import;
   CLI::App* share = app.add_subcommand("share", "print a picture's link, to pass it on");
-  share->add_option("NAME", shareName, "your own picture's name, Library/<category>/<name>, or a level of the rotation")->required();
-  share->add_option("--address", shareAddress, "the game's web address the link opens")->capture_default_str();
+  share->add_option("NAME", c.shareName, "your own picture's name, Library/<category>/<name>, or a level of the rotation")->required();
+  share->add_option("--address", c.shareAddress, "the game's web address the link opens")->capture_default_str();
   share->fallthrough();
+  c.share = share;
   CLI::App* open = app.add_subcommand("open", "keep the picture of a link among your own");
-  open->add_option("LINK", openLink, "the link (or only its code)")->required();
-  open->add_flag("--play", playOpened, "play it at once, with no menu first");
+  open->add_option("LINK", c.openLink, "the link (or only its code)")->required();
+  open->add_flag("--play", c.playOpened, "play it at once, with no menu first");
   open->fallthrough();
-  std::string backupFile, restoreFile;
-  bool restoreYes = false;
+  c.open = open;
   CLI::App* backup = app.add_subcommand("backup", "write your progress and pictures into one file, for another device");
-  backup->add_option("FILE", backupFile, "the backup file to write")->required();
+  backup->add_option("FILE", c.backupFile, "the backup file to write")->required();
   backup->fallthrough();
+  c.backup = backup;
   CLI::App* restore = app.add_subcommand("restore", "merge a backup into this device's progress (nothing is lowered)");
-  restore->add_option("FILE", restoreFile, "the backup file to read")->required();
-  restore->add_flag("--yes", restoreYes, "restore without asking");
+  restore->add_option("FILE", c.restoreFile, "the backup file to read")->required();
+  restore->add_flag("--yes", c.restoreYes, "restore without asking");
   restore->fallthrough();
+  c.restore = restore;
+#else
+  (void)app;
+  (void)c;
 #endif
-  app.add_flag("--verbose", o.verbose, "also print the game's debug lines on standard error");
-  app.add_flag("--frame-digests", o.frameDigests, "print a digest of the world after every frame");
-#ifdef BQ_WEB_PAGE
-  bool touchBot = false;
-  app.add_flag("--touch-bot", touchBot, "(test hook) the bot's input is published for the page's tests to send as touches");
-#endif
-  app.footer(
-      "Exit codes: 0 done (--levels or --frames reached, or the window closed); 1 the game cannot go on\n"
-      "(an unusable data folder, a missing or broken asset; the message names the file); 2 a bad flag or\n"
-      "no display.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    return BadFlag(std::string(e.what()) + " (see bramblequay --help)");
-  }
+}
+
+// What the parser cannot tell: an empty value, the size's form, the options together. The
+// message of the first that is wrong; empty when all are right.
+std::string Validate(const CLI::App& app, CommandLine& c) {
+  bq::Options& o = c.options;
   // An empty value leaves the count unset, which would mean "no limit".
-  if (app.count("--levels") && !o.levels) {
-    return BadFlag("--levels needs a number of levels, at least 1");
-  }
-  if (app.count("--data-dir") && o.dataDir.empty()) {
-    return BadFlag("--data-dir must name a folder (leave the flag out for the default)");
-  }
-  if (!size.empty()) {
+  if (app.count("--levels") && !o.levels) return "--levels needs a number of levels, at least 1";
+  if (app.count("--data-dir") && o.dataDir.empty())
+    return "--data-dir must name a folder (leave the flag out for the default)";
+  if (!c.size.empty()) {
     int w = 0, h = 0, used = 0;
-    if (std::sscanf(size.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(size.size())) {
-      return BadFlag("--size must look like 540x960");
-    }
+    if (std::sscanf(c.size.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(c.size.size()))
+      return "--size must look like 540x960";
     o.width = w;
     o.height = h;
   }
-  if (std::string err = bq::ValidateOptions(o); !err.empty()) {
-    return BadFlag(err);
-  }
-  bq::Log::SetVerbose(o.verbose);
+  return bq::ValidateOptions(o);
+}
+
 #ifndef __EMSCRIPTEN__
-  if (*import || *share || *open || *backup || *restore) {
-    std::string name;
-    {
-      bq::Engine command;  // its own world, gone before the game's starts
-      if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
-      imported.dataDir = o.dataDir;
-      const char* verb = *import ? "import" : *share ? "share" : *open ? "open" : *backup ? "backup" : "restore";
-      // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
-      bq::Storage& storage = command.storage();
-      if (bq::Files::Exists(storage.location())) {
-        if (bq::FileResult mine = storage.Claim(); !mine) {
-          std::fprintf(stderr, "bramblequay %s: cannot use the data folder: %s (or choose another with --data-dir)\n", verb,
-                       mine.error.c_str());
-          return 1;
-        }
-        bq::TidyDataFolder(storage);
+// The subcommand given (import, share, open, backup or restore), in a world of its own gone before the game's
+// starts. Its exit code when the program ends here; none when the picture it made or kept is
+// to be played (--play), which the options then name.
+std::optional<int> RunDataCommand(CommandLine& c) {
+  bq::Options& o = c.options;
+  std::string name;
+  {
+    bq::Engine command;
+    if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+    c.imported.dataDir = o.dataDir;
+    const char* verb = *c.import ? "import" : *c.share ? "share" : *c.open ? "open" : *c.backup ? "backup" : "restore";
+    // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
+    bq::Storage& storage = command.storage();
+    if (bq::Files::Exists(storage.location())) {
+      if (bq::FileResult mine = storage.Claim(); !mine) {
+        std::fprintf(stderr, "bramblequay %s: cannot use the data folder: %s (or choose another with --data-dir)\n", verb,
+                     mine.error.c_str());
+        return 1;
       }
-      if (*share) return bq::RunShare(shareName, shareAddress);
-      if (*backup) return bq::RunBackup(backupFile);
-      if (*restore) return bq::RunRestore(restoreFile, restoreYes);
-      const bool play = *import ? playImported : playOpened;
-      const int rc = *import ? bq::RunImport(imported, name) : bq::RunOpen(openLink, name);
-      if (rc != 0 || !play) return rc;
+      bq::TidyDataFolder(storage);
     }
-    o.picture = name;
-    o.playAtOnce = true;
+    if (*c.share) return bq::RunShare(c.shareName, c.shareAddress);
+    if (*c.backup) return bq::RunBackup(c.backupFile);
+    if (*c.restore) return bq::RunRestore(c.restoreFile, c.restoreYes);
+    const bool play = *c.import ? c.playImported : c.playOpened;
+    const int rc = *c.import ? bq::RunImport(c.imported, name) : bq::RunOpen(c.openLink, name);
+    if (rc != 0 || !play) return rc;
   }
+  o.picture = name;
+  o.playAtOnce = true;
+  return std::nullopt;
+}
 #endif
+
+// The game itself, in the front end this build and the options ask for.
+int Play(CommandLine& c) {
+  const bq::Options& o = c.options;
 #ifdef BQ_WEB_PAGE
-  if (touchBot) o.autoplay = true;
-  return bq::RunInPage(o, touchBot);
+  if (c.touchBot) c.options.autoplay = true;
+  return bq::RunInPage(c.options, c.touchBot);
 #endif
   if (o.headless) {
     bq::HeadlessFrontEnd headless(o.width, o.height);
@@ -174,4 +209,27 @@ int main(int argc, char** argv) {
   bq::HeadlessFrontEnd headless(o.width, o.height);
   return Finish(o, bq::RunGame(o, headless));
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine c;
+  CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
+  AddGameFlags(app, c);
+  AddDataCommands(app, c);
+  app.footer(kExitCodes);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    return BadFlag(std::string(e.what()) + " (see bramblequay --help)");
+  }
+  if (std::string err = Validate(app, c); !err.empty()) return BadFlag(err);
+  bq::Log::SetVerbose(c.options.verbose);
+#ifndef __EMSCRIPTEN__
+  if (*c.import || *c.share || *c.open || *c.backup || *c.restore)
+    if (std::optional<int> done = RunDataCommand(c)) return *done;
+#endif
+  return Play(c);
 }

@@ -1,7 +1,7 @@
 #include "app/options.h"
 
 #include "content/library.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 
 namespace bq {
 
@@ -19,6 +19,7 @@ std::string ValidateOptions(const Options& o) {
   if (o.headless && !o.autoplay && (o.levels || !o.frames))
     return "--headless without --autoplay: nobody plays, so no level is ever completed "
            "(add --autoplay, or use --frames N alone)";
+  if (o.holdComplete && !o.autoplay) return "--hold-complete holds the bot: add --autoplay";
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs the window: leave out --headless";
   return {};
 }

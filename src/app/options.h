@@ -23,6 +23,7 @@ struct Options {
   std::string link;  // a share link (or its code) the menu shows first, to play or keep its picture
   bool digest = false;  // print the world digest at exit
   bool verbose = false;  // debug lines on standard error
+  bool holdComplete = false;  // the bot stays on the level-complete screen
   bool frameDigests = false;  // print a digest of the world after every frame (finding where two runs part)
   std::FILE* report = stdout;  // where the per-level lines go; none when null
 };

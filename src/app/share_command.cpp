@@ -4,7 +4,7 @@
 #include "content/imported_levels.h"
 #include "content/level_file.h"
 #include "content/library.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "content/shared_level.h"
 #include "platform/engine.h"
 #include "platform/files.h"

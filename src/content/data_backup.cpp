@@ -5,7 +5,7 @@
 #include <set>
 
 #include "content/imported_levels.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 #include "game/gallery_record.h"
 #include "game/game_manager.h"
 #include "game/level_progress.h"

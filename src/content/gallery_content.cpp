@@ -10,17 +10,19 @@
 #include "content/assets.h"
 #include "content/data_backup.h"
 #include "content/imported_levels.h"
-#include "content/legibility.h"
+#include "content/level_template.h"
 #include "content/library.h"
 #include "content/main_scene.h"
-#include "content/picture_import.h"
 #include "content/shared_level.h"
+#include "import/picture_import.h"
+#include "stage/bead_scale.h"
+#include "stage/legibility.h"
+#include "stage/stage.h"
 #include "content/ui_element.h"
-#include "content/ui_layout.h"
+#include "stage/ui_layout.h"
 #include "game/gallery_record.h"
 #include "game/daily_rewards.h"
 #include "game/pictures_in_progress.h"
-#include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/clock.h"
 #include "platform/device_files.h"
@@ -34,6 +36,7 @@
 #include "ui/link_preview.h"
 #include "ui/move_panel.h"
 #include "ui/picture_chooser.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -138,7 +141,7 @@ const LevelDefinition* ReadLevel(const std::string& file, Storage* storage) {
   struct Cache {
     std::map<std::string, std::optional<LevelDefinition>> defs;
   };
-  Cache& cache = Engine::current().Asset<Cache>("content.galleryLevels", [] { return new Cache(); });
+  Cache& cache = Engine::current().Store<Cache>();
   const std::string key = (storage ? "data:" : "assets:") + file;
   // The player's own pictures may change between openings: those are read again each time.
   if (auto it = cache.defs.find(key); it != cache.defs.end() && !storage) return it->second ? &*it->second : nullptr;
@@ -194,7 +197,7 @@ std::vector<GalleryCategory> GalleryCategories() {
       const LevelDefinition* def =
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
-      cat.items.push_back(item(p->path(), p->title, *def));
+      cat.items.push_back(item(p->path(), AsTitle(p->title), *def));
     }
     out.push_back(std::move(cat));
   }
@@ -205,7 +208,7 @@ std::vector<GalleryCategory> GalleryCategories() {
     const LevelDefinition* def =
         ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
     if (!def) continue;
-    own.items.push_back(item(std::string(kImportedFolder) + "/" + name, name, *def));
+    own.items.push_back(item(std::string(kImportedFolder) + "/" + name, AsTitle(name), *def));
   }
   out.push_back(std::move(own));
   // Drawn again only when the pictures or their progress changed: the menu asks at every start.
@@ -213,7 +216,7 @@ std::vector<GalleryCategory> GalleryCategories() {
     std::string key;
     std::vector<Thumbnails> uvs;
   };
-  Drawn& drawn = Engine::current().Asset<Drawn>("content.galleryDrawn", [] { return new Drawn(); });
+  Drawn& drawn = Engine::current().Store<Drawn>();
   std::string key;
   size_t at = 0;
   for (const GalleryCategory& c : out)
@@ -307,7 +310,7 @@ class ContinueCard : public Behaviour {
                                                                                p.path.substr(imported.size()) + ".txt")))
         continue;
       path = p.path;
-      std::string title = lib ? lib->title : p.path.substr(imported.size());
+      std::string title = PictureTitle(p.path);
       // Cut at a word to fit beside the share.
       if (title.size() > 12) {
         size_t cut = title.rfind(' ', 11);
@@ -327,7 +330,7 @@ class ContinueCard : public Behaviour {
       return;
     }
     Resources::Unload(path);
-    GameManager::chosenPicture() = path;
+    PlayedPicture::Current().chosen = path;
     SceneManager::LoadScene("Main");
   }
 };
@@ -364,7 +367,7 @@ class DailyCard : public Behaviour {
       return;
     }
     Resources::Unload(path);
-    GameManager::chosenPicture() = path;
+    PlayedPicture::Current().chosen = path;
     SceneManager::LoadScene("Main");
   }
 };
@@ -508,6 +511,10 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
   picture.raycastTarget = false;
   preview.picture = &picture;
   preview.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
+  preview.fewBeads = kFewImportedBeads;
+  preview.fewBeadsTxt = &Label(panel.transform(), "FewBeads", At::kFewBeads, "");
+  preview.smallDigitsTxt = &Label(panel.transform(), "SmallDigits", At::kSmallDigits, "");
+  preview.fewBeadsTxt->color = preview.smallDigitsTxt->color = Color::FromBytes(255, 200, 90);
   Ref<ImportPreview> self = &preview;
   const char* sizes[] = {"SMALL", "MEDIUM", "LARGE"};
   const char* names[] = {"SmallPicture", "MediumPicture", "LargePicture"};
@@ -555,6 +562,23 @@ void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& c
     out.uv = FillThumbnails(Atlases::Get(kPreviewAtlas), {def}, 320).front().first;
     out.info = std::to_string(made.columns) + " x " + std::to_string(made.rows) + " beads, " +
                std::to_string(made.beads) + " beads in " + std::to_string(made.groups.size()) + " colours";
+    return true;
+  };
+  preview.fit = [](const PickedPhoto& photo, int width, int colours, ImportPreview::Fit& out) {
+    PictureSettings settings;
+    settings.width = width;
+    settings.colours = colours;
+    settings.name = "preview";
+    ImportedPicture made;
+    std::string why;
+    if (!ImportPicture({photo.width, photo.height, photo.rgba.data()}, settings, made, why)) return false;
+    out.beads = made.beads;
+    const float screenHeight = static_cast<float>(Engine::current().screen.height);
+    const Stage* stage = Stage::Find();
+    out.digits = stage ? BeadScale::DigitPixels(BeadScale::Spacing(made.columns, made.rows), stage->PicturePixelsPerUnitWhilePlaying(made.columns, made.rows, static_cast<int>(made.groups.size())),
+                                         screenHeight)
+                       : 0;
+    out.readable = LabelLayout::ReadableDigitPixels(screenHeight);
     return true;
   };
   preview.make = [](const PickedPhoto& photo, int width, int colours, std::string& name, std::string& why) {

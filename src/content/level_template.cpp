@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "content/layout.h"
+#include "stage/bead_scale.h"
+#include "stage/layout.h"
 #include "picture/level.h"
 #include "platform/asset_source.h"
 #include "platform/engine.h"
@@ -13,17 +14,14 @@
 
 namespace bq {
 
-namespace {
-// The picture fits this area of the ground (world units); small pictures get
-// larger beads, up to this far apart, so their numbers read as well.
-constexpr float kPictureWidth = 13.5f;
-constexpr float kPictureDepth = 17.0f;
-constexpr float kMaxSpacing = 1.4f;
+using namespace BeadScale;
 
+namespace {
 struct SharedTemplates {
   Ref<GameObject> label, coin;
 };
-SharedTemplates& Shared() { return Engine::current().Asset<SharedTemplates>("content.templates", [] { return new SharedTemplates(); }); }
+SharedTemplates& Shared() { return Engine::current().Store<SharedTemplates>(); }
+
 }  // namespace
 
 GameObject& NumberLabelTemplate() {
@@ -37,13 +35,13 @@ GameObject& NumberLabelTemplate() {
   // Level.Init puts the label 0.8 below the bead's centre with a fixed turn
   // and scale; its parts are offset back up so they sit just over the bead.
   Quaternion labelTurn = Quaternion::Euler(0, -124.194f, -90);
-  const float labelScale = 0.5236114f;
+  const float labelScale = kLabelScale;
   Vector3 lift = Quaternion::Inverse(labelTurn) * (Vector3{0, 0, 0.35f} - Vector3{0, 0, -0.8f}) / labelScale;
   GameObject& disc = GameObject::Create("Disc", &root.transform());
   disc.layer = Layers::UI;
   disc.transform().SetLocalPosition(lift);
   // As wide as the bead under it (0.92 of the spacing), so the number can be too.
-  disc.AddComponent<RectTransform>().sizeDelta = {1.7f, 1.7f};
+  disc.AddComponent<RectTransform>().sizeDelta = {kDiscSize, kDiscSize};
   Image& img = disc.AddComponent<Image>();
   img.sprite = "disc";
   img.color = Color::FromBytes(191, 191, 191, 255);
@@ -59,7 +57,7 @@ GameObject& NumberLabelTemplate() {
   Text& t = number.AddComponent<Text>();
   t.text = std::string(1, '0');  // (assigning the literal trips a false -Wrestrict in g++ 12)
   t.color = Color::FromBytes(40, 40, 48);
-  t.fontSize = 0.9f;
+  t.fontSize = kNumberFont;
   s.label = &root;
   return root;
 }
@@ -87,8 +85,7 @@ GameObject& BuildLevelTemplate(const LevelDefinition& def) {
   root.transform().SetLocalPosition(Layout::kPictureCentre);
   Level& level = root.AddComponent<Level>();
   GameObject& beeds = GameObject::Create("Beeds", &root.transform());
-  float spacing = std::min({kMaxSpacing, kPictureWidth / static_cast<float>(std::max(def.width, 1)),
-                            kPictureDepth / static_cast<float>(std::max(def.height, 1))});
+  const float spacing = Spacing(def.width, def.height);
   // Lying flat: the picture's up (local z) is world up, its rows run away from the camera.
   beeds.transform().SetLocalRotation(Quaternion::Euler(-90, 0, 0));
   beeds.transform().SetLocalScale(Vector3::one() * spacing);

@@ -1,15 +1,19 @@
 #include "content/library.h"
 
+#include <cctype>
+
 #include "content/assets.h"
 #include "content/level_template.h"
-#include "content/picture_import.h"
 #include "game/daily_rewards.h"
 #include "game/gallery_record.h"
+#include "game/game_manager.h"
+#include "import/picture_import.h"
 #include "platform/asset_source.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "ui/ui_manager.h"
 
 namespace bq {
 
@@ -24,6 +28,18 @@ const LibraryPicture* Library::Find(const std::string& path) const {
   for (const LibraryPicture& p : pictures)
     if (p.path() == path) return &p;
   return nullptr;
+}
+
+std::string PictureTitle(const std::string& path) {
+  const LibraryPicture* p = IsLibraryPath(path) ? LibraryAsset().Find(path) : nullptr;
+  return AsTitle(p && !p->title.empty() ? p->title : path.substr(path.rfind('/') + 1));
+}
+
+std::string AsTitle(std::string words) {
+  for (char& c : words)
+    if (c == '-' || c == '_') c = ' ';
+  if (!words.empty()) words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+  return words;
 }
 
 bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Library& out, std::string& error) {
@@ -63,14 +79,15 @@ bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Lib
 }
 
 const Library& LibraryAsset() {
-  return Engine::current().Asset<Library>("content.library", [] {
-    auto* lib = new Library();
+  return Engine::current().Store<Library>([] {
+    Library held;
+    Library* lib = &held;
     const AssetSource& assets = Engine::current().assetSource();
     const std::string name = std::string(kLibraryFolder) + "/index.json";
     std::string text, why;
     if (FileResult r = assets.Read(name, text); !r) lib->error = r.error;
     else if (!ParseLibraryIndex(text, assets.PathOf(name), *lib, why)) lib->error = why;
-    return lib;
+    return held;
   });
 }
 
@@ -127,7 +144,8 @@ bool RecordPictureFinished(const std::string& path, double seconds) {
   const bool newDay = daily && daily->path() == path && record.dailyDays.insert(today).second;
   const bool kept = SavePlayerGallery();
   // Once the day is kept: a finish the gallery could not keep is counted again at the next start.
-  if (newDay && kept) GiveStreakReward(record.Streak(today));
+  if (newDay && kept && !GiveStreakReward(record.Streak(today)).empty())
+    if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(GameManager::PlayerData().coins);
   return kept;
 }
 }  // namespace bq

@@ -51,6 +51,14 @@ int64_t DayNumber(int64_t unixMillis);
 // often it is asked; none for an empty library.
 const LibraryPicture* PictureOfTheDay(const Library& library, int64_t day);
 
+// What a picture is called for people, from its resource path: a library picture's title, an
+// imported picture's name, with a capital first letter and spaces for dashes
+// ("Library/faces/Face-with-rolling-eyes" is "Face with rolling eyes", "Imported/my-cat" "My cat").
+std::string PictureTitle(const std::string& path);
+// Words as a title: dashes and underscores as spaces, a capital first letter ("face-with-tears" is
+// "Face with tears").
+std::string AsTitle(std::string words);
+
 // True for "Library/<category>/<name>" with both parts plain level names.
 bool IsLibraryPath(const std::string& path);
 // The loader of "Library/<category>/<name>".
@@ -59,7 +67,7 @@ GameObject* LoadLibraryLevelTemplate(const std::string& name, std::string& error
 }  // namespace bq
 
 namespace bq {
-// What the content does when a chosen picture is completed (GameManager::pictureFinished): the
+// What the content does when a chosen picture is completed (PlayedPicture::finished): the
 // gallery record keeps its best time and the day, and marks the day when it was the picture of
 // the day; then the record is saved (false when it could not be: it is tried again).
 bool RecordPictureFinished(const std::string& path, double seconds);

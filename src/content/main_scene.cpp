@@ -7,15 +7,16 @@
 #include "content/assets.h"
 #include "content/gallery_content.h"
 #include "content/imported_levels.h"
-#include "content/layout.h"
+#include "stage/label_layout.h"
+#include "stage/layout.h"
 #include "content/library.h"
-#include "content/legibility.h"
+#include "stage/legibility.h"
 #include "content/level_template.h"
 #include "content/shop_content.h"
 #include "content/sounds.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "content/ui_element.h"
-#include "content/ui_layout.h"
+#include "stage/ui_layout.h"
 #include "game/beed_map.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
@@ -45,6 +46,7 @@
 #include "ui/shapes_toggle.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -205,6 +207,9 @@ void BuildGround(Built& b) {
   GameObject& ground = Make("Ground", nullptr, {0, -0.05f, 2});
   b.ground = &Mesh(ground, "ground", kGround, {160, 0.1f, 160});
   b.ground->castShadows = false;
+  // On the ground, built first so that the shop can reach it; it dresses the scene (the ground
+  // among the rest) once the start-up has built the level.
+  b.dresser = &ground.AddComponent<LookDresser>();
 }
 
 void BuildPictureArea(Built& b) {
@@ -384,7 +389,7 @@ GameObject& PlusOneTemplate() {
   struct Shared {
     Ref<GameObject> t;
   };
-  Shared& shared = Engine::current().Asset<Shared>("content.plusOne", [] { return new Shared(); });
+  Shared& shared = Engine::current().Store<Shared>();
   if (shared.t) return *shared.t;
   GameObject& plusTpl = CreateTemplate("PlusOne");
   plusTpl.layer = Layers::UI;
@@ -493,6 +498,7 @@ GameObject& BuildHud(Built& b, UIManager& ui, Transform& ct) {
   b.hudBar = &BandAt(bar, "TopBar", h, true, At::kTopBar);
   PlateOf(*bar);
   ui.levelTxt = &Label(h, "Level", At::kLevel, "LEVEL 1");
+  ui.legibleTextPixels = [] { return LabelLayout::MinTextPixels(static_cast<float>(Engine::current().screen.height)); };
   Picture(h, "CoinIcon", At::kCoinIcon, Color::FromBytes(255, 196, 38), "disc");
   ui.coinsTxt = &Label(h, "Coins", At::kCoins, "0000");
   ui.cashTarget = Picture(h, "CashTarget", At::kCashTarget, Color::clear()).gameObject().GetComponent<RectTransform>();
@@ -653,8 +659,12 @@ Tutorial& BuildTutorial(Built& b) {
 }  // namespace
 
 BallPoolObject& BallPoolAsset() {
-  return Engine::current().Asset<BallPoolObject>("content.ballPool", [] {
-    auto* pool = new BallPoolObject();
+  struct Pool {
+    BallPoolObject pool;
+  };
+  return Engine::current().Store<Pool>([] {
+    Pool held;
+    BallPoolObject* pool = &held.pool;
     GameObject& split = CreateTemplate("BallSplit");
     Mesh(split, "ball", Color::white(), Vector3::one() * 0.3f);
     GameObject& ball = CreateTemplate("Ball");
@@ -665,8 +675,8 @@ BallPoolObject& BallPoolAsset() {
     b.shapeTemplate = &BallShapeTemplate();
     pool->ballTemplate = &ball;
     pool->quantity = kBallPoolQuantity;
-    return pool;
-  });
+    return held;
+  }).pool;
 }
 
 const BeedMapSortObject& CatalogueAsset(std::string* error) {
@@ -674,10 +684,9 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
     BeedMapSortObject catalogue;
     std::string error;
   };
-  Holder& h = Engine::current().Asset<Holder>("content.catalogue", [] {
-    auto* holder = new Holder();
-    if (!LoadCatalogue(Engine::current().assetSource(), holder->catalogue, holder->error))
-      holder->catalogue = {};
+  Holder& h = Engine::current().Store<Holder>([] {
+    Holder holder;
+    if (!LoadCatalogue(Engine::current().assetSource(), holder.catalogue, holder.error)) holder.catalogue = {};
     return holder;
   });
   if (error) *error = h.error;
@@ -685,13 +694,11 @@ const BeedMapSortObject& CatalogueAsset(std::string* error) {
 }
 
 StartupSettings& Startup() {
-  return Engine::current().Asset<StartupSettings>("content.startup", [] { return new StartupSettings(); });
+  return Engine::current().Store<StartupSettings>();
 }
 
 static void BuildMain() {
   Built b;
-  // First, so that the shop can reach it; it dresses the scene once the start-up has built the level.
-  b.dresser = &Make("Looks", nullptr).AddComponent<LookDresser>();
   BuildGround(b);
   BuildPictureArea(b);
   BuildBoxes(b);
@@ -753,7 +760,8 @@ void RegisterContent() {
   Resources::RegisterLoader("Levels", [](const std::string& name, std::string& error) { return LoadLevelTemplate(name, error); });
   Resources::RegisterLoader(kImportedFolder, LoadImportedLevelTemplate);
   Resources::RegisterLoader(kLibraryFolder, LoadLibraryLevelTemplate);
-  GameManager::pictureFinished() = RecordPictureFinished;
+  PlayedPicture::Current().finished = RecordPictureFinished;
+  PlayedPicture::Current().title = PictureTitle;
 }
 
 }  // namespace bq

@@ -1,13 +1,14 @@
 #include "content/shop_content.h"
 
-#include "content/legibility.h"
+#include "stage/legibility.h"
 #include "content/ui_element.h"
-#include "content/ui_layout.h"
+#include "stage/ui_layout.h"
 #include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "picture/beed.h"
 #include "picture/level.h"
 #include "ui/base_screen.h"
+#include "ui/ui_manager.h"
 
 namespace bq {
 
@@ -82,6 +83,7 @@ void Shop::Tap(int index) {
   std::string message;
   Looks::Buy(all[static_cast<size_t>(index)].kind, all[static_cast<size_t>(index)].id, message);
   if (statusTxt) statusTxt->text = message;
+  if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(GameManager::PlayerData().coins);
   if (dresser) dresser->Dress();
   Refresh();
 }

@@ -3,7 +3,6 @@
 #include "game/gallery_record.h"
 #include "game/game_manager.h"
 #include "game/looks.h"
-#include "ui/ui_manager.h"
 
 namespace bq {
 
@@ -44,7 +43,6 @@ std::string GiveStreakReward(int days) {
   if (r->character >= 0 && !Looks::Owned(LookKind::CHARACTER, r->character)) data.unlockedCharacters.push_back(r->character);
   // A failed write is shown and tried again: the reward stays in the record held.
   GameManager::Save();
-  if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(data.coins);
   return Words(*r);
 }
 

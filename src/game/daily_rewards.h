@@ -22,7 +22,7 @@ const StreakReward* StreakRewardFor(int days);
 const StreakReward* NextStreakReward(int days);
 // Gives the reward of a streak that has just reached `days` (the day's picture just finished):
 // adds the coins (and the character) to the save and writes it. What was given, for people
-// ("+100 coins"), or empty when the day has no reward.
+// ("+100 coins"), or empty when the day has no reward. The caller refreshes the coin counter.
 std::string GiveStreakReward(int days);
 // The card's line under the picture of the day: the streak, what it has earned today or what
 // the next reward asks for.

@@ -121,7 +121,10 @@ GalleryRecord Read() {
 }  // namespace
 
 GalleryRecord& PlayerGallery() {
-  return Engine::current().Asset<GalleryRecord>("game.gallery", [] { return new GalleryRecord(Read()); });
+  struct Held {
+    GalleryRecord record;
+  };
+  return Engine::current().Store<Held>([] { return Held{Read()}; }).record;
 }
 
 void ReloadPlayerGallery() { PlayerGallery() = Read(); }

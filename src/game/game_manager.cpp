@@ -5,6 +5,7 @@
 
 #include "analytics/ga.h"
 #include "game/game_sound.h"
+#include "game/played_picture.h"
 #include "game/level_progress.h"
 #include "game/record_file.h"
 #include "motion/racer_camera.h"
@@ -24,38 +25,6 @@
 
 namespace bq {
 
-namespace {
-// The class-level state of one game world, kept by its engine across scene loads.
-struct GameWorld {
-  GameManager::Status status = GameManager::Status::NOT_STARTED;
-  Ref<GameManager> instance;
-  int gameCounter = 0;
-  bool winner = false;
-  std::string startupError;
-  int coinsInFlight = 0;
-  std::string chosenPicture;
-  std::string previewPicture;
-  std::function<bool(const std::string&, double)> pictureFinished;
-  int completions = 0;
-  double startedAt = 0;
-  PlayerData playerData;
-  // The last save failed: the record in memory is newer than the file and outlives the scene.
-  bool unsaved = false;
-};
-GameWorld& World() { return Engine::current().Asset<GameWorld>("game.world", [] { return new GameWorld(); }); }
-}  // namespace
-
-GameManager::Status& GameManager::status() { return World().status; }
-Ref<GameManager>& GameManager::Instance() { return World().instance; }
-int& GameManager::gameCounter() { return World().gameCounter; }
-bool& GameManager::winner() { return World().winner; }
-std::string& GameManager::startupError() { return World().startupError; }
-int& GameManager::coinsInFlight() { return World().coinsInFlight; }
-std::string& GameManager::chosenPicture() { return World().chosenPicture; }
-std::string& GameManager::previewPicture() { return World().previewPicture; }
-std::function<bool(const std::string&, double)>& GameManager::pictureFinished() { return World().pictureFinished; }
-int& GameManager::completions() { return World().completions; }
-
 // Level file names never hold a '/': a picture with one is a resource path.
 std::string GameManager::PicturePath(const std::string& picture) {
   return picture.find('/') != std::string::npos ? picture : "Imported/" + picture;
@@ -66,7 +35,6 @@ Player* GameManager::Player() {
   return Instance()->player->GetComponent<class Player>();
 }
 UIManager* GameManager::UI() { return Instance() ? Instance()->ui.get() : nullptr; }
-PlayerData& GameManager::PlayerData() { return World().playerData; }
 RacerCamera* GameManager::RacerCamera() { return Instance() ? Instance()->racerCamera.get() : nullptr; }
 BallPoolObject* GameManager::BallPoolObject() { return Instance() ? Instance()->ballPoolObject : nullptr; }
 Level* GameManager::Level() { return Instance() ? Instance()->level.get() : nullptr; }
@@ -122,7 +90,7 @@ GA* Analytics() {
 void GameManager::StartGame() {
   if (status() != Status::NOT_STARTED) return;
   status() = Status::STARTED;
-  World().startedAt = Engine::current().time;
+  GameState::Current().startedAt = Engine::current().time;
   if (GA* ga = Analytics()) ga->OnStageStart(PlayerData().level, LevelName());
 }
 
@@ -133,16 +101,16 @@ void GameManager::GameOver(bool success) {
     PlayConfetti();
     GameSound::LevelComplete();
     if (ui) ui->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
-    ++World().completions;
+    ++GameState::Current().completions;
     LevelProgress* progress = LevelProgress::Current();
     if (Instance() && Instance()->keepLevel) {
       // A picture beside the rotation: the saved level stays. Its record, marked finished, is kept
       // first, so that a stop anywhere after it keeps the finish and never replays the picture.
-      const double seconds = progress ? progress->Seconds() : Engine::current().time - World().startedAt;
+      const double seconds = progress ? progress->Seconds() : Engine::current().time - GameState::Current().startedAt;
       if (progress) progress->KeepFinished();
       Save();
-      const bool kept = !World().pictureFinished ||
-                        World().pictureFinished(PicturePath(Instance()->picture), seconds);
+      const bool kept = !PlayedPicture::Current().finished ||
+                        PlayedPicture::Current().finished(PicturePath(Instance()->picture), seconds);
       if (progress && kept) progress->Forget();
     } else {
       // Past the last number the level would wrap negative, a record no start-up accepts.
@@ -178,7 +146,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 PlayerData& GameManager::Load() {
-  PlayerData() = bq::PlayerData{};
+  GameState::Current().playerData = {};
   const RecordFile file = SaveFile();
   bq::PlayerData read;
   std::vector<std::string> outside;
@@ -188,7 +156,7 @@ PlayerData& GameManager::Load() {
   if (ReadRecord(file, text, [&](const std::string& t, std::string& why) { return FromJson(t, read, why, &outside); },
                  "starting from a new record") != RecordRead::Read)
     return PlayerData();
-  PlayerData() = std::move(read);
+  GameState::Current().playerData = std::move(read);
   if (outside.empty()) return PlayerData();
   // A value the game can never have: that member starts again, and the rest of the record plays
   // on. The file as it was is kept aside first, then the record is written without it, so that a
@@ -208,11 +176,11 @@ bool GameManager::Save() {
   // The level's progress first, so the save never counts a coin whose bead it has not kept.
   if (LevelProgress* progress = LevelProgress::Current()) progress->KeepBeforeSave();
   bq::PlayerData settled = PlayerData();
-  settled.coins += static_cast<float>(coinsInFlight());
+  settled.coins += static_cast<float>(GameState::Current().coinsInFlight);
   // A failure shows the notice and is tried again until a save is kept; the record in memory
   // is then newer than the file.
-  World().unsaved = !WriteRecord(SaveFile(), ToJson(settled));
-  return !World().unsaved;
+  GameState::Current().unsaved = !WriteRecord(SaveFile(), ToJson(settled));
+  return !GameState::Current().unsaved;
 }
 
 void GameManager::Update() { RetryRecords(); }
@@ -220,8 +188,8 @@ void GameManager::Update() { RetryRecords(); }
 bool GameManager::LoadLevel(int levelId) {
   int n = testMode ? testLevel : levelId;
   auto fail = [&](const std::string& why) {
-    startupError() = "cannot build level " + std::to_string(n) + ": " + why;
-    Log::Error(startupError());
+    GameState::Current().startupError = "cannot build level " + std::to_string(n) + ": " + why;
+    Log::Error(GameState::Current().startupError);
     return false;
   };
   if (n < 0) return fail("the level number is negative (the save file's \"level\" must be 0 or more)");
@@ -246,21 +214,21 @@ bool GameManager::LoadLevel(int levelId) {
 }
 
 void GameManager::Awake() {
-  startupError().clear();
-  coinsInFlight() = 0;  // the record just loaded holds those of the last scene
+  GameState::Current().startupError.clear();
+  GameState::Current().coinsInFlight = 0;  // the record just loaded holds those of the last scene
   try {
     StartUp();
   } catch (const std::exception& e) {
     // Without a level nothing can be played; the front end stops on this error.
-    startupError() = std::string("start-up failed: ") + e.what();
-    Log::Error(startupError());
+    GameState::Current().startupError = std::string("start-up failed: ") + e.what();
+    Log::Error(GameState::Current().startupError);
   }
 }
 
 void GameManager::OnDestroy() {
-  if (coinsInFlight() <= 0 || Instance().get() != this) return;
-  PlayerData().coins += static_cast<float>(coinsInFlight());
-  coinsInFlight() = 0;
+  if (GameState::Current().coinsInFlight <= 0 || Instance().get() != this) return;
+  PlayerData().coins += static_cast<float>(GameState::Current().coinsInFlight);
+  GameState::Current().coinsInFlight = 0;
   Save();
 }
 
@@ -276,14 +244,14 @@ void GameManager::StartUp() {
     if (FileResult r = RemoveRecord(SaveFile()); !r) Log::Warning(r.error);
   // After a save that failed the file is older than the record held: play on from the record
   // (the next save tries the file again).
-  if (clearAll || !World().unsaved) Load();
-  World().unsaved = World().unsaved && !clearAll;
+  if (clearAll || !GameState::Current().unsaved) Load();
+  GameState::Current().unsaved = GameState::Current().unsaved && !clearAll;
   bool chosen = false;
-  if (!chosenPicture().empty()) {
-    picture = std::exchange(chosenPicture(), std::string());
+  if (!PlayedPicture::Current().chosen.empty()) {
+    picture = std::exchange(PlayedPicture::Current().chosen, std::string());
     chosen = true;
-  } else if (!previewPicture().empty()) {
-    picture = std::exchange(previewPicture(), std::string());
+  } else if (!PlayedPicture::Current().preview.empty()) {
+    picture = std::exchange(PlayedPicture::Current().preview, std::string());
     previewing = true;
   }
   // Every picture beside the rotation, however it was started; a test level is the rotation's.
@@ -292,7 +260,10 @@ void GameManager::StartUp() {
     u->Init();
     // An imported picture is named in the bar; a level of the rotation (a test level too, whose
     // completion advances the saved level) shows the saved level's number.
-    if (!picture.empty()) u->SetLevelName(picture);
+    if (!picture.empty()) {
+      const std::string path = PicturePath(picture);
+      u->SetLevelName(PlayedPicture::Current().title ? PlayedPicture::Current().title(path) : path.substr(path.rfind('/') + 1));
+    }
     else u->SetLevel(static_cast<long long>(PlayerData().level) + 1);
     u->RefreshCoins(PlayerData().coins);
   }

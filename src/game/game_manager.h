@@ -1,14 +1,14 @@
 #pragma once
 // The game manager runs the main scene: the whole start-up in its Awake, the
-// game status, the box registry and binding, the end of a level. Its
-// class-level state (status, Instance, playerData) outlives scene reloads
-// until the next start-up overwrites it.
+// game status, the box registry and binding, the end of a level. The state it
+// keeps across scene reloads is the game's (game/game_state.h); its class-level
+// accessors below read that record.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/beed_map.h"
-#include "game/player_data.h"
+#include "game/game_state.h"
 #include "platform/behaviour.h"
 
 namespace bq {
@@ -24,32 +24,13 @@ class ParticleSystem;
 
 class GameManager : public Behaviour {
  public:
-  enum class Status { NOT_STARTED = 0, STARTED = 1, FAILED = 2, COMPLETED = 3 };
+  using Status = GameStatus;
 
-  // Class-level state: one set per game world (engine), kept across its scene reloads.
-  static Status& status();
-  static Ref<GameManager>& Instance();
-  static int& gameCounter();
-  static bool& winner();
-  // Why the last start-up could not build a level (or stopped on an exception); empty when it could.
-  static std::string& startupError();
-  // Coins earned on revealed beads that the coin stack has not counted into playerData yet. Every
-  // save counts them in, so leaving the level before they land loses none.
-  static int& coinsInFlight();
-  // The imported picture chosen on the menu for the next start-up, which takes
-  // it: that start-up builds it in place of the rotation's level and starts
-  // playing at once.
-  // A name of an imported picture, or a resource path ("Library/animals/Cat-face").
-  static std::string& chosenPicture();
-  // The imported picture on show in the menu's chooser, for the next start-up: it builds that
-  // picture behind the menu (as a chosen one, beside the rotation) and waits for PLAY.
-  static std::string& previewPicture();
-  // Called when a picture played in place of the rotation's level (chosen, or --picture) is completed, with its resource
-  // path and the level's whole game time (across restarts): the content keeps the gallery's record, and
-  // says whether it was written.
-  static std::function<bool(const std::string& path, double seconds)>& pictureFinished();
-  // Levels and pictures completed in this game world: what --levels counts.
-  static int& completions();
+  // Class-level state, the game's (GameState::Current()).
+  static Status& status() { return GameState::Current().status; }
+  static Ref<GameManager>& Instance() { return GameState::Current().instance; }
+  static int& gameCounter() { return GameState::Current().gameCounter; }
+  static bool& winner() { return GameState::Current().winner; }
   // The resource path of a picture: a name with a '/' is one already, else "Imported/<name>".
   static std::string PicturePath(const std::string& picture);
   // The largest level number a record holds: completing it keeps it.
@@ -83,7 +64,7 @@ class GameManager : public Behaviour {
   // Class-level accessors (none while there is no game manager).
   static bq::Player* Player();
   static UIManager* UI();
-  static bq::PlayerData& PlayerData();
+  static bq::PlayerData& PlayerData() { return GameState::Current().playerData; }
   static bq::RacerCamera* RacerCamera();
   static bq::BallPoolObject* BallPoolObject();
   static bq::Level* Level();

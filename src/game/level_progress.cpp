@@ -21,6 +21,7 @@
 #include "player/player.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -57,7 +58,7 @@ std::string Hex(uint64_t v) {
   return text;
 }
 
-float SettledCoins() { return GameManager::PlayerData().coins + static_cast<float>(GameManager::coinsInFlight()); }
+float SettledCoins() { return GameManager::PlayerData().coins + static_cast<float>(GameState::Current().coinsInFlight); }
 
 }  // namespace
 
@@ -218,8 +219,8 @@ void LevelProgress::FinishAgain(const LevelProgressRecord& record) {
     if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(data.coins);
     GameManager::Save();
   }
-  const bool kept = !GameManager::pictureFinished() ||
-                    GameManager::pictureFinished()(GameManager::PicturePath(gm->picture), record.seconds);
+  const bool kept = !PlayedPicture::Current().finished ||
+                    PlayedPicture::Current().finished(GameManager::PicturePath(gm->picture), record.seconds);
   // While the finish is not kept its record stays, to be kept at the next start.
   if (kept)
     if (FileResult removed = RemoveRecord(File()); !removed) Log::Warning(removed.error);

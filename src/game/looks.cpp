@@ -4,7 +4,6 @@
 
 #include "game/game_manager.h"
 #include "game/settings.h"
-#include "ui/ui_manager.h"
 
 namespace bq {
 
@@ -70,10 +69,6 @@ int& ChosenField(LookKind kind) {
 // The record that keeps a kind's choice, written.
 bool KeepChoice(LookKind kind) {
   return kind == LookKind::CHARACTER || kind == LookKind::COLOUR ? GameManager::Save() : GameSettings::Save();
-}
-
-void ShowCoins() {
-  if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(GameManager::PlayerData().coins);
 }
 
 }  // namespace
@@ -157,11 +152,9 @@ Result Buy(LookKind kind, int id, std::string& message) {
     // Written again as they were, so that the write tried again later keeps no purchase.
     GameManager::Save();
     if (kind != LookKind::CHARACTER) GameSettings::Save();
-    ShowCoins();
     message = "not bought: it could not be saved";
     return Result::NOT_KEPT;
   }
-  ShowCoins();
   message = std::string(look->name) + " bought";
   return Result::BOUGHT;
 }

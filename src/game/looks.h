@@ -58,7 +58,8 @@ int Chosen(LookKind kind);
 enum class Result { CHOSEN, BOUGHT, TOO_DEAR, NOT_KEPT, UNKNOWN };
 // A tap on a look's price: an owned look is chosen; one not yet owned is
 // bought when the coins reach its price (the total and the ownership written
-// at once) and chosen. `message` is one line for the shop to show.
+// at once) and chosen. `message` is one line for the shop to show; the shop
+// refreshes the coin counter.
 Result Buy(LookKind kind, int id, std::string& message);
 }  // namespace Looks
 

@@ -54,7 +54,7 @@ struct Held {
 struct Records {
   std::map<std::string, Held> held;  // by file name
 };
-Records& Registry() { return Engine::current().Asset<Records>("game.records", [] { return new Records(); }); }
+Records& Registry() { return Engine::current().Store<Records>(); }
 
 std::string NoticeOf(const Held& h) { return h.file.notice + ": " + Files::Reason(FileResult{false, h.error}); }
 

@@ -29,7 +29,7 @@ struct Holder {
   Settings settings;
   bool loaded = false;
 };
-Holder& Held() { return Engine::current().Asset<Holder>("game.settings", [] { return new Holder(); }); }
+Holder& Held() { return Engine::current().Store<Holder>(); }
 
 RecordFile SettingsFile() { return {"settings.json", "settings file", "settings not saved", 64 * 1024}; }
 

@@ -22,7 +22,7 @@ void Beed::ActivateNumber(bool enable) {
 void Beed::ActivateCoin(bool enable) {
   if (!coin) return;
   // Earned now, though the stack counts it only seconds later.
-  ++GameManager::coinsInFlight();
+  ++GameState::Current().coinsInFlight;
   Ref<GameObject> c = coin;
   Sequence& seq = Tweens::MakeSequence();
   seq.SetTarget(*coin);

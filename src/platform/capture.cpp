@@ -8,7 +8,7 @@ namespace {
 struct Queue {
   std::vector<CaptureRequest> waiting;
 };
-Queue& Waiting() { return Engine::current().Asset<Queue>("platform.captures", [] { return new Queue(); }); }
+Queue& Waiting() { return Engine::current().Store<Queue>(); }
 }  // namespace
 
 bool FrameCapture::Request(CaptureRequest request) {

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,14 +22,21 @@
 namespace bq {
 
 namespace {
-// The current engine (scoped, see Engine::current) and the newest alive: with
-// the small-block pools (memory, not world state: a freed block serves any
-// engine) the only process-wide state of the engine layer.
+// The engine made current (by a Scope, a Frame, a build or a scene load; none
+// outside them) and the list of engines alive, newest first: process-wide,
+// as the README lists.
 Engine* g_current = nullptr;
 Engine* g_newest = nullptr;
 
+
 using detail::Guarded;
 }  // namespace
+
+size_t detail::NextStoreKey() {
+  // Numbers types, not worlds: shared by every engine like the small-block pools.
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 detail::NameTables::NameTables() {
   layers[0] = "Default";
@@ -41,10 +49,19 @@ detail::NameTables::NameTables() {
   layers[10] = "Ground";
 }
 
+// What current() answers: the engine made current, else the only one alive.
+Engine* Engine::Answer() {
+  if (g_current) return g_current;
+  return g_newest && !g_newest->older_ ? g_newest : nullptr;
+}
+
 void Engine::SetCurrent(Engine* e) {
   g_current = e;
-  detail::currentRegistry = e ? &e->registry_ : nullptr;
+  Engine* answer = Answer();
+  detail::currentRegistry = answer ? &answer->registry_ : nullptr;
 }
+
+detail::Registry& detail::NoCurrentRegistry() { return Engine::current().registry_; }
 
 Engine::Engine()
     : storage_(std::make_unique<DiskStorage>()),
@@ -74,16 +91,13 @@ Engine::Engine()
   older_ = g_newest;
   if (g_newest) g_newest->newer_ = this;
   g_newest = this;
-  SetCurrent(this);
+  SetCurrent(g_current);  // the only one alive answers; a second leaves none answering
 }
 
 Engine::Scope::Scope(Engine& e) : previous_(g_current), previousSerial_(g_current ? g_current->serial_ : 0) {
   SetCurrent(&e);
 }
-Engine::Scope::~Scope() {
-  Engine* back = Alive(previous_, previousSerial_);
-  SetCurrent(back || !previous_ ? back : g_newest);
-}
+Engine::Scope::~Scope() { SetCurrent(Alive(previous_, previousSerial_)); }
 
 Engine* Engine::Alive(Engine* e, uint64_t serial) {
   for (Engine* a = g_newest; a && e; a = a->older_)
@@ -119,25 +133,39 @@ Engine::~Engine() {
   // Children before parents, in reverse creation order.
   while (!roots_.empty()) roots_.pop_back();
   standIn_.reset();
-  assets_.clear();
+  // Newest first: a store made from another may still use it while it goes.
+  while (!storeOrder_.empty()) {
+    stores_[storeOrder_.back()].reset();
+    storeOrder_.pop_back();
+  }
   detail::registries[registry_.engineTag >> detail::Registry::kEngineShift] = nullptr;
   if (older_) older_->newer_ = newer_;
   if (newer_) newer_->older_ = older_;
   if (g_newest == this) g_newest = older_;
-  SetCurrent(was && was != this ? was : g_newest);
+  SetCurrent(was != this ? was : nullptr);
 }
 
 Engine& Engine::current() {
-  // Code that needs a world and has none is a programmer's mistake: stop
-  // here, saying so, rather than reading through a null engine.
-  if (!g_current) {
+  // Code that needs a world and has none, or cannot tell which of several,
+  // is a programmer's mistake: stop here, saying so, rather than reading
+  // through a null engine or into another world.
+  if (Engine* e = Answer()) return *e;
+  if (!g_newest) {
     Log::Error("no engine: this needs a world; create a bq::Engine first");
-    std::abort();
+  } else {
+    std::string alive;
+    for (Engine* a = g_newest; a; a = a->older_) alive += (alive.empty() ? "" : ", ") + a->Describe();
+    Log::Error("no engine is current and several are alive (" + alive +
+               "): make the one meant current with an Engine::Scope");
   }
-  return *g_current;
+  std::abort();
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() { return Answer() != nullptr; }
+
+std::string Engine::Describe() const {
+  return "engine " + std::to_string(tag()) + (activeScene_.empty() ? "" : " in scene \"" + activeScene_ + "\"");
+}
 
 void Engine::SetAudio(std::unique_ptr<Audio> audio) {
   if (audio_) audio_->StopAll();

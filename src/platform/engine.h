@@ -16,12 +16,16 @@
 //  6. end-of-frame routines, deferred destroys, a pending scene load
 // Frame() runs 1-4 and then 6; a front end that renders calls
 // FrameBegin(realDt), renders, then FrameEnd().
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/routine.h"
@@ -48,6 +52,24 @@ struct NameTables {
   std::array<std::string, 32> layers;
   NameTables();
 };
+
+// Per-engine stores (Engine::Store): a slot holds one record of a type; the
+// key numbers the types in the order a process first meets them.
+struct StoreSlot {
+  virtual ~StoreSlot() = default;
+};
+template <class T>
+struct StoreOf final : StoreSlot {
+  template <class F>
+  explicit StoreOf(F&& make) : value(std::forward<F>(make)()) {}
+  T value;
+};
+size_t NextStoreKey();
+template <class T>
+size_t StoreKey() {
+  static const size_t key = NextStoreKey();
+  return key;
+}
 }  // namespace detail
 
 // A service plugged into the frame loop (physics, input); null by default.
@@ -83,14 +105,17 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine the running code belongs to: the one whose Frame, build or
-  // scene load is running, else the one a Scope names, else the newest alive.
+  // scene load is running, else the one a Scope names, else the only one
+  // alive. With several alive and none made current it stops, naming them:
+  // code that steps several worlds says which one it means with a Scope.
   static Engine& current();
+  // Whether current() has an engine to answer.
   static bool exists();
   // This engine's tag among those alive (1-255), carried by its handles.
   uint32_t tag() const { return registry_.engineTag >> detail::Registry::kEngineShift; }
   // Makes an engine current for a block (stepping several worlds in turn).
-  // At its end the engine current before it is current again, or, when that
-  // one was destroyed inside the block, the newest engine alive.
+  // At its end the engine made current before it is current again; when that
+  // one was destroyed inside the block, none is made current.
   class Scope {
    public:
     explicit Scope(Engine& e);
@@ -187,14 +212,18 @@ class Engine {
   // inside `build` runs after it returns, in hierarchy order.
   void BuildAndWake(const std::function<void()>& build);
 
-  // Data assets that outlive scene loads, made on first use.
+  // Data that outlives scene loads: one record of each type per engine, made on
+  // first use and destroyed with the engine, newest first. The type is the key,
+  // so give each store a type of its own (a struct in the file that uses it),
+  // never a general one such as a map that another file could store too.
+  // Made by `make()`, which returns a T, or else by T(Engine&) or T().
   template <class T, class F>
-  T& Asset(const std::string& key, F&& make) {
-    auto it = assets_.find(key);
-    if (it == assets_.end()) it = assets_.emplace(key, std::shared_ptr<void>(make())).first;
-    return *static_cast<T*>(it->second.get());
-  }
-  void DropAsset(const std::string& key) { assets_.erase(key); }
+  T& Store(F&& make);
+  template <class T>
+  T& Store();
+  // Forgets this engine's T; the next Store<T>() makes a new one.
+  template <class T>
+  void DropStore();
 
   // Root objects of every scene, in sibling order.
   const detail::OwnedList<GameObject>& roots() const { return roots_; }
@@ -216,8 +245,12 @@ class Engine {
   friend void Destroy(Component*);
   friend void DontDestroyOnLoad(GameObject&);
 
-  // Makes e (or none) the current engine, with its registry.
+  // Makes e (or none) the engine made current, and sets the registry of the
+  // engine current() answers.
   static void SetCurrent(Engine* e);
+  static Engine* Answer();
+  std::string Describe() const;  // for the message of current()
+  friend detail::Registry& detail::NoCurrentRegistry();
 
   struct CallList {
     std::vector<Component*> items;
@@ -277,7 +310,8 @@ class Engine {
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   std::map<std::string, std::function<void()>> builders_;
-  std::map<std::string, std::shared_ptr<void>> assets_;
+  std::vector<std::unique_ptr<detail::StoreSlot>> stores_;  // by detail::StoreKey<T>()
+  std::vector<size_t> storeOrder_;                            // keys in the order made
   std::string activeScene_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
@@ -296,6 +330,38 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> retired_;  // unloaded, not yet freed
   std::unique_ptr<GameObject> standIn_;
 };
+
+template <class T, class F>
+T& Engine::Store(F&& make) {
+  const size_t key = detail::StoreKey<T>();
+  if (key < stores_.size() && stores_[key]) {
+    // The slot at T's key was made as a StoreOf<T>, here and nowhere else.
+    assert(dynamic_cast<detail::StoreOf<T>*>(stores_[key].get()));
+    return static_cast<detail::StoreOf<T>&>(*stores_[key]).value;
+  }
+  // Made before it is placed: a record's make may open other stores.
+  auto slot = std::make_unique<detail::StoreOf<T>>(std::forward<F>(make));
+  T& value = slot->value;
+  if (key >= stores_.size()) stores_.resize(key + 1);
+  assert(!stores_[key] && "a store's make opened the same store");
+  stores_[key] = std::move(slot);
+  storeOrder_.push_back(key);
+  return value;
+}
+
+template <class T>
+T& Engine::Store() {
+  if constexpr (std::is_constructible_v<T, Engine&>) return Store<T>([this] { return T(*this); });
+  else return Store<T>([] { return T(); });
+}
+
+template <class T>
+void Engine::DropStore() {
+  const size_t key = detail::StoreKey<T>();
+  if (key >= stores_.size() || !stores_[key]) return;
+  stores_[key].reset();
+  storeOrder_.erase(std::find(storeOrder_.begin(), storeOrder_.end(), key));
+}
 
 // Static access to the current engine's clocks and settings, for behaviour code.
 namespace Time {

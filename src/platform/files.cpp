@@ -197,7 +197,8 @@ detail::AtomicWriteCalls& detail::atomicWriteCalls() {
   return calls;
 }
 
-FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
+FileResult WriteTextAtomic(const std::string& path, std::string_view text,
+                           const std::function<void(const std::string& file)>& syncLater) {
   const detail::AtomicWriteCalls& sys = detail::atomicWriteCalls();
   // Renaming over a link would replace the link and leave the file it leads to stale.
   std::string target;
@@ -220,7 +221,7 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
   };
 
   const bool written = WriteAll(fd, text, sys.write);
-  if (!written || ::fsync(fd) != 0) {
+  if (!written || (!syncLater && ::fsync(fd) != 0)) {
     const int err = errno;
     ::close(fd);
     return abandon(err, "cannot write");
@@ -229,6 +230,10 @@ FileResult WriteTextAtomic(const std::string& path, std::string_view text) {
   if (::close(fd) != 0) return abandon(errno, "cannot write");
 
   if (sys.rename(temp.c_str(), target.c_str()) != 0) return abandon(errno, "cannot replace");
+  if (syncLater) {
+    syncLater(target);
+    return {};
+  }
 
   // Make the rename itself durable. The new file is already in place, so a failure here is only
   // a weaker guarantee, not a failed write.

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,12 @@ FileResult ReadText(const std::string& path, std::string& out, size_t maxBytes =
 // writes a temporary file beside it, syncs it and renames it over path. On failure the old file is
 // untouched and no temporary file is left. The folder must exist. When path is a symbolic link, the
 // file it leads to is the one replaced, in that file's own folder, and the link stays.
-FileResult WriteTextAtomic(const std::string& path, std::string_view text);
+// With syncLater, the disk is not waited for: the call returns once the rename is done (the new
+// file is whole for every process from then on, and stays so when this one is killed, as the
+// system holds it) and hands the replaced file's path to syncLater, which syncs the file and its
+// folder to the disk afterwards, off the caller's time.
+FileResult WriteTextAtomic(const std::string& path, std::string_view text,
+                           const std::function<void(const std::string& file)>& syncLater = {});
 // Removes the temporary files that WriteTextAtomic left beside path (or beside the file a link at
 // path leads to) when its process was killed mid-write: those of this process and of processes no
 // longer running. Returns how many it removed.

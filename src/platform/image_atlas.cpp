@@ -8,8 +8,10 @@
 namespace bq::Atlases {
 
 namespace {
-using Store = std::map<std::string, std::unique_ptr<ImageAtlas>>;
-Store& S() { return Engine::current().Asset<Store>("platform.atlases", [] { return new Store(); }); }
+struct Atlases {
+  std::map<std::string, std::unique_ptr<ImageAtlas>> byName;
+};
+std::map<std::string, std::unique_ptr<ImageAtlas>>& S() { return Engine::current().Store<Atlases>().byName; }
 }  // namespace
 
 ImageAtlas& Get(const std::string& name) {
@@ -20,7 +22,7 @@ ImageAtlas& Get(const std::string& name) {
 
 const ImageAtlas* ForSprite(const std::string& sprite) {
   if (sprite.rfind("atlas:", 0) != 0 || !Engine::exists()) return nullptr;
-  Store& s = S();
+  auto& s = S();
   auto it = s.find(sprite.substr(6));
   return it == s.end() || !it->second || it->second->width <= 0 ? nullptr : it->second.get();
 }

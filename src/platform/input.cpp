@@ -16,7 +16,7 @@ struct InputHolder {
 
 InputSystem& InputSystem::Get() {
   Engine& e = Engine::current();
-  return e.Asset<InputHolder>("platform.input", [&] { return new InputHolder(e); }).system;
+  return e.Store<InputHolder>().system;
 }
 
 void InputSystem::Press(Vector2 p) {

@@ -84,9 +84,11 @@ struct Registry {
 inline Registry* registries[256] = {};
 inline Registry* RegistryOf(Handle h) { return registries[h.serial >> Registry::kEngineShift]; }
 // The current engine's registry, where new objects are registered (Engine sets
-// it as it becomes current); null with no engine.
+// it as it becomes current); null with no engine current, where registry()
+// stops as Engine::current() does, naming the engines alive.
 inline Registry* currentRegistry = nullptr;
-inline Registry& registry() { return *currentRegistry; }
+Registry& NoCurrentRegistry();
+inline Registry& registry() { return currentRegistry ? *currentRegistry : NoCurrentRegistry(); }
 
 // Active only while a template is cloned: maps template slots to clone slots.
 struct RemapTable;

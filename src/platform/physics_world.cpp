@@ -222,7 +222,7 @@ struct PhysicsWorld::Event {
 
 PhysicsWorld& PhysicsWorld::Get() {
   Engine& e = Engine::current();
-  return e.Asset<PhysicsHolder>("platform.physics", [&] { return new PhysicsHolder(e); }).world;
+  return e.Store<PhysicsHolder>().world;
 }
 
 PhysicsWorld::PhysicsWorld() {

@@ -14,7 +14,7 @@ struct CameraRegistry {
   std::vector<Ref<Camera>> cameras;
 };
 CameraRegistry& Registry() {
-  return Engine::current().Asset<CameraRegistry>("platform.cameras", [] { return new CameraRegistry; });
+  return Engine::current().Store<CameraRegistry>();
 }
 
 float FocalLength(float fovDegrees) {

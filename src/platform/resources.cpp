@@ -7,17 +7,17 @@
 namespace bq::Resources {
 
 namespace {
-struct Store {
+struct Loaded {
   std::map<std::string, Loader> loaders;
   std::map<std::string, Ref<GameObject>> loaded;
 };
-Store& S() { return Engine::current().Asset<Store>("platform.resources", [] { return new Store(); }); }
+Loaded& S() { return Engine::current().Store<Loaded>(); }
 }  // namespace
 
 void RegisterLoader(const std::string& folder, Loader loader) { S().loaders[folder] = std::move(loader); }
 
 GameObject* Load(const std::string& path, std::string& error) {
-  Store& s = S();
+  Loaded& s = S();
   if (auto it = s.loaded.find(path); it != s.loaded.end() && it->second) return it->second.get();
   size_t slash = path.find('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -33,7 +33,7 @@ GameObject* Load(const std::string& path, std::string& error) {
 }
 
 void Unload(const std::string& path) {
-  Store& s = S();
+  Loaded& s = S();
   auto it = s.loaded.find(path);
   if (it == s.loaded.end()) return;
   if (GameObject* t = it->second.get()) Destroy(t);

@@ -7,10 +7,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -115,11 +123,117 @@ int Storage::Tidy(const std::string& name) {
 
 // ---------------------------------------------------------------------------
 
+// Syncs replaced files and then their folders to the disk, on a thread of its
+// own, gathering what is replaced within kGather of the first into one round:
+// a file replaced many times in it is synced once, and the game's renames
+// meet few of the journal's commits that each sync forces (a rename waits for
+// one). Flush and the end do not wait for the round's time. Its failures are
+// only a weaker guarantee (the files are in place already): they are kept for
+// the storage's thread to log, as the log is that thread's.
+class DiskStorage::Syncer {
+ public:
+  Syncer() : thread_([this] { Run(); }) {}
+  ~Syncer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();  // after the last syncs: Run drains the queue before it ends
+  }
+  void Queue(const std::string& file) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      files_.insert(file);
+    }
+    wake_.notify_one();
+  }
+  // Closes fd on this thread, in its next round; false (and fd still open) when kMaxHeld wait
+  // already, so that a burst of writes never runs the process out of descriptors.
+  bool Release(int fd) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (released_.size() >= kMaxHeld) return false;
+      released_.push_back(fd);
+    }
+    wake_.notify_one();
+    return true;
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++hurry_;
+    wake_.notify_one();
+    done_.wait(lock, [this] { return files_.empty() && released_.empty() && !busy_; });
+    --hurry_;
+  }
+  std::vector<std::string> TakeTrouble() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(trouble_, {});
+  }
+
+ private:
+  // 0, or why path could not be synced.
+  static int Sync(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;  // removed since: nothing left to sync
+    const int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;  // some file systems cannot sync a folder
+    ::close(fd);
+    return err;
+  }
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !files_.empty() || !released_.empty(); });
+      if (files_.empty() && released_.empty()) break;  // stopped, with nothing left
+      wake_.wait_for(lock, kGather, [this] { return stop_ || hurry_ > 0; });
+      std::set<std::string> files = std::exchange(files_, {});
+      std::vector<int> released = std::exchange(released_, {});
+      busy_ = true;
+      lock.unlock();
+      std::set<std::string> folders;
+      std::vector<std::string> failed;
+      for (const std::string& f : files) {
+        if (const int err = Sync(f, O_RDONLY)) failed.push_back("cannot sync " + f + " to the disk: " + std::strerror(err));
+        const size_t slash = f.find_last_of('/');
+        folders.insert(slash == std::string::npos ? "." : slash == 0 ? "/" : f.substr(0, slash));
+      }
+      for (const std::string& d : folders)
+        if (const int err = Sync(d, O_RDONLY | O_DIRECTORY))
+          failed.push_back("cannot sync folder " + d + " to the disk: " + std::strerror(err));
+      for (int fd : released) ::close(fd);
+      lock.lock();
+      busy_ = false;
+      trouble_.insert(trouble_.end(), failed.begin(), failed.end());
+      if (files_.empty() && released_.empty()) done_.notify_all();
+    }
+    busy_ = false;
+    done_.notify_all();
+  }
+
+  static constexpr std::chrono::milliseconds kGather{100};
+  static constexpr size_t kMaxHeld = 16;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::set<std::string> files_;
+  std::vector<int> released_;
+  std::vector<std::string> trouble_;
+  bool stop_ = false, busy_ = false;
+  int hurry_ = 0;  // callers of Wait
+  std::thread thread_;  // last: it starts once the rest is in place
+};
+
 DiskStorage::DiskStorage(std::string folder)
     : folder_(folder.empty() ? Files::DefaultDataFolder() : std::move(folder)) {}
 
 DiskStorage::~DiskStorage() {
+  syncer_.reset();
   if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes with its descriptor
+}
+
+void DiskStorage::Flush() {
+  if (!syncer_) return;
+  syncer_->Wait();
+  for (const std::string& why : syncer_->TakeTrouble()) Log::Warning(why);
 }
 
 FileResult DiskStorage::Claim() {
@@ -172,7 +286,18 @@ FileResult DiskStorage::DoRead(const std::string& name, std::string& out, size_t
 }
 FileResult DiskStorage::DoReplace(const std::string& name, std::string_view text) {
   if (FileResult r = Inside(name); !r) return r;
-  return Files::WriteTextAtomic(PathOf(name), text);
+#ifdef __EMSCRIPTEN__
+  return Files::WriteTextAtomic(PathOf(name), text);  // no threads there: the sync waits
+#else
+  if (!syncer_) syncer_ = std::make_unique<Syncer>();
+  for (const std::string& why : syncer_->TakeTrouble()) Log::Warning(why);
+  // The file replaced is let go on the syncer's thread: the last reference to a file whose
+  // bytes are still on their way to the disk waits for them, and the rename would hold it.
+  const int previous = ::open(PathOf(name).c_str(), O_PATH | O_CLOEXEC);
+  FileResult r = Files::WriteTextAtomic(PathOf(name), text, [this](const std::string& file) { syncer_->Queue(file); });
+  if (previous >= 0 && !syncer_->Release(previous)) ::close(previous);
+  return r;
+#endif
 }
 FileResult DiskStorage::DoAppend(const std::string& name, std::string_view line, size_t rotateAt) {
   return Files::AppendLine(PathOf(name), line, rotateAt);

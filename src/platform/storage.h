@@ -12,6 +12,7 @@
 // into its own storage syncs there). Main thread only.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,16 +94,28 @@ bool IsStorageName(std::string_view name);
 // A file in a sub-folder ("levels/a.txt") is written only inside the folder:
 // when it, or its sub-folder, leads outside through a symbolic link, the write
 // is refused. Claim holds an advisory lock (flock) on ".lock" in the folder.
+//
+// Replace never waits for the disk: the file is renamed into place before it
+// returns, so a kill of the process keeps the new file whole (the system
+// holds it), and a thread of the storage's own syncs it and its folder to the
+// disk within a tenth of a second, a burst of replaces of one file once, and
+// lets go of the file each replace put aside (freeing one whose bytes are
+// still on their way to the disk waits for them). Waiting in Replace would
+// hold the game's frame for each write (milliseconds on a busy disk); what is
+// left is that tenth of a second in which a power cut, unlike a kill, may find
+// an older file. The storage's end waits for the syncs.
 class DiskStorage : public Storage {
  public:
   explicit DiskStorage(std::string folder = "");
-  ~DiskStorage() override;
+  ~DiskStorage() override;  // syncs what is left to the disk first
   DiskStorage(const DiskStorage&) = delete;
   DiskStorage& operator=(const DiskStorage&) = delete;
   const std::string& location() const override { return folder_; }
   FileResult Claim() override;
   // The name of the lock file Claim holds.
   static constexpr const char* kLockName = ".lock";
+  // Waits until every file replaced so far, and its folder, is synced to the disk.
+  void Flush();
 
  protected:
   FileResult DoPrepare(const std::string& folder) override;
@@ -121,6 +134,8 @@ class DiskStorage : public Storage {
   FileResult Inside(const std::string& name) const;
   std::string folder_;
   int lockFd_ = -1;
+  class Syncer;
+  std::unique_ptr<Syncer> syncer_;  // made at the first Replace
 };
 
 }  // namespace bq

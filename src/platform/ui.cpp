@@ -57,7 +57,7 @@ struct UIHolder {
 
 UISystem& System() {
   Engine& e = Engine::current();
-  return e.Asset<UIHolder>("platform.ui", [&] { return new UIHolder(e); }).system;
+  return e.Store<UIHolder>().system;
 }
 
 GameObject* ParentObject(const GameObject& g) {
@@ -196,6 +196,25 @@ Canvas* RootCanvasOf(const GameObject& g) {
   for (const GameObject* o = &g; o; o = ParentObject(*o))
     if (auto* c = Find<Canvas>(*o)) found = c;
   return found;
+}
+
+float TextWidth(std::string_view text, float fontSize) {
+  // Advances of ' ' to '~' in font units (2,048 to the em); the em is 2,048 / 2,384 of the
+  // line height the front ends size the font by.
+  static constexpr short kAdvance[95] = {
+      713,  934,  1067, 1716, 1425, 2052, 1786, 627,  936,  936,  1071, 1716, 778,  850,  778,  748,
+      1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 819,  819,  1716, 1716, 1716, 1188,
+      2048, 1585, 1561, 1503, 1700, 1399, 1399, 1681, 1714, 762,  762,  1587, 1305, 2038, 1714, 1741,
+      1501, 1741, 1577, 1475, 1397, 1663, 1585, 2259, 1579, 1483, 1485, 936,  748,  936,  1716, 1024,
+      1024, 1382, 1466, 1214, 1466, 1389, 891,  1466, 1458, 702,  702,  1362, 702,  2134, 1458, 1407,
+      1466, 1466, 1010, 1219, 979,  1458, 1335, 1892, 1321, 1335, 1192, 1458, 748,  1458, 1716};
+  constexpr int kWide = 1585;
+  long units = 0;
+  for (unsigned char c : text) {
+    if (c >= 32 && c < 127) units += kAdvance[c - 32];
+    else if (c >= 0xC0) units += kWide;  // the first byte of a character in UTF-8; the rest add nothing
+  }
+  return static_cast<float>(units) / 2384.0f * fontSize;
 }
 
 float CanvasScaleOf(const GameObject& g) {

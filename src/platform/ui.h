@@ -32,6 +32,7 @@
 // hit) clicks it, at the input step of the frame that sees the release.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/events.h"
@@ -84,6 +85,11 @@ class Canvas final : public Component {
 
   void Awake() override;
 };
+
+// The width of one line of `text` in the interface's font as the front ends
+// draw it (DejaVu Sans Bold, sized by its line height) at `fontSize`, in the
+// same units; a character outside ASCII counts as a wide letter.
+float TextWidth(std::string_view text, float fontSize);
 
 // The root canvas above (or on) the object, or none.
 Canvas* RootCanvasOf(const GameObject& g);

@@ -360,7 +360,7 @@ Routine Player::DisposeCoins() {
   for (;;) {
     if (afterWait) {
       GameManager::PlayerData().coins += 1;
-      if (GameManager::coinsInFlight() > 0) --GameManager::coinsInFlight();
+      if (GameState::Current().coinsInFlight > 0) --GameState::Current().coinsInFlight;
       GameSound::Coin();
       if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(GameManager::PlayerData().coins);
     }

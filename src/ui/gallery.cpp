@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/resources.h"
+#include "game/played_picture.h"
+#include "ui/text_fit.h"
 
 namespace bq {
 
@@ -32,12 +33,19 @@ Text& AddText(GameObject& g, const std::string& text, float size, Color color) {
   return t;
 }
 
-// A title that fits under a thumbnail: long ones cut at a word, with an ellipsis.
-std::string Short(const std::string& title, size_t most) {
-  if (title.size() <= most) return title;
-  size_t cut = title.rfind(' ', most - 1);
-  if (cut == std::string::npos || cut < most / 2) cut = most - 1;
-  return title.substr(0, cut) + "...";
+// A title under a thumbnail, whole: on one line at the title's size, else on
+// two, at a smaller size where the larger leaves a line cut short.
+void FitTitle(Text& t, RectTransform& rect, const std::string& title, float size) {
+  const float width = rect.sizeDelta.x;
+  t.text = title;
+  t.fontSize = size;
+  if (TextWidth(title, size) <= width) return;
+  for (float s = size; s >= size * 0.7f; s -= 2) {
+    std::string lines = TwoLines(title, width, s);
+    t.text = lines, t.fontSize = s;
+    if (lines.find("...") == std::string::npos) break;
+  }
+  rect.sizeDelta.y = std::max(rect.sizeDelta.y, 2.1f * t.fontSize);
 }
 }  // namespace
 
@@ -107,9 +115,11 @@ void Gallery::ShowCategory(int index) {
     b.onClick.AddListener([self, at] {
       if (self) self->Play(at);
     });
-    GameObject& label = UiObject("Title", cell.transform(), {0.5f, 0}, {0.5f, 1}, {0, -4}, {cellSize, 44});
-    AddText(label, Short(item.title, 16), 30, item.finished ? Color::white() : Color::FromBytes(200, 206, 220))
-        .raycastTarget = false;
+    GameObject& label = UiObject("Title", cell.transform(), {0.5f, 0}, {0.5f, 1}, {0, -4}, {cellSize - 8, 44});
+    Text& title = AddText(label, "", 30, item.finished ? Color::white() : Color::FromBytes(200, 206, 220));
+    title.raycastTarget = false;
+    FitTitle(title, *label.GetComponent<RectTransform>(), item.title, 30);
+    title.alignment = TextAnchor::UpperCenter;
     if (item.finished) {
       // The best time, over the thumbnail's lower edge.
       const int seconds = static_cast<int>(std::lround(item.bestTime));
@@ -151,7 +161,7 @@ void Gallery::Play(int index) {
   }
   Resources::Unload(path);
   GameSound::Tap();
-  GameManager::chosenPicture() = path;
+  PlayedPicture::Current().chosen = path;
   SceneManager::LoadScene("Main");
 }
 

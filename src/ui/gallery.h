@@ -4,7 +4,7 @@
 // scrolls; BACK at the bottom. A picture not yet begun shows grey, a finished
 // one in its colours, one begun with its filled beads coloured and the share
 // done over it. A tap on a thumbnail plays it beside the
-// rotation: the choice goes to GameManager::chosenPicture and "Main" reloads
+// rotation: the choice goes to PlayedPicture::Current().chosen and "Main" reloads
 // (the coins count, the saved level stays where it was).
 //
 // The thumbnails are parts of one image atlas (platform/image_atlas.h): one

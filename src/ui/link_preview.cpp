@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/game_manager.h"
+#include "game/played_picture.h"
 #include "platform/engine.h"
 
 namespace bq {
@@ -52,7 +52,7 @@ bool LinkPreview::KeepOnce() {
 
 void LinkPreview::Play() {
   if (!isOpen() || !KeepOnce()) return;
-  GameManager::chosenPicture() = kept_;
+  PlayedPicture::Current().chosen = kept_;
   SceneManager::LoadScene("Main");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/photo_picker.h"
 #include "platform/resources.h"
 #include "ui/ui_manager.h"
+#include "game/played_picture.h"
 
 namespace bq {
 
@@ -157,7 +158,7 @@ bool PictureChooser::PreviewNamed(const std::string& name) {
     return false;
   }
   Resources::Unload(path);
-  GameManager::previewPicture() = name;
+  PlayedPicture::Current().preview = name;
   SceneManager::LoadScene("Main");
   return true;
 }
@@ -168,7 +169,7 @@ void PictureChooser::PlayNamed(const std::string& name) {
   std::string why;
   if (!Resources::Load(path, why)) return Say(why);
   Resources::Unload(path);
-  GameManager::chosenPicture() = name;
+  PlayedPicture::Current().chosen = name;
   SceneManager::LoadScene("Main");
 }
 

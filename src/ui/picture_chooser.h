@@ -5,7 +5,7 @@
 // the menu: turning to another reloads "Main" with it as the game manager's
 // previewPicture, and the new scene opens the chooser on it; PLAY then starts
 // it where it stands, and closing the chooser brings the rotation's level
-// back. (A picture chosen without a preview goes to chosenPicture and "Main"
+// back. (A picture chosen without a preview goes to PlayedPicture::Current().chosen and "Main"
 // reloads, so the next start-up builds it and starts at once.) Where the machine has a photo picker (the browser), NEW
 // opens it, and opening the chooser with no pictures yet opens it at once; a
 // photo picked is made into a level and played. Whatever cannot be used gets

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/input.h"
 #include "platform/number_text.h"
@@ -9,6 +10,7 @@
 #include "platform/ui_tweens.h"
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
+#include "ui/text_fit.h"
 
 namespace bq {
 
@@ -38,20 +40,30 @@ void UIManager::SetLevel(long long level) {
   if (!levelTxt) return;
   if (levelFontSize_ < 0) levelFontSize_ = levelTxt->fontSize;
   levelTxt->fontSize = levelFontSize_;
+  if (auto* rt = levelTxt->gameObject().GetComponent<RectTransform>(); rt && levelSize_.x >= 0) rt->sizeDelta = levelSize_;
   levelTxt->text = FormatText("LEVEL {0}", std::to_string(level));
 }
 
 void UIManager::SetLevelName(const std::string& name) {
   if (!levelTxt) return;
   if (levelFontSize_ < 0) levelFontSize_ = levelTxt->fontSize;
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  levelTxt->text = upper;
-  // A capital is about 0.62 of the size wide; a long name gets smaller letters, not a wider label.
-  float width = 420;
-  if (auto* rt = levelTxt->gameObject().GetComponent<RectTransform>()) width = rt->sizeDelta.x;
-  const float fit = width / (0.62f * static_cast<float>(std::max<size_t>(upper.size(), 1)));
-  levelTxt->fontSize = std::min(levelFontSize_, fit);
+  auto* rt = levelTxt->gameObject().GetComponent<RectTransform>();
+  if (rt && levelSize_.x < 0) levelSize_ = rt->sizeDelta;
+  const float width = rt ? levelSize_.x : 420;
+  const float scale = std::max(1e-4f, CanvasScaleOf(levelTxt->gameObject()));
+  const float floor = std::min(levelFontSize_, legibleTextPixels ? legibleTextPixels() / scale : levelFontSize_);
+  const float wide = TextWidth(name, levelFontSize_);
+  float size = wide > width ? levelFontSize_ * width / wide : levelFontSize_;
+  std::string text = name;
+  if (size < floor) {
+    size = floor;
+    if (std::string lines = TwoLines(name, width, size); !lines.empty()) text = std::move(lines);
+    if (rt) rt->sizeDelta = {levelSize_.x, std::max(levelSize_.y, 2.2f * size)};
+  } else if (rt) {
+    rt->sizeDelta = levelSize_;
+  }
+  levelTxt->fontSize = size;
+  levelTxt->text = text;
 }
 
 void UIManager::RefreshCoins(float coins) {

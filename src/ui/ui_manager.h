@@ -2,6 +2,7 @@
 // The root of the game's interface (a screen-space canvas): owns the four
 // screens and switches between them, writes the level label and the coin
 // counter, drives the HUD prompts and the coin reward labels.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,12 @@ class UIManager : public Behaviour {
   BaseScreen* FindByScreen(Screen screen) const;
   // "LEVEL {0}". Wider than int: the shown number of the last saved level is one past INT_MAX.
   void SetLevel(long long level);
-  // An imported picture's name in place of the level number, in letters small enough to fit the bar's label.
+  // A picture's name in place of the level number ("Fox"): at the number's size when it fits the
+  // label, smaller down to the legible floor, and past that on two lines, the second cut short
+  // with "..." when even they cannot hold it.
   void SetLevelName(const std::string& name);
+  // The least font size, in screen pixels, that reads on this screen; none: the label's own size.
+  std::function<float()> legibleTextPixels;
   // "0000" of the coin total.
   void RefreshCoins(float coins);
   Vector3 LevelBarPosition() const;
@@ -88,6 +93,7 @@ class UIManager : public Behaviour {
   Routine PlusOne(Ref<Transform> anchor, Vector3 pos, int rewardCoins, float coinsBefore);
   float rewardTotal_ = 0;
   float levelFontSize_ = -1;  // the level label's own size, read at its first use
+  Vector2 levelSize_{-1, -1};  // and its rectangle's
 };
 
 // The coloured tap-tap power slider.

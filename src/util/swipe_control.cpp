@@ -18,7 +18,10 @@ std::string VectorText(Vector2 v) {
 }  // namespace
 
 SwipeControl::Swipe& SwipeControl::SwipeDirection() {
-  return Engine::current().Asset<Swipe>("util.swipeDirection", [] { return new Swipe(Swipe::None); });
+  struct Held {
+    Swipe direction = Swipe::None;
+  };
+  return Engine::current().Store<Held>().direction;
 }
 
 void SwipeControl::DetectSwipe() {

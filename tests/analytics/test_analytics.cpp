@@ -73,6 +73,7 @@ TEST_F(AnalyticsTest, LevelEventsAreWrittenToTheAnalyticsLog) {
 TEST_F(AnalyticsTest, ReloadedCopiesDestroyThemselvesAndInitialiseNothing) {
   {
     Engine earlier;
+    Engine::Scope in(earlier);
     earlier.BuildAndWake([] { GameObject::Create("GA").AddComponent<GA>(); });
     ASSERT_TRUE(GA::Instance());
   }
@@ -124,6 +125,7 @@ TEST_F(AnalyticsTest, FBAnalyticsInitialisationPaths) {
   };
   for (const Case& c : cases) {
     Engine fresh;  // no live FBAnalytics from the case before
+    Engine::Scope in(fresh);
     FakeSocialSdk sdk;
     sdk.initialized = c.initializedBefore;
     sdk.initOutcome = c.outcome;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/game_runner.h"
+#include "app/headless/headless_front_end.h"
 #include "game/game_manager.h"
 #include "game/gallery_record.h"
 #include "game/level_progress.h"
@@ -169,7 +170,7 @@ TEST_F(BesideRotation, APictureLeavesTheSavedLevelAndTheRotationsHalfWayRecordAn
 TEST_F(BesideRotation, AStopAnywhereInAPicturesCompletionNeitherLosesNorRepeatsItsFinish) {
   std::vector<Folder> stops;
   const Played first = Play(kPicture, 1, std::nullopt, [&](Engine&) {
-    if (GameManager::completions() > 0) stops.push_back(Files());
+    if (GameState::Current().completions > 0) stops.push_back(Files());
   });
   ASSERT_EQ(first.result.exitCode, 0) << first.log;
   const int beads = first.line.beads;

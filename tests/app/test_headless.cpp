@@ -126,18 +126,20 @@ TEST_F(Headless, TheBotFinishesTheRotationTheSameWayTwice) {
   EXPECT_EQ(completes, 13);
 }
 
-// The digest of the whole 13-level rotation; the game must play exactly the
-// same for every seed. Recorded again only when the scene itself changes (the
-// mute switch's object; the play area framed from its content; the first
-// level's guide, its hand drawn over the joystick and its save saying
-// "tutorial":false; the shapes switch's two objects, while the shapes
-// themselves are made only once they show; the finish's save button beside
-// NEXT, and the last level's replay of its picture under way when the run
-// ends; the menu's chooser of pictures in a taller bottom band; the menu's
-// PICTURES gallery, picture of the day and photo preview; the notice of a save not kept) or the run
-// ends at another frame (a level's line now waits for its coins, not for the
-// bot: the same save file and events, the run ends a few frames sooner).
-TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
+// The values recorded in digests.txt beside this file, by part ("simulation", "interface").
+std::string Recorded(const std::string& part) {
+  std::istringstream in(ReadFile(fs::path(__FILE__).parent_path() / "digests.txt"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(part + " ", 0) == 0) return line.substr(part.size() + 1);
+  ADD_FAILURE() << "digests.txt records no " << part << " digest";
+  return {};
+}
+
+// The game plays the rotation exactly the same for every seed, as recorded: the simulation
+// (the world but its interface, the counters, the save) and the interface's tree each keep
+// their own value, so a new menu object moves only the interface's. Record both again with
+// scripts/record-digests "WHY" when the game or its interface changes on purpose.
+TEST_F(Headless, TheRotationKeepsItsRecordedDigests) {
   std::vector<std::pair<std::string, std::string>> runs;
   for (int seed = 1; seed <= 5; ++seed) {
     const std::string name = "seed" + std::to_string(seed);
@@ -145,10 +147,15 @@ TEST_F(Headless, TheRotationKeepsItsRecordedDigest) {
                                 " --data-dir '" + (root / name / "data").string() + "'");
   }
   std::vector<Run> results = RunAll(runs);
+  const std::string simulation = "simulation digest " + Recorded("simulation") + "\n";
+  const std::string interface = "interface digest " + Recorded("interface") + "\n";
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(runs[i].first);
     EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
-    EXPECT_NE(results[i].out.find("digest fc203d042fbdcfb6\n"), std::string::npos) << results[i].out;
+    EXPECT_NE(results[i].out.find(simulation), std::string::npos)
+        << "the game plays otherwise than recorded:\n" << results[i].out;
+    EXPECT_NE(results[i].out.find(interface), std::string::npos)
+        << "the interface's tree is not the one recorded:\n" << results[i].out;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "support/main_scene_fixture.h"
 #include "ui/base_screen.h"
 #include "ui/ui_manager.h"
+#include "game/game_state.h"
 
 namespace bq {
 namespace {
@@ -248,7 +249,7 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
   quiet.ExpectError("template \"Imported/Missing\"");
   Startup().picture = "Blob";
   LoadMain();
-  ASSERT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
+  ASSERT_TRUE(GameState::Current().startupError.empty()) << GameState::Current().startupError;
   EXPECT_EQ(LevelName(), "Blob");
   EXPECT_EQ(GameManager::Level()->totalBeeds(), static_cast<float>(def.beads.size()));
   for (int id = 1; id <= 8; ++id) {
@@ -258,7 +259,7 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
   }
   EXPECT_EQ(GameManager::PlayerData().level, 0) << "the saved level is the rotation's, as before";
   // The bar names the picture, not the saved level's number; the menu waits for a tap.
-  EXPECT_EQ(GameManager::UI()->levelTxt->text, "BLOB");
+  EXPECT_EQ(GameManager::UI()->levelTxt->text, "Blob");
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
 
   // Just imported with --play: the first start-up plays at once, with no menu; a later one
@@ -271,21 +272,27 @@ TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {
   LoadMain();
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
 
-  // A name longer than the bar is fitted by smaller letters.
+  // A name longer than the bar is fitted by smaller letters, or lines; a number after it is as before.
   Startup().picture = "Zed";
   LoadMain();
   Text& bar = *GameManager::UI()->levelTxt;
   const float full = bar.fontSize;
-  GameManager::UI()->SetLevelName("a-very-long-picture-name-from-a-phone");
-  EXPECT_LT(bar.fontSize * 0.62f * static_cast<float>(bar.text.size()), bar.GetComponent<RectTransform>()->sizeDelta.x + 1);
+  const Vector2 rect = bar.GetComponent<RectTransform>()->sizeDelta;
+  GameManager::UI()->SetLevelName("a very long picture name from a phone");
+  for (size_t from = 0; from <= bar.text.size();) {
+    const size_t end = std::min(bar.text.find('\n', from), bar.text.size());
+    EXPECT_LE(TextWidth(std::string_view(bar.text).substr(from, end - from), bar.fontSize), rect.x + 0.01f) << bar.text;
+    from = end + 1;
+  }
   GameManager::UI()->SetLevel(3);
   EXPECT_EQ(bar.text, "LEVEL 3");
   EXPECT_EQ(bar.fontSize, full) << "a number after a name is in the bar's own size";
+  EXPECT_EQ(bar.GetComponent<RectTransform>()->sizeDelta, rect);
 
   Startup() = {};
   Startup().picture = "Missing";
   LoadMain();
-  EXPECT_NE(GameManager::startupError().find("bramblequay import"), std::string::npos) << GameManager::startupError();
+  EXPECT_NE(GameState::Current().startupError.find("bramblequay import"), std::string::npos) << GameState::Current().startupError;
 }
 
 // The real program: import a picture, then the bot plays it to the end.

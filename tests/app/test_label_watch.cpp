@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/label_watch.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "picture/beed.h"
 #include "platform/ui.h"
 #include "support/play_scene.h"

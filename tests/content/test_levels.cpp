@@ -8,6 +8,7 @@
 #include "game/beed_map.h"
 #include "platform/render.h"
 #include "support/main_scene_fixture.h"
+#include "game/game_state.h"
 
 namespace bq {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(LevelFilesTest, EveryLevelOfTheRotationCanBeCompletedWithTheScenesBoxes) 
     Startup().testMode = true;
     Startup().testLevel = i;
     LoadMain();
-    ASSERT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
+    ASSERT_TRUE(GameState::Current().startupError.empty()) << GameState::Current().startupError;
     Level& level = *GameManager::Level();
     EXPECT_EQ(level.gameObject().name, name);
     EXPECT_EQ(level.totalBeeds(), static_cast<float>(def.beads.size()));

@@ -15,6 +15,8 @@
 #include "platform/clock.h"
 #include "platform/resources.h"
 #include "support/main_scene_fixture.h"
+#include "game/game_state.h"
+#include "game/played_picture.h"
 
 namespace bq {
 namespace {
@@ -111,9 +113,9 @@ TEST_F(LibraryTest, TheBotCompletesASampleOfTheLibraryAndTheGalleryKeepsEachFini
   float coins = 0;
   for (const LibraryPicture* p : sample) {
     SCOPED_TRACE(p->path());
-    GameManager::chosenPicture() = p->path();
+    PlayedPicture::Current().chosen = p->path();
     LoadMain();
-    ASSERT_EQ(GameManager::startupError(), "");
+    ASSERT_EQ(GameState::Current().startupError, "");
     ASSERT_EQ(LevelName(), p->name);
     const float beads = GameManager::Level()->totalBeeds();
     ASSERT_TRUE(BotFinishes()) << "the bot did not finish it and press next";

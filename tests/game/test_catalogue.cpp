@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "support/main_scene_fixture.h"
 #include "support/sdk_log.h"
+#include "game/game_state.h"
 
 namespace bq {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(CatalogueInPlay, TheRotationWrapsAtTheCataloguesLength) {
     now = &c;
     WriteSave(SavedLevel(c.saved));
     engine.LoadSceneImmediately("Rotation");
-    EXPECT_EQ(GameManager::startupError(), "");
+    EXPECT_EQ(GameState::Current().startupError, "");
     EXPECT_EQ(LevelName(), c.built);
     EXPECT_EQ(GameManager::PlayerData().level, c.saved) << "the choice leaves the level number alone";
   }

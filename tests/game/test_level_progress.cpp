@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/bot.h"
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "game/level_progress.h"
 #include "picture/beed.h"
 #include "platform/files.h"

@@ -30,10 +30,12 @@ std::string Read(const std::string& path) {
 TEST(SettingsFile, RoundTripsThroughTheDataFolderBesideTheSave) {
   TempDataFolder data;
   Engine first;
+  Engine::Scope inFirst(first);
   data.Use();
   EXPECT_EQ(GameSettings::filePath(), data.dir + "/settings.json");
   for (Settings want : {Settings{}, Switches(true, false), Switches(false, true), Switches(true, true)}) {
     Engine engine;
+    Engine::Scope in(engine);
     data.Use();
     GameSettings::Current() = want;
     ASSERT_TRUE(GameSettings::Save());

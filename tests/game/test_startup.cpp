@@ -15,6 +15,7 @@
 #include "platform/particles.h"
 #include "platform/resources.h"
 #include "support/main_scene_fixture.h"
+#include "game/game_state.h"
 
 namespace bq {
 namespace {
@@ -70,7 +71,7 @@ void ExpectBoxesBound(int groups) {
 
 TEST_F(StartupTest, FirstStartWithoutASaveShowsLevelOneAndTheMenu) {
   LoadMain();
-  EXPECT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
+  EXPECT_TRUE(GameState::Current().startupError.empty()) << GameState::Current().startupError;
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
   EXPECT_EQ(LevelLabel(), "LEVEL 1");
   EXPECT_EQ(CoinLabel(), "0000");
@@ -178,7 +179,7 @@ TEST_F(StartupTest, TheLastLevelNumberIsShownAndNeverAdvancedPast) {
     WriteSave(d);
     LogCapture log;
     LoadMain();
-    ASSERT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
+    ASSERT_TRUE(GameState::Current().startupError.empty()) << GameState::Current().startupError;
     EXPECT_EQ(LevelLabel(), c.label);
     EXPECT_EQ(LevelName(), c.saved == INT_MAX ? "Owl" : "Butterfly");  // entries 10 and 9
     Tap();
@@ -198,7 +199,7 @@ TEST_F(StartupTest, TheLastLevelNumberIsShownAndNeverAdvancedPast) {
     }
     // The record written loads again.
     Reload();
-    EXPECT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
+    EXPECT_TRUE(GameState::Current().startupError.empty()) << GameState::Current().startupError;
     EXPECT_EQ(LevelLabel(), "LEVEL 2147483648");
   }
 }
@@ -225,18 +226,18 @@ TEST_F(StartupTest, AnExceptionDuringStartUpIsTheStartUpError) {
     LogCapture log;
     log.ExpectError("start-up failed: ");
     LoadMain();
-    EXPECT_NE(GameManager::startupError().find(c.says), std::string::npos) << GameManager::startupError();
+    EXPECT_NE(GameState::Current().startupError.find(c.says), std::string::npos) << GameState::Current().startupError;
     std::vector<std::string> errors;
     for (auto& line : log.lines())
       if (line.rfind("error: ", 0) == 0) errors.push_back(line);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.lines());
-    EXPECT_EQ(errors[0], "error: " + GameManager::startupError());
+    EXPECT_EQ(errors[0], "error: " + GameState::Current().startupError);
     EXPECT_EQ(SaveText(), before);
   }
   RegisterContent();
   LogCapture quiet;
   LoadMain();
-  EXPECT_TRUE(GameManager::startupError().empty()) << GameManager::startupError();
+  EXPECT_TRUE(GameState::Current().startupError.empty()) << GameState::Current().startupError;
 }
 
 TEST_F(StartupTest, AfterGameOverAMenuTapCannotStartTheLevelAgain) {
@@ -336,8 +337,8 @@ TEST_F(StartupTest, ALevelThatCannotBeBuiltIsOneClearErrorAndLeavesTheSaveAlone)
     for (auto& line : log.lines())
       if (line.rfind("error: ", 0) == 0) errors.push_back(line);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.lines());
-    EXPECT_EQ(errors[0], "error: " + GameManager::startupError());
-    for (auto& s : c.says) EXPECT_NE(GameManager::startupError().find(s), std::string::npos) << GameManager::startupError();
+    EXPECT_EQ(errors[0], "error: " + GameState::Current().startupError);
+    for (auto& s : c.says) EXPECT_NE(GameState::Current().startupError.find(s), std::string::npos) << GameState::Current().startupError;
     EXPECT_EQ(GameManager::Level(), nullptr);
     EXPECT_TRUE(ShownScreens().empty());
     EXPECT_EQ(SaveText(), before);
@@ -347,7 +348,7 @@ TEST_F(StartupTest, ALevelThatCannotBeBuiltIsOneClearErrorAndLeavesTheSaveAlone)
   WriteSave(SavedLevel(0));
   LogCapture quiet;
   LoadMain();
-  EXPECT_TRUE(GameManager::startupError().empty());
+  EXPECT_TRUE(GameState::Current().startupError.empty());
   EXPECT_EQ(LevelName(), "Good");
   ExpectBoxesBound(1);
 }

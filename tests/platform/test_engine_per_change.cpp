@@ -1,6 +1,7 @@
 // One engine per change: a write to an object reaches the engine it lives in,
 // whichever engine is current; and the engine's own guards (the clone's remap
-// table, systems met during a system's call, a scope whose engine died).
+// table, systems met during a system's call, a scope whose engine died);
+// which engine is current, and the stores each engine keeps.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -159,14 +160,95 @@ TEST(EngineGuards, ASystemMadeDuringASystemsCallJoinsThatCall) {
   engine.RemoveSystem(&spawner);
 }
 
-TEST(EngineGuards, AScopeWhoseEngineBeforeItDiedEndsOnTheNewestAlive) {
-  Engine base;
-  auto doomed = std::make_unique<Engine>();  // newest, and current
+TEST(CurrentEngineDeathTest, WithSeveralAliveTheOneMeantMustBeMadeCurrent) {
+  Engine a;
+  EXPECT_EQ(&Engine::current(), &a) << "the only one alive answers";
+  auto b = std::make_unique<Engine>();
+  EXPECT_FALSE(Engine::exists()) << "a second engine does not make itself current";
+  const std::string alive = "several are alive \\(engine " + std::to_string(b->tag()) + ", engine " +
+                            std::to_string(a.tag()) + "\\)";
+  EXPECT_DEATH(Engine::current(), alive);
+  EXPECT_DEATH(GameObject::Create("stray"), alive) << "a new object asks which world it joins";
   {
-    Engine::Scope in(base);
-    doomed.reset();
+    Engine::Scope inA(a);
+    EXPECT_EQ(&Engine::current(), &a);
+    {
+      Engine::Scope inB(*b);
+      EXPECT_EQ(&Engine::current(), b.get());
+    }
+    EXPECT_EQ(&Engine::current(), &a) << "a scope's end gives back the one made current before it";
+    b.reset();
   }
-  EXPECT_EQ(&Engine::current(), &base);
+  EXPECT_EQ(&Engine::current(), &a) << "the only one alive again";
+  auto c = std::make_unique<Engine>();
+  {
+    Engine::Scope inA(a);
+    {
+      Engine::Scope inC(*c);
+      GameObject::Create("c's");
+      EXPECT_EQ(c->roots().size(), 1u);
+      // a goes inside c's scope: the scope before it cannot give it back, nor another in its place
+    }
+  }
+  EXPECT_FALSE(Engine::exists());
+}
+
+struct Tally {
+  int value = 0;
+};
+struct OtherTally {  // the same shape, another store
+  int value = 0;
+};
+struct OfItsEngine {
+  Engine* engine;
+  explicit OfItsEngine(Engine& e) : engine(&e) {}
+};
+
+TEST(EngineStores, OneRecordPerTypeAndEngineMadeOnFirstUse) {
+  Engine a, b;
+  Engine::Scope in(a);
+  int made = 0;
+  auto make = [&] {
+    ++made;
+    return Tally{7};
+  };
+  Tally& t = a.Store<Tally>(make);
+  EXPECT_EQ(t.value, 7);
+  t.value = 8;
+  EXPECT_EQ(&a.Store<Tally>(make), &t);
+  EXPECT_EQ(made, 1) << "made once";
+  EXPECT_EQ(a.Store<OtherTally>().value, 0) << "keyed by type, not by shape";
+  EXPECT_EQ(b.Store<Tally>().value, 0) << "each engine has its own";
+  EXPECT_EQ(a.Store<OfItsEngine>().engine, &a);
+  EXPECT_EQ(b.Store<OfItsEngine>().engine, &b);
+  a.DropStore<Tally>();
+  EXPECT_EQ(a.Store<Tally>(make).value, 7) << "made again after a drop";
+  EXPECT_EQ(b.Store<Tally>().value, 0);
+}
+
+// A store made from another may use it until it goes: the newest goes first.
+TEST(EngineStores, GoWithTheirEngineNewestFirst) {
+  struct Log {
+    std::vector<std::string> lines;
+  };
+  auto log = std::make_shared<Log>();
+  struct First {
+    std::shared_ptr<Log> log;
+    ~First() { if (log) log->lines.push_back("first"); }
+  };
+  struct Second {
+    std::shared_ptr<Log> log;
+    First* first;
+    ~Second() {
+      if (log) log->lines.push_back(first->log ? "second, first still there" : "second");
+    }
+  };
+  {
+    Engine e;
+    First& f = e.Store<First>([&] { return First{log}; });
+    e.Store<Second>([&] { return Second{log, &f}; });
+  }
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"second, first still there", "first"}));
 }
 
 }  // namespace

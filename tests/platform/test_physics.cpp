@@ -209,6 +209,7 @@ TEST_F(PhysicsTest, OverlapEndedByGoingAwaySendsTheExit) {
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
     Engine local;
+    Engine::Scope in(local);
     std::vector<std::string> log;
     g_events = &log;
     GameObject *player = nullptr, *zone = nullptr;

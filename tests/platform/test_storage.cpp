@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/storage.h"
 
@@ -68,6 +72,44 @@ TEST(Storage, EveryChangeThatWentThroughIsAnnouncedOnce) {
   ASSERT_TRUE(s.Read("levels/Blob.txt", text));
   EXPECT_EQ(text, "x");
   EXPECT_EQ(s.PathOf("levels/Blob.txt"), f.dir + "/levels/Blob.txt");
+}
+
+
+// Replace does not wait for the disk, yet each file is whole and in place when it returns, a
+// burst of them holds no more of the process's descriptors than it may, and Flush leaves nothing
+// of the writes behind but the files.
+TEST(Storage, ReplacesInABurstAreInPlaceAtOnceAndFlushLeavesOnlyTheFiles) {
+  Folder f;
+  DiskStorage s(f.dir);
+  ASSERT_TRUE(s.Prepare());
+  // Few descriptors: the files a burst puts aside must not take them all.
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+  rlimit few = was;
+  few.rlim_cur = std::min<rlim_t>(was.rlim_cur, 40);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  struct Restore {
+    rlimit limit;
+    ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+  } restore{was};
+  constexpr int kFiles = 40, kRounds = 8;  // 320 replaces, each of a file that exists already after the first round
+  for (int round = 0; round < kRounds; ++round)
+    for (int i = 0; i < kFiles; ++i) {
+      std::string name = "f";
+      name += std::to_string(i);
+      const std::string text(static_cast<size_t>(200 + round), static_cast<char>('a' + i % 26));
+      ASSERT_TRUE(s.Replace(name, text)) << name;
+      std::string back;
+      ASSERT_TRUE(s.Read(name, back));
+      ASSERT_EQ(back, text) << name << " in round " << round;
+    }
+  // Were the files put aside still held open, the process would be out of descriptors by now.
+  FILE* probe = std::fopen((f.dir + "/probe").c_str(), "w");
+  ASSERT_NE(probe, nullptr);
+  std::fclose(probe);
+  s.Flush();
+  std::vector<std::string> names = s.List("");
+  EXPECT_EQ(names.size(), static_cast<size_t>(kFiles + 1)) << "temporaries left behind";
 }
 
 }  // namespace

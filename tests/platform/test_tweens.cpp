@@ -36,6 +36,7 @@ TEST_F(TweenTest, SequenceCallbacksFireAtTheirRealTimes) {
   } settings[] = {{1, 0.02}, {0.5, 0.01}};
   for (auto s : settings) {
     Engine e;  // a fresh clock per setting
+    Engine::Scope in(e);
     Tweens::defaults().update = TweenUpdate::Fixed;
     Tweens::defaults().ignoreTimeScale = true;
     Time::SetTimeScale(s.timeScale);

@@ -76,6 +76,7 @@ TEST_F(WorldChanges, HierarchyEditsDuringActivationWalksReachEverySibling) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Engine fresh;
+    Engine::Scope in(fresh);
     GameObject& o = GameObject::Create("other");
     GameObject& p = GameObject::Create("parent");
     Hook* hooks[3];
@@ -198,6 +199,7 @@ TEST_F(WorldChanges, PhysicsStepsRoutinesAndTweensAgreeOnWhenTimeIsUp) {
   for (double shortBy : {0.0, 5e-10, 5e-8, 5e-6}) {
     SCOPED_TRACE(shortBy);
     Engine e;
+    Engine::Scope in(e);
     Tweens::defaults().update = TweenUpdate::Frame;
     GameObject& g = GameObject::Create("g");
     Hook& h = g.AddComponent<Hook>();

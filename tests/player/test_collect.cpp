@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "content/main_scene.h"
 #include "player/ball.h"
 #include "support/engine_fixture.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "picture/beed.h"
 #include "support/play_scene.h"
 

@@ -3,7 +3,7 @@
 // completed once, however often the player stops on the picture meanwhile.
 #include <gtest/gtest.h>
 
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "platform/input.h"

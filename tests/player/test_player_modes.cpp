@@ -1,7 +1,7 @@
 // The character's modes, zones and walk events, the move routine and the per-frame placement.
 #include <gtest/gtest.h>
 
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "motion/racer_camera.h"
 #include "platform/render.h"
 #include "platform/tween.h"

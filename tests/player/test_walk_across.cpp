@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "support/play_scene.h"

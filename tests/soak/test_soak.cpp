@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "app/soak.h"
+#include "app/headless/soak.h"
 #include "platform/log.h"
 
 namespace bq {

@@ -44,7 +44,7 @@ class PlaySceneTest : public ::testing::Test {
     RegisterContent();
     if (beforeLoad) beforeLoad();
     engine->LoadSceneImmediately("Main");
-    ASSERT_EQ(GameManager::startupError(), "");
+    ASSERT_EQ(GameState::Current().startupError, "");
   }
   void TearDown() override {
     engine.reset();

@@ -12,7 +12,7 @@
 
 #include "app/bot.h"
 #include "app/picture_capture.h"
-#include "content/legibility.h"
+#include "stage/legibility.h"
 #include "picture/beed.h"
 #include "platform/capture.h"
 #include "platform/files.h"

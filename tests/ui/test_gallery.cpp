@@ -13,7 +13,7 @@
 #include "content/imported_levels.h"
 #include "content/level_file.h"
 #include "content/library.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "game/gallery_record.h"
 #include "platform/clock.h"
 #include "platform/image_atlas.h"
@@ -22,6 +22,8 @@
 #include "picture/beed.h"
 #include "player/player.h"
 #include "ui/gallery.h"
+#include "game/game_state.h"
+#include "game/played_picture.h"
 
 namespace bq {
 namespace {
@@ -122,7 +124,7 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   const Vector2 start = CentreOf(*g.cells()[0]);
   Drag(start, 300);  // upwards on the screen: further down the list
   EXPECT_GT(g.scroll(), 100);
-  EXPECT_EQ(GameManager::chosenPicture(), "") << "the drag ended over a thumbnail, and played nothing";
+  EXPECT_EQ(PlayedPicture::Current().chosen, "") << "the drag ended over a thumbnail, and played nothing";
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
   for (int i = 0; i < 20; ++i) Drag(start, 400);
   EXPECT_EQ(g.scroll(), g.maxScroll()) << "held at the end";
@@ -142,7 +144,7 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   InputSystem::Get().Press(at);
   InputSystem::Get().Release(at);
   Step(2);
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), path.substr(path.rfind('/') + 1));
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once";
 }
@@ -211,7 +213,7 @@ class InProgressTest : public GalleryTest {
     const std::string file = std::string(kLibraryFolder) + path.substr(path.find('/')) + ".txt";
     EXPECT_TRUE(Files::ReadText(Assets::Dir() + "/" + file, text)) << file;
     EXPECT_TRUE(ParseLevel(text, file, b.def, why)) << why;
-    GameManager::chosenPicture() = path;
+    PlayedPicture::Current().chosen = path;
     Reload();
     EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
     Bot bot;

@@ -13,13 +13,17 @@
 
 #include "app/bot.h"
 #include "content/imported_levels.h"
-#include "content/stage.h"
+#include "content/library.h"
+#include "stage/label_layout.h"
+#include "stage/stage.h"
 #include "platform/photo_picker.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/main_scene_fixture.h"
 #include "ui/import_preview.h"
 #include "ui/picture_chooser.h"
+#include "game/game_state.h"
+#include "game/played_picture.h"
 
 namespace bq {
 namespace {
@@ -97,18 +101,18 @@ TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapP
   TapButton("NextPicture");
   EXPECT_EQ(chooser().shown(), "Zed");
   EXPECT_EQ(LevelName(), "Zed");
-  EXPECT_EQ(GameManager::UI()->levelTxt->text, "ZED");
+  EXPECT_EQ(GameManager::UI()->levelTxt->text, "Zed");
   TapButton("NextPicture");
   TapButton("PreviousPicture");
   EXPECT_EQ(chooser().shown(), "Zed") << "the arrows wrap around";
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "no tap on the chooser starts the level";
 
   TapButton("PlayPicture");
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), "Zed");
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once, no second tap";
   EXPECT_TRUE(Shown(UIScreen::GAME_PLAY_PANEL));
-  EXPECT_EQ(GameManager::chosenPicture(), "") << "the choice is taken by the start-up it was made for";
+  EXPECT_EQ(PlayedPicture::Current().chosen, "") << "the choice is taken by the start-up it was made for";
 }
 
 // Closing the chooser puts the rotation's level back behind the menu; a tap then plays that.
@@ -172,9 +176,9 @@ TEST_F(PictureChooserTest, ABrokenPictureFileGetsOneLineAndTheMenuStays) {
   TapButton("PicturesButton");
   TapButton("PlayPicture");
   EXPECT_NE(chooser().message().find("Torn"), std::string::npos) << chooser().message();
-  EXPECT_EQ(GameManager::startupError(), "");
+  EXPECT_EQ(GameState::Current().startupError, "");
   EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
-  EXPECT_EQ(GameManager::chosenPicture(), "");
+  EXPECT_EQ(PlayedPicture::Current().chosen, "");
 }
 
 class PhotoPickerTest : public PictureChooserTest {
@@ -207,7 +211,7 @@ TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
   Step(2);
   EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "nothing is made before MAKE";
   TapButton("MakePicture");
-  ASSERT_EQ(GameManager::startupError(), "");
+  ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), "My-Cat");
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
   EXPECT_EQ(LevelFiles(), (std::vector<std::string>{"My-Cat.txt"}));
@@ -302,6 +306,108 @@ TEST_F(PhotoPickerTest, APickedPhotoIsShownAsBeadsWithItsSizeAndColoursBeforeItI
   ASSERT_EQ(LevelName(), "Disc");
   EXPECT_EQ(GameManager::Level()->orderedGroup.size(), 2u) << "made with two colours, as chosen";
   EXPECT_GT(GameManager::Level()->totalBeeds(), 24 * 24 * 3 / 4) << "made large, as chosen";
+}
+
+// The preview warns of a choice that keeps too little of the photo, and of one
+// whose numbers this screen would draw too small, naming the largest size
+// that reads; a choice without either says nothing.
+TEST_F(PhotoPickerTest, ThePreviewWarnsOfFewBeadsAndOfNumbersTooSmallToRead) {
+  // A thin cross of two colours: one bead wide when small.
+  PickedPhoto cross;
+  cross.name = "Cross.png";
+  cross.width = cross.height = 80;
+  cross.rgba.assign(80 * 80 * 4, 0);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const bool across = y >= 38 && y < 43, down = x >= 38 && x < 43;
+      if (!across && !down) continue;
+      unsigned char* px = &cross.rgba[static_cast<size_t>(y * 80 + x) * 4];
+      px[0] = across ? 220 : 40, px[1] = across ? 40 : 90, px[2] = across ? 40 : 220, px[3] = 255;
+    }
+  struct Case {
+    int w, h, size;
+    bool fewBeads;
+    const char* digits;  // what the warning of small numbers says, or "" for none
+  };
+  const Case cases[] = {
+      {444, 962, 0, true, ""},
+      {444, 962, 2, false, "SMALL is the largest that reads"},
+      {540, 960, 1, false, ""},
+      {540, 960, 2, false, "MEDIUM is the largest that reads"},
+      {1280, 720, 2, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " size " + std::to_string(c.size));
+    Screen::SetSize(c.w, c.h);
+    LoadMain();
+    Step(2);
+    TapButton("PicturesButton");
+    picker->next = cross;
+    Step(2);
+    ImportPreview& preview = *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<ImportPreview>();
+    ASSERT_TRUE(preview.isOpen());
+    preview.ChooseSize(c.size);
+    EXPECT_EQ(preview.fewBeadsWarning().empty(), !c.fewBeads) << preview.info() << ": " << preview.fewBeadsWarning();
+    if (*c.digits) EXPECT_NE(preview.smallDigitsWarning().find(c.digits), std::string::npos) << preview.smallDigitsWarning();
+    else EXPECT_EQ(preview.smallDigitsWarning(), "") << preview.info();
+  }
+}
+
+// The top bar names the picture played, not its path: at the level number's
+// size when it fits, smaller down to the legible floor, and past that on two
+// lines (the second cut short), each within the label, at every shape.
+TEST_F(PictureChooserTest, TheTopBarNamesThePictureReadably) {
+  const Library& lib = LibraryAsset();
+  ASSERT_FALSE(lib.pictures.empty());
+  const LibraryPicture& first = lib.pictures.front();
+  Import("Fox");
+  Import("Face-with-rolling-eyes");
+  Import("A-rather-long-picture-name-of-32");
+  Import("Abcdefghijklmnopqrstuvwxyz012345");
+  struct Case {
+    std::string picture, shown;
+    bool levelSize;
+  };
+  const Case cases[] = {
+      {"Fox", "Fox", true},
+      {first.path(), PictureTitle(first.path()), false},
+      {"Face-with-rolling-eyes", "Face with rolling eyes", false},
+      {"A-rather-long-picture-name-of-32", "", false},
+      {"Abcdefghijklmnopqrstuvwxyz012345", "", false},
+  };
+  EXPECT_EQ(PictureTitle("Library/faces/Face-with-rolling-eyes").substr(0, 5), "Face ") << "a capital, then the title";
+  for (auto [w, h] : {std::pair{444, 962}, {540, 960}, {1280, 720}}) {
+    Screen::SetSize(w, h);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.picture + " at " + std::to_string(w) + "x" + std::to_string(h));
+      PlayedPicture::Current().chosen = c.picture;
+      LoadMain();
+      Step(2);
+      const Text& bar = *GameManager::UI()->levelTxt;
+      const RectTransform& rect = *bar.gameObject().GetComponent<RectTransform>();
+      const float scale = CanvasScaleOf(bar.gameObject());
+      std::string lines = bar.text;
+      lines.erase(std::remove(lines.begin(), lines.end(), ' '), lines.end());
+      std::string want = c.shown;
+      want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
+      if (!c.shown.empty()) {
+        lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
+        EXPECT_EQ(lines, want) << bar.text;
+      }
+      EXPECT_EQ(bar.text.find('/'), std::string::npos) << bar.text;
+      EXPECT_LE(bar.fontSize, 60.0f);
+      if (c.levelSize) {
+        EXPECT_EQ(bar.fontSize, 60.0f) << "a short name at the level number's size";
+      }
+      EXPECT_GE(bar.fontSize * scale, LabelLayout::MinTextPixels(static_cast<float>(h)) - 0.01f) << bar.text;
+      for (size_t from = 0; from <= bar.text.size();) {
+        const size_t end = std::min(bar.text.find('\n', from), bar.text.size());
+        EXPECT_LE(TextWidth(std::string_view(bar.text).substr(from, end - from), bar.fontSize), rect.sizeDelta.x + 0.01f)
+            << bar.text;
+        from = end + 1;
+      }
+    }
+  }
 }
 
 // The open chooser, with a long name and with a long line, clear of the rest of the interface.

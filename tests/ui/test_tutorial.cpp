@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/bot.h"
-#include "content/layout.h"
+#include "stage/layout.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/render.h"

@@ -2,8 +2,8 @@
 // (Pixel 7), SwiftShader, one line each:
 //   node render_ratio.mjs SITE_DIR CEILING_HTML [--quick]
 // web_render_levelN   the game's frames per second while the bot plays level
-//                     N, the ceiling page's, and their ratio; medians of 3
-//                     alternations (1 with --quick)
+//                     N, the ceiling page's, their ratio and the share of the
+//                     60 fps cap; medians of 3 alternations (1 with --quick)
 // web_idle_menu_raf   animation frames the game asked for in 5 s on the idle
 //                     menu (0: it asks for none while nothing changes)
 // A page's rate is the count of its requestAnimationFrame callbacks over 5 s
@@ -17,6 +17,7 @@ const [site, ceilingHtml] = process.argv.slice(2);
 const quick = process.argv.includes('--quick');
 const alternations = quick ? 1 : 3;
 const seconds = 5;
+const kCap = 60;  // the browser's animation frames: the display's rate
 
 // Counts the page's own animation frames: a chain of callbacks of ours, run
 // once per frame the page shows.
@@ -55,7 +56,8 @@ for (const level of [0, 12]) {
     await ctx.close();
   }
   const g = median(games), c = median(ceilings);
-  console.log(`web_render_level${level + 1} ${g.toFixed(1)} fps  ceiling ${c.toFixed(1)} fps  ratio ${(g / c).toFixed(2)}`);
+  console.log(`web_render_level${level + 1} ${g.toFixed(1)} fps  ceiling ${c.toFixed(1)} fps  ratio ${(g / c).toFixed(2)}` +
+              `  of the ${kCap} fps cap ${(g / kCap).toFixed(2)}`);
 }
 
 // The idle menu: the game's own requests for animation frames, counted by a

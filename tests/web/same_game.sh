@@ -20,7 +20,7 @@ play() {  # name, program..., then flags
 play native "$native"
 play web node "$web"
 if cmp -s "$tmp/native.out" "$tmp/web.out"; then
-  echo "same game: $(grep -c '^level' "$tmp/native.out") levels, $(tail -n 1 "$tmp/native.out") on both (seed $seed)"
+  echo "same game: $(grep -c '^level' "$tmp/native.out") levels, $(grep '^digest ' "$tmp/native.out") on both (seed $seed)"
   exit 0
 fi
 echo "FAIL: the web build's run differs from the native one (seed $seed):"

@@ -14,6 +14,7 @@
 #       nodisplay without a display: one line pointing at --headless, exit code 2
 #       layout    every level at 9:16, 9:19.5 and 16:9 while playing: boxes, bin and
 #                 picture in frame and clear of the interface, no overlapping texts
+#       white     a finished picture's white beads drawn white
 #       realtime  a level played at the clock's pace, where frames equal to the one shown
 #                 are not drawn: the headless run's digest, and the last frame in the picture
 # Exits 77 (skipped) when xvfb-run is missing.
@@ -147,6 +148,18 @@ case $case in
     failed=0
     for p in "${pids[@]}"; do wait "$p" || failed=1; done
     [ "$failed" -eq 0 ] || fail "the layout hides something"
+    ;;
+  white)
+    # A picture mostly of white beads, finished: each bead's top as white as its colour, on a
+    # board dark enough to show it (not the grey of a lit white).
+    mkdir -p "$tmp/assets/Levels"
+    printf 'name Snow\ngroup W 255 255 255 white\ngroup B 40 90 220 blue\ngrid\nWWWWWW\nWBWWBW\nWWWWWW\nWBBBBW\nWWWWWW\n' \
+      >"$tmp/assets/Levels/Snow.txt"
+    printf '{"beedMaps": [{"name": "Snow", "order": 0}]}\n' >"$tmp/assets/Levels/catalogue.json"
+    BQ_ASSETS_DIR="$tmp/assets" run --autoplay --levels 1 --frames 6000 --screenshot "$tmp/white.png" >"$tmp/out" ||
+      fail "the run failed: $(cat "$tmp/out")"
+    grep -q "^level 1 complete: Snow" "$tmp/out" || fail "the picture was not finished: $(cat "$tmp/out")"
+    "$check" "$tmp/white.png" has:255,255,255,5,400,0.05,0.3,0.95,0.8
     ;;
   realtime)
     two_levels 'RB\nBR'

@@ -1,9 +1,9 @@
 // Keeps the site for offline play. Network first, so a new build is picked up
 // whole (script, module and data together); the cache answers when there is
 // no network, whatever the page's parameters.
-const CACHE = 'bramblequay-1';
-const SITE = ['./', 'index.html', 'bramblequay.js', 'bramblequay.wasm', 'bramblequay.data',
-              'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const CACHE = 'bramblequay-2';
+const SITE = ['./', 'index.html', 'bramblequay.js', 'bramblequay.wasm', 'bramblequay.data', 'library.data',
+              'library.js.metadata', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SITE)).then(() => self.skipWaiting()));

@@ -19,7 +19,7 @@
 #include "app/game_runner.h"
 #include "app/render/frame_painter.h"
 #include "app/test_click.h"
-#include "content/stage.h"
+#include "stage/stage.h"
 #include "platform/capture.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -66,6 +66,7 @@ class DesktopFrontEnd final : public FrontEnd {
   FrameTimer timer_;
   TestClick testClick_;
   int testX_ = 0, testY_ = 0;
+  bool scrollPressed_ = false;
   int drawWidth_ = 0, drawHeight_ = 0;
   bool failed_ = false;
   // The last frame equalled the one on screen: wait for input or the next
@@ -115,7 +116,7 @@ bool DesktopFrontEnd::PollInput() {
   int w = 1, h = 1;
   window_.WindowSize(w, h);
   input_.SetSizes(drawWidth_, drawHeight_, w, h);
-  if (testClick_.active()) RunTestClick();
+  if (testClick_.active() || testClick_.scrolling()) RunTestClick();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT &&
@@ -148,6 +149,13 @@ void DesktopFrontEnd::RunTestClick() {
   };
   if (testClick_.pressed()) {
     if (testClick_.ReleaseDue()) push(SDL_MOUSEBUTTONUP);
+    return;
+  }
+  if (std::optional<Vector2> held = testClick_.ScrollPoint()) {
+    input_.ToWindow(*held, testX_, testY_);
+    push(SDL_MOUSEMOTION);
+    if (!scrollPressed_) push(SDL_MOUSEBUTTONDOWN);
+    scrollPressed_ = true;
     return;
   }
   std::optional<Vector2> at = testClick_.PressDue();

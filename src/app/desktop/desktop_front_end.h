@@ -26,7 +26,7 @@
 //
 // Test hook (app/test_click.h): BQ_TEST_CLICK=<object name> clicks that
 // button by pushing SDL mouse events. BQ_LAYOUT_CHECK=1 prints at exit what
-// the last frame hid from the player (content/stage.h), for the window tests.
+// the last frame hid from the player (stage/stage.h), for the window tests.
 #include "app/game_runner.h"
 
 namespace bq {

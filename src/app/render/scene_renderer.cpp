@@ -46,6 +46,9 @@ uniform mat4 uViewProj;
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec3 uFog;
+// 1 for a bead: shaded lightly and up to its colour as it is, so that what the eye takes in is
+// the group's colour (a white bead white, not a grey nut).
+uniform float uTrueColour;
 out vec3 vLit;
 void main() {
   vec4 p = vec4(aPos, 1.0);
@@ -55,7 +58,9 @@ void main() {
   float direct = clamp(dot(n, uToLight) * 0.8 + 0.2, 0.0, 1.0);
   vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.54, 0.58), n.y * 0.5 + 0.5);
   vec3 sun = vec3(1.0, 0.97, 0.92) * 0.5 * direct;
-  vLit = base * (ambient + sun);
+  vec3 light = ambient + sun;
+  vec3 top = vec3(0.52, 0.54, 0.58) + vec3(1.0, 0.97, 0.92) * 0.5 * clamp(uToLight.y * 0.8 + 0.2, 0.0, 1.0);
+  vLit = base * mix(light, min(vec3(0.72) + 0.3 * light / top, vec3(1.0)), uTrueColour);
 #ifdef GROUND
   vLit = mix(vLit, uFog, smoothstep(70.0, 110.0, distance(w, uEye)));
 #endif
@@ -266,6 +271,7 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
     Batch b;
     b.mesh = &MeshFor(name == "bead" && beadLod_ ? std::string(kSmallBead) : name);
     b.grid = name == "ground";
+    b.trueColour = IsBeadMesh(name);
     groundDrawn_ = groundDrawn_ || b.grid;
     b.first = instanceData_.size() / kInstanceFloats;
     b.shadowFirst = shadowData_.size() / kInstanceFloats;
@@ -426,9 +432,12 @@ void SceneRenderer::Render(GLuint target) {
     // Batches are ordered near things first and the ground last, so hidden
     // ground is rejected by the depth test before it is shaded.
     GLuint current = 0;
+    float trueColour = -1;
     for (const Batch& b : batches_) {
       GLuint program = b.grid ? groundProgram_ : meshProgram_;
-      if (program != current) glUseProgram(current = program);
+      if (program != current) glUseProgram(current = program), trueColour = -1;
+      if (const float t = b.trueColour ? 1.0f : 0.0f; t != trueColour)
+        glUniform1f(Uniform(program, "uTrueColour"), trueColour = t);
       glBindVertexArray(b.mesh->vao);
       BindInstances(instanceVbo_, b.first);
       glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,

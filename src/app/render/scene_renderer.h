@@ -58,6 +58,7 @@ class SceneRenderer {
   struct Batch {
     GpuMesh* mesh = nullptr;
     bool grid = false;
+    bool trueColour = false;  // a bead: its top as bright as its colour
     size_t first = 0, count = 0;        // instances in instanceData_
     size_t shadowFirst = 0, shadowCount = 0;  // casters in shadowData_
   };

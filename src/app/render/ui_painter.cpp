@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/render/gl_util.h"
-#include "content/legibility.h"
+#include "app/ui_font.h"
+#include "content/assets.h"
 #include "picture/group_shape.h"
+#include "stage/legibility.h"
 #include "platform/image_atlas.h"
 #include "platform/joystick.h"
 #include "platform/render.h"
@@ -20,7 +24,6 @@ namespace bq::gfx {
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Rasterised sizes (pixels); text is drawn from the nearest one at or above
 // its size, scaled down, so large titles stay sharp.
 constexpr float kFontSizes[] = {12, 17, 24, 34, 48, 68, 96, 132};
@@ -208,33 +211,33 @@ bool UiPainter::Init(std::string& error) {
   if (kHasBaseVertex) io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   io.DisplaySize = {1, 1};
 
-  // Latin-1 and the groups' shapes, nothing more: the atlas stays small.
-  // The atlas keeps reading the ranges, so they live as long as the program.
-  static const ImVector<ImWchar> glyphRanges = [&io] {
-    ImFontGlyphRangesBuilder ranges;
-    ranges.AddRanges(io.Fonts->GetGlyphRangesDefault());
-    for (int id = 1; id <= GroupShape::kCount; ++id) {
-      std::string_view glyph = GroupShape::Glyph(id);
-      ranges.AddText(glyph.data(), glyph.data() + glyph.size());
-    }
+  // The code points the font holds (app/ui_font.h), nothing more: the atlas
+  // stays small. The atlas keeps reading the ranges, so they live as long as
+  // the program.
+  static const ImVector<ImWchar> glyphRanges = [] {
     ImVector<ImWchar> built;
-    ranges.BuildRanges(&built);
+    for (auto [first, last] : UiFont::Ranges()) {
+      built.push_back(static_cast<ImWchar>(first));
+      built.push_back(static_cast<ImWchar>(last));
+    }
+    built.push_back(0);
     return built;
   }();
+  const std::string fontFile = Assets::Dir() + "/" + UiFont::kFile;
   std::error_code ec;
-  if (std::filesystem::exists(kFontFile, ec)) {
+  if (std::filesystem::exists(fontFile, ec)) {
     for (float size : kFontSizes) {
       ImFontConfig cfg;
       cfg.OversampleH = size < 30 ? 2 : 1;
       cfg.OversampleV = 1;
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &cfg, glyphRanges.Data)) {
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &cfg, glyphRanges.Data)) {
         fonts_.push_back(f);
         fontSizes_.push_back(size);
       }
     }
   }
   if (fonts_.empty()) {
-    warning_ = std::string("font ") + kFontFile + " not found (install fonts-dejavu-core); using ImGui's own";
+    warning_ = "font " + fontFile + " not found (restore it, or run scripts/make-font); using ImGui's own";
     fonts_.push_back(io.Fonts->AddFontDefault());
     fontSizes_.push_back(13);
   }
@@ -244,7 +247,10 @@ bool UiPainter::Init(std::string& error) {
   const int lockRect = io.Fonts->AddCustomRectRegular(kLockSize + 2, kLockSize + 2);
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  // Everything in the atlas is white with its coverage in alpha, so it is
+  // built as coverage alone and widened to RGBA a strip at a time on upload:
+  // the whole RGBA copy would be four times the atlas in memory at once.
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
   for (auto [id, size] : discRects) {
     const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(id);
     if (!r || !r->IsPacked()) continue;
@@ -253,9 +259,8 @@ bool UiPainter::Init(std::string& error) {
     for (int y = 0; y < size + 2; ++y)
       for (int x = 0; x < size + 2; ++x) {
         float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
-        unsigned char* p = pixels + (static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)) * 4;
-        p[0] = p[1] = p[2] = 255;
-        p[3] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(radius - d + 0.5f) * 255));
+        pixels[static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)] =
+            static_cast<unsigned char>(std::lround(Mathf::Clamp01(radius - d + 0.5f) * 255));
       }
     ImVec2 uv0, uv1;
     ImFontAtlasCustomRect inner = *r;
@@ -270,10 +275,9 @@ bool UiPainter::Init(std::string& error) {
     if (!r || !r->IsPacked()) return;
     for (int y = 0; y < size + 2; ++y)
       for (int x = 0; x < size + 2; ++x) {
-        unsigned char* p = pixels + (static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)) * 4;
-        p[0] = p[1] = p[2] = 255;
         float u = (static_cast<float>(x) - 0.5f) / static_cast<float>(size), v = (static_cast<float>(y) - 0.5f) / static_cast<float>(size);
-        p[3] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(u, v)) * 255));
+        pixels[static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)] =
+            static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(u, v)) * 255));
       }
     ImVec2 uv0, uv1;
     ImFontAtlasCustomRect inner = *r;
@@ -300,7 +304,21 @@ bool UiPainter::Init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  {
+    constexpr int kStrip = 64;  // rows
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * kStrip * 4);
+    for (int y0 = 0; y0 < h; y0 += kStrip) {
+      const int rows = std::min(kStrip, h - y0);
+      const unsigned char* from = pixels + static_cast<size_t>(y0) * static_cast<size_t>(w);
+      for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(rows); i < n; ++i) {
+        unsigned char* t = &rgba[i * 4];
+        t[0] = t[1] = t[2] = 255;
+        t[3] = from[i];
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+  }
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   io.Fonts->ClearTexData();
   atlas_.texture = fontTexture_;

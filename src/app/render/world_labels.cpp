@@ -11,8 +11,8 @@
 
 #include "app/render/gl_util.h"
 #include "app/render/meshes.h"
-#include "content/label_layout.h"
-#include "content/legibility.h"
+#include "stage/label_layout.h"
+#include "stage/legibility.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -27,7 +27,7 @@ constexpr float kMaxLift = 0.3f;
 // Modes of a quad: sized with its whole label, with the world, or as a bead's number.
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
-// The rules of content/label_layout.h, per vertex.
+// The rules of stage/label_layout.h, per vertex.
 const char* kVs = R"(
 layout(location = 0) in vec4 aAnchor;
 layout(location = 1) in vec4 aRect;
@@ -398,6 +398,7 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
   };
 
   const Color discColour = beadDisc ? beadDisc->color : Color::FromBytes(191, 191, 191);
+  const Color board = Legibility::Board();  // what a dimmed disc is drawn over
   for (const Element& el : elements) {
     if (!el.text) {
       auto& img = static_cast<const Image&>(*el.graphic);
@@ -405,13 +406,13 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
       if (fill <= 0 || el.size.x <= 0 || el.size.y <= 0) continue;
       const float pixels = std::max(el.size.x, el.size.y) * (bead ? ppu : labelScale);
       if (bead && img.sprite == "disc") {
-        Color disc = Legibility::BeadLabelColours(bead->material.color, img.color).disc;
+        Color disc = Legibility::BeadLabelColours(bead->material.color, img.color, board).disc;
         bool lit = img.color.a >= 0.99f;
         if (!lit) label.dim = true;
         // The chosen colour's beads: a ring of the group's own colour, within the bead.
         if (lit && highlight_)
           sprite(DiscFor(atlas, pixels * 1.08f), el.centre, el.size * 1.08f,
-                 Legibility::Over(bead->material.color, Legibility::kMat), el.alpha, 1);
+                 Legibility::Over(bead->material.color, board), el.alpha, 1);
         sprite(DiscFor(atlas, pixels), el.centre, el.size, disc, el.alpha, 1);
       } else if (img.sprite == "disc") {
         sprite(DiscFor(atlas, pixels), el.centre, el.size, img.color, el.alpha, fill);
@@ -429,7 +430,7 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
     if (t.text.empty()) continue;
     const float fontUnits = el.fontUnits;
     if (bead) {
-      const Legibility::BeadLabel colours = Legibility::BeadLabelColours(bead->material.color, discColour);
+      const Legibility::BeadLabel colours = Legibility::BeadLabelColours(bead->material.color, discColour, board);
       if (el.under) {
         // The group's shape in the disc's place: drawn as the disc would be,
         // outlined in the number's colour to tell it from the mat.

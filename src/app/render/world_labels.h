@@ -5,7 +5,7 @@
 //
 // Each label is laid out once into quads in its own units around an anchor
 // in the world; the vertex shader projects the anchor and sizes the quads for
-// the frame (content/label_layout.h holds the rules, here written again in
+// the frame (stage/label_layout.h holds the rules, here written again in
 // GLSL). A label is laid out again only when app/label_watch.h says it
 // changed; otherwise a frame costs a comparison of what it is made of, and
 // the instance buffer stays.

@@ -351,8 +351,7 @@ PageRun* run = nullptr;
 void End(bool looping) {
   RunResult r = run->session->Finish();
   if (looping) emscripten_cancel_main_loop();
-  if (run->options.digest && r.exitCode == 0)
-    std::printf("digest %016llx\n", static_cast<unsigned long long>(r.digest));
+  if (run->options.digest && r.exitCode == 0) PrintDigests(r);
   std::fflush(stdout);
   EM_ASM({ if (Module.bqPersist) Module.bqPersist(); if (Module.bqExit) Module.bqExit($0); }, r.exitCode);
 }

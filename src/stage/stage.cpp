@@ -1,16 +1,19 @@
-#include "content/stage.h"
+#include "stage/stage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "content/label_layout.h"
-#include "content/layout.h"
-#include "content/ui_layout.h"
+#include "stage/bead_scale.h"
+#include "stage/label_layout.h"
+#include "stage/layout.h"
+#include "stage/legibility.h"
+#include "stage/ui_layout.h"
 #include "game/game_manager.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
+#include "picture/group.h"
 #include "picture/level.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -102,11 +105,22 @@ void Stage::MeasurePicture() {
     Vector3 pad{pitch * 0.6f, 0, pitch * 0.6f};
     pictureMin_ = pictureMin_ - pad, pictureMax_ = pictureMax_ + pad;
   }
+  // The board under the beads, chosen against this picture's colours.
+  std::vector<Color> palette;
+  if (Level* level = GameManager::Level())
+    for (const auto& g : level->orderedGroup)
+      if (g) palette.push_back(g->color);
+  const Color board = Legibility::BoardColour(palette);
+  Legibility::SetBoard(board);
+  if (pictureZone)
+    if (Transform* mat = pictureZone->Find("Mat"))
+      if (auto* r = mat->gameObject().GetComponent<MeshRenderer>()) r->material.color = board;
   // The picture area as wide as the picture (its depth, and so the place to
   // stand and throw, stays).
   if (any && pictureZone)
     if (auto* zone = pictureZone->gameObject().GetComponent<BoxCollider>()) {
-      float width = std::clamp(pictureMax_.x - pictureMin_.x + 1.6f, 8.0f, zone->size.x);
+      if (builtZoneWidth_ <= 0) builtZoneWidth_ = zone->size.x;
+      float width = std::clamp(pictureMax_.x - pictureMin_.x + 1.6f, 8.0f, builtZoneWidth_);
       zone->size.x = width;
       if (Transform* mat = pictureZone->Find("Mat")) {
         Vector3 s = mat->localScale();
@@ -261,32 +275,42 @@ void Stage::StopAtLevelEnd() {
 }
 
 std::vector<Vector3> Stage::PlayPoints() const {
+  std::vector<BoxPlace> placed;
+  for (auto& b : boxes)
+    if (b && b->gameObject().activeInHierarchy()) placed.push_back({b.get(), {}, 0});
+  Vector3 a, b;
+  const bool picture = pictureZone && pictureZone->gameObject().activeInHierarchy();
+  if (picture) Footprint(*pictureZone, a, b);
+  return PlayPointsOf(placed, picture ? &a : nullptr, &b, groundMin, groundMax);
+}
+
+std::vector<Vector3> Stage::PlayPointsOf(const std::vector<BoxPlace>& placed, const Vector3* pictureLo,
+                                         const Vector3* pictureHi, Vector3 lo, Vector3 hi) const {
   std::vector<Vector3> pts;
-  auto zone = [&](const Transform* z, float top) {
+  auto zone = [&](const Transform* z, float top, Vector3 shift) {
     if (!z || !z->gameObject().activeInHierarchy()) return;
-    Vector3 lo, hi;
-    Footprint(*z, lo, hi);
-    Framing::AddBox(pts, lo, hi + Vector3{0, top, 0});
+    Vector3 a, b;
+    Footprint(*z, a, b);
+    Framing::AddBox(pts, a + shift, b + shift + Vector3{0, top, 0});
   };
-  zone(pictureZone.get(), 0.4f);
-  zone(bin.get(), 1.0f);
+  if (pictureLo) Framing::AddBox(pts, *pictureLo, *pictureHi + Vector3{0, 0.4f, 0});
+  zone(bin.get(), 1.0f, {});
   // A box label is drawn facing the screen around its canvas's point, enlarged as the renderer
   // enlarges it: its edges lie along the camera's right and up.
   const Quaternion tilt = Framing::Tilt(PlayPitch());
   const Vector3 right = tilt * Vector3::right(), up = tilt * Vector3::up();
-  for (auto& b : boxes) {
-    if (!b || !b->gameObject().activeInHierarchy()) continue;
-    zone(&b->transform(), 0.7f * kGrownBox);  // its body, grown
+  for (const BoxPlace& p : placed) {
+    zone(&p.box->transform(), 0.7f * kGrownBox, p.shift);  // its body, grown
     namespace L = UiLayout::BoxLabel;
-    const float k = LabelBoost(*b);
-    const Vector3 at = b->transform().TransformPoint(L::kCanvas);
+    const float k = p.boost > 0 ? p.boost : LabelBoost(*p.box);
+    const Vector3 at = p.box->transform().TransformPoint(L::kCanvas) + p.shift;
     const float half = L::kBorder.size.x * 0.5f * k, lock = (L::kLock.pos.x + L::kLock.size.x * 0.5f) * k;
     for (float x : {-half, std::max(half, lock)})
       for (float y : {-half, half}) pts.push_back(at + right * x + up * y);
   }
   // The walled ground, with the character's head where it stands farthest.
-  Framing::AddBox(pts, groundMin, groundMax);
-  Framing::AddBox(pts, {groundMin.x, kCharacterHeight, groundMax.z}, {groundMax.x, kCharacterHeight, groundMax.z});
+  Framing::AddBox(pts, lo, hi);
+  Framing::AddBox(pts, {lo.x, kCharacterHeight, hi.z}, {hi.x, kCharacterHeight, hi.z});
   return pts;
 }
 
@@ -610,6 +634,53 @@ std::vector<std::string> Stage::LayoutProblems() const {
     }
   }
   return out;
+}
+
+float Stage::PicturePixelsPerUnitWhilePlaying(int columns, int rows, int groups) const {
+  if (!pictureZone) return 0;
+  const Engine::ScreenSize& screen = engine().screen;
+  const int W = std::max(screen.width, 1), H = std::max(screen.height, 1);
+  Framing::Window w{sideMargin, 1 - sideMargin, bandGap, 1 - bandGap};
+  if (hudBar) w.top = LowerEdge(*hudBar, H) / static_cast<float>(H) - bandGap;
+  // Under the picture, the boxes of `groups` groups stand where the level would put them (each as
+  // the first box stands, its label enlarged as far as it may be, so that the view foretold is
+  // never closer than the one played), and the ground spans them; beside it the arrangement shown
+  // is kept.
+  std::vector<Vector3> play = PlayPoints();
+  const Box* first = boxes.empty() ? nullptr : boxes.front().get();
+  if (!sideBySide_ && first && groups > 0) {
+    std::vector<BoxPlace> placed;
+    Vector3 lo, hi;
+    Footprint(*pictureZone, lo, hi);
+    // The picture area as wide as that picture (MeasurePicture).
+    const float spacing = BeadScale::Spacing(columns, rows);
+    const float half = std::clamp((static_cast<float>(columns) + 0.2f) * spacing + 1.6f, 8.0f, builtZoneWidth_) * 0.5f;
+    const float mid = (lo.x + hi.x) * 0.5f;
+    lo.x = mid - half, hi.x = mid + half;
+    const Vector3 pictureLo = lo, pictureHi = hi;
+    auto span = [&](Vector3 a, Vector3 b) { lo = Vector3::Min(lo, a), hi = Vector3::Max(hi, b); };
+    if (bin && bin->gameObject().activeInHierarchy()) {
+      Vector3 a, b;
+      Footprint(*bin, a, b);
+      span(a, b);
+    }
+    const Vector3 from = Flat(first->transform().position());
+    for (int i = 0; i < groups; ++i) {
+      placed.push_back({first, Layout::BoxCentre(i, groups) - from, LabelLayout::kMaxLabelBoost});
+      Vector3 a, b;
+      Footprint(first->transform(), a, b);
+      span(a + placed.back().shift, b + placed.back().shift);
+    }
+    const Vector3 border{Layout::kBorder, 0, Layout::kBorder};
+    play = PlayPointsOf(placed, &pictureLo, &pictureHi, lo - border, hi + border);
+  }
+  const Vector3 at = Framing::Fit(play, PlayPitch(), fov, static_cast<float>(W) / static_cast<float>(H), w);
+  Vector3 lo, hi;
+  Footprint(*pictureZone, lo, hi);
+  const Vector3 far{(lo.x + hi.x) * 0.5f, 0, hi.z};
+  const float depth = Vector3::Dot(far - at, Framing::Tilt(PlayPitch()) * Vector3::forward());
+  if (depth <= 0) return 0;
+  return static_cast<float>(H) * 0.5f / (std::tan(fov * 0.5f * Mathf::Deg2Rad) * depth);
 }
 
 Stage* Stage::Find() {

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "import/picture_decoder.h"
 #include "content/level_file.h"
-#include "content/picture_import.h"
+#include "import/picture_import.h"
+#include "platform/files.h"
 
 namespace bq {
 namespace {
@@ -113,40 +115,45 @@ TEST(PictureImport, ABackgroundJoinedToTheBorderIsLeftOutButTheSameColourInsideS
                   "WRRRRRRW",
                   "WRWWWWRW",
                   "WRWKKWRW",
+                  "WRWKKWRW",
                   "WRWWWWRW",
                   "WRRRRRRW",
                   "WWWWWWWW"},
                  kLegend);
   ImportedPicture made = Import(p);
-  EXPECT_EQ(Grid(made.levelText), (std::vector<std::string>{"111111", "122221", "123321", "122221", "111111"}));
+  EXPECT_EQ(Grid(made.levelText),
+            (std::vector<std::string>{"111111", "122221", "123321", "123321", "122221", "111111"}));
   ASSERT_EQ(made.groups.size(), 3u);
   EXPECT_EQ(made.groups[1].name, "white");
   EXPECT_EQ(made.groups[0].name, "red");
 }
 
-TEST(PictureImport, ALoneSpeckJoinsItsNeighboursButSmallShapesStay) {
-  // The single blue pixel has no blue neighbour: it becomes red. The 2-pixel
-  // blue line and the diagonal yellow pair keep their colours.
-  Pixels p = Art({"..........",
-                  ".RRRRRRRR.",
-                  ".RRRBRRRR.",
-                  ".RRRRRRYR.",
-                  ".RBBRRYRR.",
-                  ".RRRRRRRR.",
-                  ".........."},
+TEST(PictureImport, SpecksAndGroupsTooSmallForABoxJoinTheirNeighbours) {
+  // The single blue pixel has no blue neighbour: it becomes red. The 4-pixel
+  // blue line and the diagonal yellow line of 4 keep their colours; the black
+  // line of 3 is too few beads for a box and joins the nearest colour (the red about it).
+  Pixels p = Art({"............",
+                  ".RRRRRRRRRR.",
+                  ".RRRBRRRRRY.",
+                  ".RRRRRRRRYR.",
+                  ".RKKKRRRYRR.",
+                  ".RRRRRRYRRR.",
+                  ".RBBBBRRRRR.",
+                  ".RRRRRRRRRR.",
+                  "............"},
                  kLegend);
   ImportedPicture made = Import(p);
-  EXPECT_EQ(Grid(made.levelText),
-            (std::vector<std::string>{"11111111", "11111111", "11111131", "12211311", "11111111"}));
+  EXPECT_EQ(Grid(made.levelText), (std::vector<std::string>{"1111111111", "1111111113", "1111111131", "1111111311",
+                                                            "1111113111", "1222211111", "1111111111"}));
+  for (const auto& g : made.groups) EXPECT_GE(g.beads, 4) << g.name;
 }
 
 TEST(PictureImport, ABeadOnAnEdgeTakesTheColourMostOfItHasNotTheMean) {
-  // 18 pixels across into 6 cells of 3 (a transparent margin round it): the fourth cell is two thirds red, one
-  // third blue, and comes out red, with no purple blend.
-  std::vector<std::string> rows(18, "...RRRRRRRRBBBB...");
-  for (int y : {0, 1, 2, 15, 16, 17}) rows[static_cast<size_t>(y)] = std::string(18, '.');
+  // 18 pixels across into 6 cells of 3: the fourth cell is two thirds red, one third blue, and comes out red,
+  // with no purple blend.
+  std::vector<std::string> rows(18, "RRRRRRRRRRRBBBBBBB");
   ImportedPicture made = Import(Art(rows, kLegend), Settings(6));
-  EXPECT_EQ(Grid(made.levelText), (std::vector<std::string>(4, "1112")));
+  EXPECT_EQ(Grid(made.levelText), (std::vector<std::string>(6, "111122")));
   ASSERT_EQ(made.groups.size(), 2u);
   EXPECT_EQ((std::array<int, 3>{made.groups[0].r, made.groups[0].g, made.groups[0].b}), (std::array<int, 3>{220, 30, 40}));
   EXPECT_EQ((std::array<int, 3>{made.groups[1].r, made.groups[1].g, made.groups[1].b}), (std::array<int, 3>{30, 60, 210}));
@@ -379,10 +386,11 @@ TEST(PictureImport, TheAutomaticWidthReadsOnAPhoneAndGrowsOnlyForDetail) {
       {"a flat picture", Drawn(136, 128, [](double x, double y) {
          return std::hypot(x - 68, y - 64) < 50 ? kRed : x < 68 ? kBlue : kGreen;
        }), 16, 16},
-      // Two eyes that a 16-bead grid leaves as lone specks: more beads across keep them.
+      // Two eyes that a 16-bead grid leaves as lone specks: more beads across keep them. (Clear
+      // below, so that white is not most of the border and stays.)
       {"a face with small eyes", Drawn(136, 128, [](double x, double y) {
-         if (std::hypot(x - 90, y - 40) < 5.5 || std::hypot(x - 46, y - 40) < 5.5) return kBlack;
-         return std::hypot(x - 68, y - 64) < 60 ? kRed : kWhite;
+         if (std::hypot(x - 90, y - 40) < 6 || std::hypot(x - 46, y - 40) < 6) return kBlack;
+         return std::hypot(x - 68, y - 64) < 60 ? kRed : y > 80 ? kClear : kWhite;
        }), 18, 24},
   };
   for (const Case& c : cases) {
@@ -400,6 +408,91 @@ TEST(PictureImport, TheAutomaticWidthReadsOnAPhoneAndGrowsOnlyForDetail) {
   EXPECT_GE(tall.columns, 10);
   EXPECT_LE(tall.columns, 16);
   EXPECT_LE(tall.beads, 300);
+}
+
+// Pale parts drawn without an outline against a white surround: a beard of
+// light grey and a face of cream stay, each a group of its own; only the
+// white joined to the border goes, and the grid is sized from what is left.
+TEST(PictureImport, OnlyTheBorderColourGoesAndTheGridFitsTheSubject) {
+  const Rgba beard{232, 234, 242, 255}, face{246, 226, 196, 255};
+  Pixels p = Drawn(300, 300, [&](double x, double y) {
+    if (x < 100 || x >= 200 || y < 80 || y >= 230) return kWhite;
+    if (y < 130) return face;
+    if (y < 170 && x < 160) return beard;
+    return kBlue;
+  });
+  const ImportedPicture made = Import(p, Settings(16));
+  EXPECT_EQ(made.rows, 16) << "the grid spans the subject, not the white canvas";
+  EXPECT_EQ(made.columns, 11);
+  std::vector<std::string> names;
+  for (const auto& g : made.groups) names.push_back(g.name);
+  EXPECT_EQ(made.groups.size(), 3u) << made.levelText;
+  EXPECT_NE(std::find(names.begin(), names.end(), "white"), names.end()) << made.levelText;  // the beard
+  EXPECT_NE(std::find(names.begin(), names.end(), "tan"), names.end()) << made.levelText;    // the face
+  // A one-pixel speck far off, and camera noise over the whole picture, change none of that.
+  p.Set(5, 290, kBlack);
+  const ImportedPicture noisy = Import(Noisy(p, 6), Settings(16));
+  EXPECT_EQ(noisy.rows, 16);
+  EXPECT_EQ(noisy.groups.size(), 3u) << noisy.levelText;
+}
+
+// The pictures ImageMagick draws by itself (`convert wizard: wizard.png`,
+// `convert logo: logo.png`), imported at the automatic width.
+TEST(PictureImport, DrawingsOnWhiteKeepTheirSubjectAndEveryGroupReads) {
+  struct Case {
+    const char* file;
+    int minBeads;
+  };
+  for (const Case& c : {Case{"wizard.png", 150}, Case{"logo.png", 60}}) {
+    SCOPED_TRACE(c.file);
+    std::string bytes, error;
+    ASSERT_TRUE(Files::ReadText(std::string(BQ_TEST_PICTURES) + "/" + c.file, bytes));
+    DecodedPicture picture;
+    ASSERT_TRUE(DecodePicture(bytes, kPictureMaxPixels, picture, error)) << error;
+    ImportedPicture made;
+    ASSERT_TRUE(ImportPicture({picture.width, picture.height, picture.rgba.data()}, Settings(kPictureAutoWidth), made,
+                              error))
+        << error;
+    EXPECT_GE(made.beads, c.minBeads) << made.levelText;
+    for (size_t i = 0; i < made.groups.size(); ++i) {
+      const auto& a = made.groups[i];
+      EXPECT_GE(a.beads, kPictureMinGroupBeads) << a.name;
+      for (size_t j = i + 1; j < made.groups.size(); ++j) {
+        const auto& b = made.groups[j];
+        EXPECT_GE(ColourDifference(a.r, a.g, a.b, b.r, b.g, b.b), kPictureMinColourDifference) << a.name << " " << b.name;
+      }
+    }
+    if (std::string(c.file) == "wizard.png") {
+      // The white beard and face: a near-white group, much of it on the wizard's (left) side.
+      const auto white = std::find_if(made.groups.begin(), made.groups.end(), [](const auto& g) { return g.name == "white"; });
+      ASSERT_NE(white, made.groups.end()) << made.levelText;
+      int left = 0;
+      const std::vector<std::string> rows = Grid(made.levelText);
+      for (const std::string& row : rows)
+        for (size_t x = 0; x < row.size() / 2; ++x) left += row[x] == white->symbol;
+      EXPECT_GE(left, 10) << made.levelText;
+    }
+  }
+}
+
+TEST(PictureImport, NoTwoGroupsLookAlikeWhateverThePicture) {
+  // Colours that a k-means pass keeps apart but a box cannot: two yellows, two blues.
+  const Pixels yellows = Drawn(120, 60, [](double x, double y) {
+    return y < 20 ? (x < 60 ? Rgba{248, 197, 43, 255} : Rgba{252, 221, 48, 255})
+                  : y < 40 ? (x < 60 ? Rgba{30, 60, 210, 255} : Rgba{40, 80, 225, 255}) : kRed;
+  });
+  const Pixels photo = Photo(300, 200);
+  for (const Pixels* p : {&yellows, &photo})
+    for (int k : {3, 6, 8}) {
+      const ImportedPicture made = Import(*p, Settings(24, k));
+      for (size_t i = 0; i < made.groups.size(); ++i)
+        for (size_t j = i + 1; j < made.groups.size(); ++j) {
+          const auto &a = made.groups[i], &b = made.groups[j];
+          EXPECT_GE(ColourDifference(a.r, a.g, a.b, b.r, b.g, b.b), kPictureMinColourDifference)
+              << k << ": " << a.name << " " << b.name;
+        }
+    }
+  EXPECT_EQ(Import(yellows, Settings(24, 8)).groups.size(), 3u);
 }
 
 TEST(PictureImport, OrdinaryColoursHaveTheirEverydayNames) {

@@ -3,7 +3,7 @@
 // wider than its bead and gives way to the disc alone where it would be too small.
 #include <gtest/gtest.h>
 
-#include "content/label_layout.h"
+#include "stage/label_layout.h"
 
 namespace bq::testing {
 namespace {

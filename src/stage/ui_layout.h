@@ -167,6 +167,9 @@ inline constexpr TextPlace kColoursLabel{kCentre, {-230, -350}, {420, 80}, 48};
 inline constexpr TextPlace kFewer{kCentre, {60, -350}, {120, 110}, 64};
 inline constexpr TextPlace kColours{kCentre, {190, -350}, {120, 100}, 60};
 inline constexpr TextPlace kMore{kCentre, {320, -350}, {120, 110}, 64};
+// The warnings, over MAKE and CANCEL.
+inline constexpr TextPlace kFewBeads{kCentre, {0, -470}, {1040, 56}, 36};
+inline constexpr TextPlace kSmallDigits{kCentre, {0, -535}, {1040, 56}, 36};
 inline constexpr TextPlace kMake{kBottom, {-230, 110}, {420, 130}, 64};
 inline constexpr TextPlace kCancel{kBottom, {230, 110}, {420, 130}, 60};
 }  // namespace Preview

@@ -1,4 +1,4 @@
-#include "app/soak.h"
+#include "app/headless/soak.h"
 
 #include <cstdio>
 #include <sstream>

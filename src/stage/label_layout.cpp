@@ -1,10 +1,12 @@
-#include "content/label_layout.h"
+#include "stage/label_layout.h"
 
 #include <algorithm>
 
 namespace bq::LabelLayout {
 
 float MinTextPixels(float screenHeight) { return std::max(10.0f, screenHeight * (16.0f / 960.0f)); }
+
+float ReadableDigitPixels(float screenHeight) { return std::min(10.0f, MinTextPixels(screenHeight) * kDigitHeight); }
 
 float LabelScale(float pixelsPerUnit, float smallestText, float screenHeight) {
   if (smallestText <= 0 || pixelsPerUnit <= 0) return pixelsPerUnit;

@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "app/picture_decoder.h"
+#include "import/picture_decoder.h"
 
 namespace bq {
 namespace {

@@ -10,10 +10,14 @@
 
 #include "app/bot.h"
 #include "content/assets.h"
-#include "content/label_layout.h"
-#include "content/legibility.h"
+#include "content/imported_levels.h"
 #include "content/level_file.h"
-#include "content/stage.h"
+#include "import/picture_import.h"
+#include "stage/bead_scale.h"
+#include "stage/label_layout.h"
+#include "stage/legibility.h"
+#include "game/played_picture.h"
+#include "stage/stage.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/beed.h"
@@ -341,23 +345,32 @@ TEST_F(StageTest, TheParrotsNumbersReadAt540x960) {
 }
 
 // Every number and label reads at 4.5:1 or better on what it sits on: bead
-// numbers on their tinted discs (lit and dimmed, over the mat) for every
-// colour of the 13 palettes, and the interface's texts on their plates over
-// the lightest and the darkest scene behind them.
+// numbers on their tinted discs (lit and dimmed, over the picture's board)
+// for every colour of the 13 palettes and of pictures with white in them, and
+// the interface's texts on their plates over the lightest and the darkest
+// scene behind them.
 TEST(Legibility, EveryNumberAndLabelHasEnoughContrast) {
   using namespace Legibility;
-  std::vector<std::string> files;
-  for (const char* name : kNames) files.push_back(Assets::Dir() + "/Levels/" + name + ".txt");
-  const Color lit = Color::FromBytes(191, 191, 191, 255), dim = Color::FromBytes(191, 191, 191, 70);
-  for (const std::string& f : files) {
+  std::vector<std::vector<Color>> palettes = {
+      {Color::FromBytes(255, 255, 255), Color::FromBytes(220, 40, 40)},
+      {Color::FromBytes(242, 242, 239), Color::FromBytes(91, 95, 184), Color::FromBytes(181, 182, 190),
+       Color::FromBytes(53, 55, 116), Color::FromBytes(243, 228, 180), Color::FromBytes(26, 21, 31)}};
+  for (const char* name : kNames) {
+    const std::string f = Assets::Dir() + "/Levels/" + name + ".txt";
     std::string text, error;
     ASSERT_TRUE(Files::ReadText(f, text)) << f;
     LevelDefinition def;
     ASSERT_TRUE(ParseLevel(text, f, def, error)) << error;
-    for (const auto& g : def.groups)
-      for (Color disc : {lit, dim}) {
-        BeadLabel l = BeadLabelColours(g.color, disc);
-        EXPECT_GE(Contrast(l.text, Over(l.disc, kMat)), kMinContrast) << f << " group " << g.name << " alpha " << disc.a;
+    palettes.emplace_back();
+    for (const auto& g : def.groups) palettes.back().push_back(g.color);
+  }
+  const Color dim = Color::FromBytes(191, 191, 191, 70);
+  for (size_t p = 0; p < palettes.size(); ++p) {
+    const Color board = BoardColour(palettes[p]);
+    for (Color g : palettes[p])
+      for (Color disc : {kLitDisc, dim}) {
+        BeadLabel l = BeadLabelColours(g, disc, board);
+        EXPECT_GE(Contrast(l.text, Over(l.disc, board)), kMinContrast) << "palette " << p << " alpha " << disc.a;
       }
   }
   const Color backdrops[] = {Color::white(), Color::black(), Color::FromBytes(126, 196, 120), kMat};
@@ -370,5 +383,81 @@ TEST(Legibility, EveryNumberAndLabelHasEnoughContrast) {
   EXPECT_GE(Contrast(kDarkText, kBoxPlate), kMinContrast) << "a box's number and fill";
 }
 
+}  // namespace
+}  // namespace bq::testing
+namespace bq::testing {
+namespace {
+// The board is chosen against the picture: where a white or pale group would
+// vanish into the pale mat, another board makes every bead, filled and
+// waiting, stand out from it; a picture that stands out on the mat keeps it.
+TEST(Legibility, EveryBeadStandsOutFromItsBoard) {
+  using namespace Legibility;
+  struct Case {
+    const char* what;
+    std::vector<Color> palette;
+    bool mat;
+  };
+  const Case cases[] = {
+      {"white and red", {Color::FromBytes(255, 255, 255), Color::FromBytes(220, 40, 40)}, false},
+      {"a cloud: white, pale grey, blue", {Color::white(), Color::FromBytes(200, 204, 212), Color::FromBytes(60, 110, 220)}, false},
+      {"a drawing with whites and darks",
+       {Color::FromBytes(242, 242, 239), Color::FromBytes(91, 95, 184), Color::FromBytes(181, 182, 190),
+        Color::FromBytes(53, 55, 116), Color::FromBytes(243, 228, 180), Color::FromBytes(26, 21, 31)},
+       false},
+      {"red, green, blue", {Color::FromBytes(220, 40, 40), Color::FromBytes(40, 160, 60), Color::FromBytes(40, 80, 200)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Color board = BoardColour(c.palette);
+    EXPECT_EQ(board == kMat, c.mat);
+    for (Color g : c.palette) {
+      EXPECT_GE(Difference(g, board), kBoardDifference) << "filled";
+      EXPECT_GE(Difference(Over(BeadLabelColours(g, kLitDisc, board).disc, board), board), kBoardDifference * 0.5f)
+          << "waiting";
+    }
+  }
+}
+
+// What the import preview foretells of a picture's digits, from the menu, is
+// what the game then draws while playing (within a pixel), at phone and
+// tablet shapes and for small to large pictures of few to many colours.
+TEST_F(StageTest, TheDigitsForetoldOnTheMenuAreTheDigitsPlayed) {
+  std::vector<unsigned char> px(200 * 200 * 4);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      unsigned char* p = &px[static_cast<size_t>(y * 200 + x) * 4];
+      p[0] = static_cast<unsigned char>((x / 25) * 30), p[1] = static_cast<unsigned char>((y / 40) * 50), p[2] = 128;
+      p[3] = 255;
+    }
+  for (int across : {16, 24, 32, 48})
+    for (auto [w, h] : {std::pair{444, 962}, {540, 960}, {768, 1024}}) {
+      SCOPED_TRACE(std::to_string(across) + " across at " + std::to_string(w) + "x" + std::to_string(h));
+      PictureSettings s;
+      s.width = across;
+      s.colours = 2 + across / 8;
+      s.name = "P" + std::to_string(across);
+      ImportedPicture made;
+      std::string error;
+      ASSERT_TRUE(ImportPicture({200, 200, px.data()}, s, made, error)) << error;
+      Screen::SetSize(w, h);
+      // Foretold on the menu of the rotation's first level, whose boxes are not the picture's.
+      Load(0);
+      Step(2);
+      const float foretold = BeadScale::DigitPixels(
+          BeadScale::Spacing(made.columns, made.rows),
+          stage().PicturePixelsPerUnitWhilePlaying(made.columns, made.rows, static_cast<int>(made.groups.size())),
+          static_cast<float>(h));
+      Load(0, [&] {
+        ASSERT_TRUE(SaveImportedLevel(made, s.name, error)) << error;
+        PlayedPicture::Current().chosen = s.name;
+      });
+      TapToPlay();
+      Step(90);
+      std::vector<float> played = BeadDigitHeights();
+      ASSERT_FALSE(played.empty());
+      std::sort(played.begin(), played.end());
+      EXPECT_NEAR(foretold, played.front(), 1.0f) << "median played " << played[played.size() / 2];
+    }
+}
 }  // namespace
 }  // namespace bq::testing

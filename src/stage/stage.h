@@ -80,6 +80,11 @@ class Stage : public Behaviour {
   // texts, buttons or icons of the interface overlapping (one line each;
   // empty when all is well). Lay the canvases out first.
   std::vector<std::string> LayoutProblems() const;
+  // Pixels per world unit at the picture's far edge in the view while playing (the camera as it
+  // frames the play area under the in-game bar), whatever screen is shown now: what the beads of
+  // a picture `columns` x `rows` beads of `groups` colour groups will measure once play starts
+  // (groups 0: this level as it is). 0 without a picture area.
+  float PicturePixelsPerUnitWhilePlaying(int columns = 0, int rows = 0, int groups = 0) const;
   // The stage of the current engine's scene, or none.
   static Stage* Find();
   // Whether the camera is at (or on its way to) the end view.
@@ -104,6 +109,15 @@ class Stage : public Behaviour {
     float ppu = 0, units = 0, scale = 0;
   };
   bool LabelOnScreen(const Box& box, LabelView& view) const;
+  // PlayPoints with these boxes, each moved by its shift, its label enlarged by `boost` (0: as
+  // the renderer enlarges it now), on the ground [lo, hi].
+  struct BoxPlace {
+    const Box* box;
+    Vector3 shift;
+    float boost = 0;
+  };
+  std::vector<Vector3> PlayPointsOf(const std::vector<BoxPlace>& placed, const Vector3* pictureLo,
+                                    const Vector3* pictureHi, Vector3 lo, Vector3 hi) const;
   // How much the renderer enlarges the label for legibility (1 when it is not in view).
   float LabelBoost(const Box& box) const;
 
@@ -115,6 +129,7 @@ class Stage : public Behaviour {
   // How much of the screen's height the picture takes while playing, with the zones where they are.
   float PictureShareWhilePlaying();
   bool zoneKept_ = false;
+  float builtZoneWidth_ = 0;  // the picture area's width as the scene built it
   Vector3 zoneAt_{}, zoneSize_{}, pointAt_{};
   // Stands the boxes and the bin under the picture or beside it, walls them in, and puts the
   // character and the rig at the start.

@@ -5,15 +5,20 @@
 // command, a browser's photo picker) calls the same code and gets the same
 // bytes for the same pixels.
 //
-// The stages (picture_import.cpp, by these names): Downscale to at most
-// `width` beads across and down, each cell less than half covered left empty
-// and each bead taking the dominant colour under it; LeaveOutBackground, a
-// colour that dominates the border and is joined to it; ChoosePalette, k-means
-// in CIELAB proposing up to `colours` groups, then a group that looks like
-// another, lies between two others (a blend) or is too small merged into its
-// nearest; MergeSpecks, a bead with no like neighbour among its eight joining
-// the group most of its neighbours have; WriteLevelText, the grid cropped to
-// its beads. The automatic width runs them at a few sizes and keeps one.
+// The stages (picture_import.cpp, by these names): FindSubject, the pixels
+// left once the background is left out (only the colour that covers most of
+// the border, where it joins the border, within that colour's own spread: pale
+// parts of the subject stay), and the subject's extent; Downscale, that extent
+// to at most `width` beads across and down, each cell less than half subject
+// left empty and each bead taking the dominant colour under it; ChoosePalette,
+// k-means in CIELAB proposing up to `colours` groups, then a group that looks
+// like another, lies between two others (a blend) or is too small merged into
+// its nearest; MergeSpecks, a bead with no like neighbour among its eight
+// joining the group most of its neighbours have; SettleGroups, every group
+// left with kPictureMinGroupBeads beads or more and a colour at least
+// kPictureMinColourDifference from every other's; WriteLevelText, the grid
+// cropped to its beads. The automatic width runs them at a few sizes and keeps
+// one.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,6 +66,16 @@ struct ImportedPicture {
 // Makes the level. On failure returns false and sets `error` to one sentence
 // saying what is wrong with the picture or the settings.
 bool ImportPicture(const PixelImage& image, const PictureSettings& settings, ImportedPicture& out, std::string& error);
+
+// How far apart two colours look: CIE76, the distance in CIELAB (D65) of two
+// sRGB colours given as bytes. Within an imported picture every two groups are
+// at least kPictureMinColourDifference apart.
+double ColourDifference(int r1, int g1, int b1, int r2, int g2, int b2);
+inline constexpr double kPictureMinColourDifference = 15;
+// A picture of fewer beads keeps too little of its subject: the import says so.
+inline constexpr int kFewImportedBeads = 60;
+// Every group of an imported picture has at least this many beads.
+inline constexpr int kPictureMinGroupBeads = 4;
 
 // The everyday name of a colour ("green", "lavender", "grey", ...), as the
 // level file and the report give it.

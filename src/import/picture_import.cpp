@@ -1,4 +1,4 @@
-#include "content/picture_import.h"
+#include "import/picture_import.h"
 
 #include <algorithm>
 #include <array>
@@ -13,14 +13,26 @@ namespace {
 
 // A cell is a bead when at least this much of it is covered.
 constexpr double kOpaqueCoverage = 0.5;
-// Colours closer than this (CIE76 distance) count as the background's.
+// The picture is read at most this many pixels on its long side.
+constexpr int kWorkingSide = 1024;
+// A colour is the background's when it is within the border colour's spread
+// times this plus the margin (CIE76), never farther than the distance: a
+// flat white surround takes only near-pure white, a noisy one its noise.
+constexpr double kBackgroundSpreads = 3;
+constexpr double kBackgroundMargin = 3;
 constexpr double kBackgroundDistance = 12;
 // The border colour is background when it covers at least this share of the border.
 constexpr double kBackgroundShare = 0.6;
+// The subject's extent leaves out at most this share of its weight at each
+// side: a stray speck far from it does not make the grid coarser.
+constexpr double kStrayShare = 0.001;
 constexpr int kMaxRounds = 100;
-// Groups whose colours are closer than this (CIE76) look alike: one group.
-constexpr double kSameColour = 10;
-// A group with fewer beads than this share of the picture's does not earn a box.
+// Groups whose colours are closer than this (CIE76) cannot be told apart on a
+// box: one group.
+constexpr double kSameColour = kPictureMinColourDifference;
+// A group with fewer beads than this, or than this share of the picture's,
+// does not earn a box.
+constexpr int kMinGroupBeads = kPictureMinGroupBeads;
 constexpr double kSmallGroupShare = 0.01;
 // A blend's colour lies this far at least from either end of the way between
 // two groups' colours, and off that way by at most this share of its length;
@@ -35,7 +47,7 @@ constexpr int kBlendReach = 2;
 constexpr int kAutoAcross = 16;
 constexpr int kAutoMaxAcross = 24;
 constexpr int kAutoMaxBeads = 300;
-constexpr int kAutoMinBeads = 40;
+constexpr int kAutoMinBeads = 100;
 constexpr int kAutoReferenceAcross = 32;
 
 struct Lab {
@@ -138,6 +150,10 @@ constexpr NamedColour kColourNames[] = {
 
 }  // namespace
 
+double ColourDifference(int r1, int g1, int b1, int r2, int g2, int b2) {
+  return std::sqrt(Distance2(LabOfBytes(r1, g1, b1), LabOfBytes(r2, g2, b2)));
+}
+
 std::string ColourName(int r, int g, int b) {
   const Lab c = LabOfBytes(r, g, b);
   if (std::hypot(c.a, c.b) < kGreyChroma + kGreyChromaDark * std::max(0.0, 40 - c.L)) return c.L > 88 ? "white" : c.L < 22 ? "black" : "grey";
@@ -219,39 +235,197 @@ class ColourBins {
   std::vector<size_t> touched_;
 };
 
-// Stage 1: at most `n` cells across and down, keeping the aspect. A cell is
-// a bead when at least half of it is covered (alpha weighted); its colour is
-// the dominant colour under it, so a bead on an edge takes one side's colour
-// instead of a blend that the picture does not have.
-Grid Downscale(const PixelImage& image, int n) {
+// Stage 1: the subject. The picture is read at most kWorkingSide pixels on
+// its long side (an area mean, so a large photo costs no more than a small
+// one). When one colour covers most of the border, the pixels of that colour
+// joined to the border are background: the tolerance follows the border's
+// own spread, so a flat white surround stops at a pale beard or face drawn
+// without an outline, and a photo's noisy backdrop still goes as a whole.
+// The subject is what is left; its extent, trimmed of stray specks, is what
+// the grid is sized from.
+struct Subject {
+  int W = 0, H = 0;
+  std::vector<unsigned char> rgba;  // the working pixels, straight alpha
+  std::vector<unsigned char> background;  // 1 where a pixel is the background
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the subject's extent, end exclusive; empty when nothing shows
+  bool hasBackground = false;
+  Lab backgroundLab;
+  const unsigned char* at(int x, int y) const {
+    return rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 4;
+  }
+  // How much of a pixel is subject: its alpha, none for background.
+  double weight(int x, int y) const {
+    return background[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)] ? 0 : at(x, y)[3] / 255.0;
+  }
+};
+
+// The working copy: the picture as it is when small enough, else its area
+// mean with colours weighted by alpha.
+void ReadWorking(const PixelImage& image, Subject& s) {
   const int w = image.width, h = image.height;
+  const double scale = std::min(1.0, static_cast<double>(kWorkingSide) / std::max(w, h));
+  s.W = std::max(1, static_cast<int>(std::lround(w * scale)));
+  s.H = std::max(1, static_cast<int>(std::lround(h * scale)));
+  s.rgba.assign(static_cast<size_t>(s.W) * static_cast<size_t>(s.H) * 4, 0);
+  if (s.W == w && s.H == h) {
+    std::copy(image.rgba, image.rgba + s.rgba.size(), s.rgba.begin());
+    return;
+  }
+  const std::vector<Span> xs = Spans(w, s.W), ys = Spans(h, s.H);
+  for (int cy = 0; cy < s.H; ++cy)
+    for (int cx = 0; cx < s.W; ++cx) {
+      const Span& sy = ys[static_cast<size_t>(cy)];
+      const Span& sx = xs[static_cast<size_t>(cx)];
+      double area = 0, alpha = 0, sum[3] = {0, 0, 0};
+      for (size_t j = 0; j < sy.weights.size(); ++j) {
+        const unsigned char* row = image.rgba + (static_cast<size_t>(sy.first) + j) * static_cast<size_t>(w) * 4;
+        for (size_t i = 0; i < sx.weights.size(); ++i) {
+          const unsigned char* p = row + (static_cast<size_t>(sx.first) + i) * 4;
+          const double wt = sy.weights[j] * sx.weights[i], a = wt * p[3];
+          area += wt, alpha += a;
+          for (int c = 0; c < 3; ++c) sum[c] += a * p[c];
+        }
+      }
+      unsigned char* q = s.rgba.data() + (static_cast<size_t>(cy) * static_cast<size_t>(s.W) + static_cast<size_t>(cx)) * 4;
+      for (int c = 0; c < 3; ++c) q[c] = alpha > 0 ? static_cast<unsigned char>(std::lround(sum[c] / alpha)) : 0;
+      q[3] = static_cast<unsigned char>(std::lround(alpha / area));
+    }
+}
+
+// Marks the background (see Subject). True when there is one.
+bool FindBackground(Subject& s) {
+  const int W = s.W, H = s.H;
+  s.background.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+  // A picture that is all border has no subject to keep apart from it.
+  if (W <= 2 || H <= 2) return false;
+  std::vector<int> border;
+  int borderPixels = 0;
+  ColourBins bins;
+  const auto& lin = LinearOfByte();
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (x == 0 || y == 0 || x == W - 1 || y == H - 1) {
+        ++borderPixels;
+        if (s.at(x, y)[3] >= 128) {
+          border.push_back(y * W + x);
+          bins.Add(s.at(x, y), 1, lin);
+        }
+      }
+  if (border.empty()) return false;
+  double mode[3];
+  bins.Dominant(mode);
+  const Lab bg = LabOfLinear(mode);
+  auto lab = [&](int i) {
+    const unsigned char* p = s.rgba.data() + static_cast<size_t>(i) * 4;
+    return LabOfBytes(p[0], p[1], p[2]);
+  };
+  // The border colour's spread: the root mean square distance of the border
+  // pixels near it.
+  const double near2 = kBackgroundDistance * kBackgroundDistance;
+  double spread2 = 0;
+  int near = 0;
+  for (int i : border)
+    if (const double d2 = Distance2(lab(i), bg); d2 < near2) spread2 += d2, ++near;
+  if (near == 0) return false;
+  const double tolerance =
+      std::clamp(kBackgroundSpreads * std::sqrt(spread2 / near) + kBackgroundMargin, kBackgroundMargin, kBackgroundDistance);
+  const double tol2 = tolerance * tolerance;
+  auto isBackground = [&](int i) {
+    return s.rgba[static_cast<size_t>(i) * 4 + 3] >= 128 && Distance2(lab(i), bg) < tol2;
+  };
+  std::vector<int> stack;
+  for (int i : border)
+    if (isBackground(i)) stack.push_back(i);
+  if (static_cast<double>(stack.size()) < kBackgroundShare * borderPixels) return false;
+  for (int i : stack) s.background[static_cast<size_t>(i)] = 1;
+  while (!stack.empty()) {
+    const int j = stack.back();
+    stack.pop_back();
+    const int x = j % W, y = j / W;
+    const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (auto& q : next) {
+      if (q[0] < 0 || q[1] < 0 || q[0] >= W || q[1] >= H) continue;
+      const int k = q[1] * W + q[0];
+      if (!s.background[static_cast<size_t>(k)] && isBackground(k)) {
+        s.background[static_cast<size_t>(k)] = 1;
+        stack.push_back(k);
+      }
+    }
+  }
+  s.hasBackground = true;
+  s.backgroundLab = bg;
+  return true;
+}
+
+// The rows (or columns) the subject spans, less a stray speck's worth at
+// either end: `weights` is the subject's weight per row.
+void Extent(const std::vector<double>& weights, int& first, int& end) {
+  double total = 0;
+  for (double w : weights) total += w;
+  first = 0, end = 0;
+  if (total <= 0) return;
+  const double stray = kStrayShare * total;
+  end = static_cast<int>(weights.size());
+  for (double cut = 0; first < end && cut + weights[static_cast<size_t>(first)] <= stray;) cut += weights[static_cast<size_t>(first++)];
+  for (double cut = 0; end > first && cut + weights[static_cast<size_t>(end - 1)] <= stray;) cut += weights[static_cast<size_t>(--end)];
+}
+
+Subject FindSubject(const PixelImage& image) {
+  Subject s;
+  ReadWorking(image, s);
+  FindBackground(s);
+  std::vector<double> rows(static_cast<size_t>(s.H), 0), columns(static_cast<size_t>(s.W), 0);
+  for (int y = 0; y < s.H; ++y)
+    for (int x = 0; x < s.W; ++x) {
+      const double w = s.weight(x, y);
+      rows[static_cast<size_t>(y)] += w, columns[static_cast<size_t>(x)] += w;
+    }
+  Extent(columns, s.x0, s.x1);
+  Extent(rows, s.y0, s.y1);
+  return s;
+}
+
+// Stage 2: the subject's extent as at most `n` cells across and down,
+// keeping its aspect. A cell is a bead when at least half of it is subject
+// (alpha weighted); its colour is the dominant colour of the subject under
+// it, so a bead on an edge takes one side's colour instead of a blend that the
+// picture does not have. A cell mostly of background is marked so.
+Grid Downscale(const Subject& s, int n) {
+  const int w = std::max(1, s.x1 - s.x0), h = std::max(1, s.y1 - s.y0);
   const double scale = std::min({1.0, static_cast<double>(n) / w, static_cast<double>(n) / h});
   Grid grid;
   grid.W = std::clamp(static_cast<int>(std::lround(w * scale)), 1, n);
   grid.H = std::clamp(static_cast<int>(std::lround(h * scale)), 1, n);
   grid.cells.resize(static_cast<size_t>(grid.W) * static_cast<size_t>(grid.H));
+  grid.hasBackground = s.hasBackground;
+  grid.background = s.backgroundLab;
+  if (s.x1 <= s.x0 || s.y1 <= s.y0) return grid;
   const std::vector<Span> xs = Spans(w, grid.W), ys = Spans(h, grid.H);
   const auto& lin = LinearOfByte();
   ColourBins bins;
   for (int cy = 0; cy < grid.H; ++cy) {
     for (int cx = 0; cx < grid.W; ++cx) {
-      double area = 0, cover = 0;
+      double area = 0, cover = 0, backdrop = 0;
       const Span& sy = ys[static_cast<size_t>(cy)];
       const Span& sx = xs[static_cast<size_t>(cx)];
       bins.Clear();
       for (size_t j = 0; j < sy.weights.size(); ++j) {
-        const unsigned char* row = image.rgba + (static_cast<size_t>(sy.first) + j) * static_cast<size_t>(w) * 4;
+        const int py = s.y0 + sy.first + static_cast<int>(j);
         for (size_t i = 0; i < sx.weights.size(); ++i) {
-          const unsigned char* p = row + (static_cast<size_t>(sx.first) + i) * 4;
+          const int px = s.x0 + sx.first + static_cast<int>(i);
           const double wt = sy.weights[j] * sx.weights[i];
-          const double a = wt * p[3] / 255.0;
+          const double a = wt * s.weight(px, py);
           area += wt;
           cover += a;
-          if (a > 0) bins.Add(p, a, lin);
+          if (s.background[static_cast<size_t>(py) * static_cast<size_t>(s.W) + static_cast<size_t>(px)]) backdrop += wt;
+          if (a > 0) bins.Add(s.at(px, py), a, lin);
         }
       }
       Cell& cell = grid.at(cx, cy);
-      if (area <= 0 || cover / area < kOpaqueCoverage || bins.Empty()) continue;
+      if (area <= 0 || cover / area < kOpaqueCoverage || bins.Empty()) {
+        cell.background = area > 0 && backdrop / area >= kOpaqueCoverage;
+        continue;
+      }
       cell.bead = true;
       bins.Dominant(cell.rgb);
       unsigned char bytes[3];
@@ -262,61 +436,6 @@ Grid Downscale(const PixelImage& image, int n) {
     }
   }
   return grid;
-}
-
-// Stage 2: the border colour that most border cells share, when it is most
-// of the border, is background and left empty; only what joins the border is
-// taken, so the same colour inside the subject stays. True when removed.
-bool LeaveOutBackground(Grid& grid) {
-  const int W = grid.W, H = grid.H;
-  // A picture that is all border has no subject to keep apart from it.
-  if (W <= 2 || H <= 2) return false;
-  std::vector<int> border;
-  int borderCells = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      if (x == 0 || y == 0 || x == W - 1 || y == H - 1) {
-        ++borderCells;
-        if (grid.at(x, y).bead) border.push_back(y * W + x);
-      }
-  auto lab = [&](int i) -> const Lab& { return grid.cells[static_cast<size_t>(i)].lab; };
-  const double near2 = kBackgroundDistance * kBackgroundDistance;
-  int best = -1, bestCount = 0;
-  for (int i : border) {
-    int count = 0;
-    for (int j : border) count += Distance2(lab(i), lab(j)) < near2;
-    if (count > bestCount) best = i, bestCount = count;
-  }
-  if (best < 0 || bestCount < kBackgroundShare * borderCells) return false;
-  Lab bg;
-  int members = 0;
-  for (int j : border) {
-    const Lab& c = lab(j);
-    if (Distance2(lab(best), c) < near2) bg.L += c.L, bg.a += c.a, bg.b += c.b, ++members;
-  }
-  bg.L /= members, bg.a /= members, bg.b /= members;
-  std::vector<int> stack;
-  for (int j : border)
-    if (Distance2(lab(j), bg) < near2) stack.push_back(j);
-  for (int j : stack) grid.cells[static_cast<size_t>(j)].bead = false, grid.cells[static_cast<size_t>(j)].background = true;
-  while (!stack.empty()) {
-    const int j = stack.back();
-    stack.pop_back();
-    const int x = j % W, y = j / W;
-    const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-    for (auto& q : next) {
-      if (!grid.inside(q[0], q[1])) continue;
-      Cell& c = grid.at(q[0], q[1]);
-      if (c.bead && Distance2(c.lab, bg) < near2) {
-        c.bead = false;
-        c.background = true;
-        stack.push_back(q[1] * W + q[0]);
-      }
-    }
-  }
-  grid.hasBackground = true;
-  grid.background = bg;
-  return true;
 }
 
 // K-means in CIELAB over the distinct colours, from a deterministic
@@ -495,8 +614,9 @@ std::vector<Lab> ChoosePalette(Grid& grid, int maxGroups) {
       if (merged) break;
     }
     if (merged) continue;
-    // Too small to matter; two groups are always kept.
-    if (live.size() > 2 && s.beads[static_cast<size_t>(bySize.front())] < kSmallGroupShare * s.total) {
+    // Too small to earn a box; two groups are kept unless one has too few beads to be a group at all.
+    const int smallest = s.beads[static_cast<size_t>(bySize.front())];
+    if ((live.size() > 2 && smallest < kSmallGroupShare * s.total) || (live.size() > 1 && smallest < kMinGroupBeads)) {
       std::vector<int> others;
       for (int g : live)
         if (g != bySize.front()) others.push_back(g);
@@ -553,7 +673,71 @@ void MergeSpecks(Grid& grid, const std::vector<Lab>& centres) {
     if (merged[i] >= 0) grid.cells[i].group = merged[i];
 }
 
-// Stage 5: the groups in box order (the most beads first), each coloured by
+// A group's colour as the level file keeps it: the mean of its beads in
+// linear light, as bytes.
+struct GroupColour {
+  int beads = 0;
+  double rgb[3] = {0, 0, 0};
+  unsigned char bytes[3] = {0, 0, 0};
+  Lab lab;
+};
+
+std::vector<GroupColour> GroupColours(const Grid& grid, int groups) {
+  std::vector<GroupColour> out(static_cast<size_t>(groups));
+  for (const Cell& c : grid.cells) {
+    if (!c.bead) continue;
+    GroupColour& g = out[static_cast<size_t>(c.group)];
+    ++g.beads;
+    for (int ch = 0; ch < 3; ++ch) g.rgb[ch] += c.rgb[ch];
+  }
+  for (GroupColour& g : out) {
+    if (g.beads == 0) continue;
+    for (int ch = 0; ch < 3; ++ch) g.bytes[ch] = ByteOfLinear(g.rgb[ch] / g.beads);
+    g.lab = LabOfBytes(g.bytes[0], g.bytes[1], g.bytes[2]);
+  }
+  return out;
+}
+
+// Stage 5: the groups as the boxes will show them. The speck merge and the
+// means can leave a group with fewer than kMinGroupBeads beads, or two
+// groups' colours closer than kSameColour; one at a time, such a group's
+// beads join the group nearest each in colour, until every group holds its
+// own.
+void SettleGroups(Grid& grid, int groups) {
+  for (;;) {
+    const std::vector<GroupColour> colour = GroupColours(grid, groups);
+    std::vector<int> live;
+    for (int g = 0; g < groups; ++g)
+      if (colour[static_cast<size_t>(g)].beads > 0) live.push_back(g);
+    if (live.size() < 2) return;
+    int from = -1;
+    for (int g : live)
+      if (colour[static_cast<size_t>(g)].beads < kMinGroupBeads &&
+          (from < 0 || colour[static_cast<size_t>(g)].beads < colour[static_cast<size_t>(from)].beads))
+        from = g;
+    if (from < 0) {
+      double closest = kSameColour * kSameColour;
+      for (int a : live)
+        for (int b : live)
+          if (a < b) {
+            const double d2 = Distance2(colour[static_cast<size_t>(a)].lab, colour[static_cast<size_t>(b)].lab);
+            if (d2 < closest) closest = d2, from = colour[static_cast<size_t>(a)].beads < colour[static_cast<size_t>(b)].beads ? a : b;
+          }
+    }
+    if (from < 0) return;
+    for (Cell& c : grid.cells) {
+      if (!c.bead || c.group != from) continue;
+      int best = -1;
+      for (int g : live)
+        if (g != from && (best < 0 || Distance2(c.lab, colour[static_cast<size_t>(g)].lab) <
+                                          Distance2(c.lab, colour[static_cast<size_t>(best)].lab)))
+          best = g;
+      c.group = best;
+    }
+  }
+}
+
+// Stage 6: the groups in box order (the most beads first), each coloured by
 // the mean of its beads in linear light and named, and the level file's text
 // of the grid cropped to its beads. False when fewer than two groups are left.
 bool WriteLevelText(const Grid& grid, int groups, const std::string& name, ImportedPicture& out) {
@@ -616,15 +800,15 @@ bool WriteLevelText(const Grid& grid, int groups, const std::string& name, Impor
   return true;
 }
 
-// The five stages at one size: `n` beads across and down at most.
-bool MakeLevel(const PixelImage& image, int n, const PictureSettings& settings, ImportedPicture& out, std::string& error) {
-  Grid grid = Downscale(image, n);
+// The stages at one size: `n` beads across and down at most.
+bool MakeLevel(const Subject& subject, int n, const PictureSettings& settings, ImportedPicture& out, std::string& error) {
+  Grid grid = Downscale(subject, n);
   if (std::none_of(grid.cells.begin(), grid.cells.end(), [](const Cell& c) { return c.bead; })) {
-    error = "every pixel of the picture is transparent: there is nothing to make beads of";
+    error = subject.hasBackground ? "the picture is all background: there is nothing to make beads of"
+                                  : "every pixel of the picture is transparent: there is nothing to make beads of";
     return false;
   }
-  const bool removedBackground = LeaveOutBackground(grid);
-  const std::string oneColour = removedBackground
+  const std::string oneColour = subject.hasBackground
                                     ? "the picture has one colour once its background is left out: nothing to sort into groups"
                                     : "the picture has one colour only: nothing to sort into groups";
   std::unordered_map<uint32_t, int> distinct;
@@ -636,6 +820,7 @@ bool MakeLevel(const PixelImage& image, int n, const PictureSettings& settings, 
   }
   const std::vector<Lab> centres = ChoosePalette(grid, settings.colours);
   MergeSpecks(grid, centres);
+  SettleGroups(grid, static_cast<int>(centres.size()));
   if (!WriteLevelText(grid, static_cast<int>(centres.size()), settings.name, out)) {
     error = oneColour;
     return false;
@@ -645,12 +830,13 @@ bool MakeLevel(const PixelImage& image, int n, const PictureSettings& settings, 
 }
 
 // The size the automatic width picks: about kAutoAcross beads across (the
-// cap on the long side scaled for a tall picture), raised step by step while
+// cap on the long side scaled for a tall subject), raised step by step while
 // a coarser grid loses a colour group that a finer one keeps, or leaves too
 // few beads, and never past kAutoMaxBeads; lowered when even that is too many.
-bool MakeLevelAtAutomaticWidth(const PixelImage& image, const PictureSettings& settings, ImportedPicture& out,
+bool MakeLevelAtAutomaticWidth(const Subject& image, const PictureSettings& settings, ImportedPicture& out,
                                std::string& error) {
-  const double tall = std::max(1.0, static_cast<double>(image.height) / image.width);
+  const double tall =
+      std::max(1.0, static_cast<double>(std::max(1, image.y1 - image.y0)) / std::max(1, image.x1 - image.x0));
   auto capFor = [&](int across) {
     return std::clamp(static_cast<int>(std::lround(across * tall)), kPictureMinWidth, kPictureMaxWidth);
   };
@@ -728,8 +914,9 @@ bool ImportPicture(const PixelImage& image, const PictureSettings& settings, Imp
     return fail("the picture is too large (" + std::to_string(image.width) + " x " + std::to_string(image.height) +
                 " pixels; at most " + std::to_string(kPictureMaxPixels / 1'000'000) + " million)");
   ImportedPicture made;
-  const bool ok = settings.width == kPictureAutoWidth ? MakeLevelAtAutomaticWidth(image, settings, made, error)
-                                                      : MakeLevel(image, settings.width, settings, made, error);
+  const Subject subject = FindSubject(image);
+  const bool ok = settings.width == kPictureAutoWidth ? MakeLevelAtAutomaticWidth(subject, settings, made, error)
+                                                      : MakeLevel(subject, settings.width, settings, made, error);
   if (ok) out = std::move(made);
   return ok;
 }

@@ -1,4 +1,4 @@
-#include "app/picture_decoder.h"
+#include "import/picture_decoder.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -25,6 +25,10 @@ inline constexpr float kMinBeadTextPixels = 9.0f;
 
 // The legible minimum of world text, pixels, on a screen `screenHeight` high.
 float MinTextPixels(float screenHeight);
+// The least a digit of a bead's number may be (pixels) for the picture to read
+// on a screen `screenHeight` high: the legible minimum's digits, and never
+// more than 10 px.
+float ReadableDigitPixels(float screenHeight);
 // Pixels per label unit of a box label whose smallest text is `smallestText`
 // label units high (0: none), where the world is `pixelsPerUnit`.
 float LabelScale(float pixelsPerUnit, float smallestText, float screenHeight);
