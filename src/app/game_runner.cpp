@@ -17,6 +17,7 @@
 #include "game/level_progress.h"
 #include "game/record_file.h"
 #include "picture/level.h"
+#include "platform/capture.h"
 #include "platform/digest.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -217,7 +218,12 @@ bool GameSession::State::Simulate(bool draw) {
     StartWatch();
   } else {
     if (Player* p = GameManager::Player()) watch.trips = p->trips;
-    if (Advanced() && !watch.reported && Settled() && !Report()) return false;
+    if (Advanced() && !watch.reported && Settled() && !Report()) {
+      // A picture asked for in this frame is kept before the run ends (a frame not drawn here
+      // would never serve it).
+      if (!draw && FrameCapture::Pending()) frontEnd.Render();
+      return false;
+    }
   }
   return !(o.frames && result.frames >= *o.frames);
 }

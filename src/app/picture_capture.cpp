@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/keepsake.h"
 #include "platform/capture.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -68,11 +69,21 @@ int ServeCaptures(const std::function<std::vector<uint8_t>()>& read, int width, 
   if (!FrameCapture::Pending()) return 0;
   std::vector<CaptureRequest> requests = FrameCapture::Take();
   if (requests.empty()) return 0;
-  const std::vector<uint8_t> frame = read();
+  // The frame is read only for a request that wants a part of it.
+  const bool framed = std::any_of(requests.begin(), requests.end(), [](const CaptureRequest& r) { return !r.sheet; });
+  const std::vector<uint8_t> frame = framed ? read() : std::vector<uint8_t>{};
   int kept = 0;
   for (const CaptureRequest& r : requests) {
     PictureResult result;
-    if (frame.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3 || width <= 0 || height <= 0) {
+    if (r.sheet) {
+      const KeepsakeImage image = DrawKeepsake(r.sheet(), kKeepsakeFont);
+      if (image.rgb.empty()) {
+        result = {false, "there is no picture to keep"};
+        Log::Error("picture not saved: " + result.where);
+      } else {
+        result = sink(r.name, EncodePng(image.rgb, image.width, image.height));
+      }
+    } else if (frame.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3 || width <= 0 || height <= 0) {
       result = {false, "the frame could not be read"};
       Log::Error("picture not saved: " + result.where);
     } else {

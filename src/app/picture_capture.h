@@ -31,8 +31,9 @@ PictureResult KeepPicture(const std::string& name, std::string_view png);
 // RGB pixels, rows top to bottom, as PNG bytes; empty when they cannot be encoded.
 std::string EncodePng(const std::vector<uint8_t>& rgb, int width, int height);
 
-// Answers the pending requests from a frame's pixels (`frame`: RGB, rows top to bottom, the whole
-// width x height frame); `read` gives them and is called only when something is pending. Call it
+// Answers the pending requests: a sheet drawn off screen (app/keepsake.h), or a part of a frame's
+// pixels (`frame`: RGB, rows top to bottom, the whole width x height frame); `read` gives them and
+// is called only when a request wants a part of the frame. Call it
 // after drawing, before presenting. Returns how many pictures were kept.
 int ServeCaptures(const std::function<std::vector<uint8_t>()>& read, int width, int height,
                   const PictureSink& sink = KeepPicture);

@@ -4,6 +4,11 @@
 // fingers are ignored until it lifts, and a finger that was ignored never
 // takes over. The mouse drives it when no finger does. Positions are screen
 // pixels, y up.
+//
+// A second finger down makes a gesture (InputSystem::SetGesture) until every
+// finger is up: the stick stays still, and the spread of the first two
+// fingers becomes the frame's zoom (InputSystem::Zoom).
+#include <map>
 #include <optional>
 
 #include "platform/math.h"
@@ -25,7 +30,12 @@ class PrimaryPointer {
   Vector2 position() const { return position_; }
 
  private:
+  void Spread();
+
   std::optional<int> finger_;
+  std::map<int, Vector2> fingers_;  // every finger down, by id
+  bool gesture_ = false;
+  float spread_ = 0;  // the first two fingers' distance at the last report
   bool mouse_ = false;
   Vector2 position_{};
 };

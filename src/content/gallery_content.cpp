@@ -203,7 +203,9 @@ std::vector<GalleryCategory> GalleryCategories() {
   }
   GalleryCategory own;
   own.title = "YOURS";
-  own.emptyText = "no pictures of your own yet: YOUR PICTURES on the menu makes one";
+  own.emptyText = Engine::current().photoPicker() ? "no pictures of your own yet: NEW makes one of a photo"
+                                                  : "no pictures of your own yet: bramblequay import PICTURE";
+  own.own = true;
   for (const std::string& name : ImportedLevelNames()) {
     const LevelDefinition* def =
         ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
@@ -453,9 +455,64 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   Text& credit = Label(foot.transform(), "Credit", At::kCredit, kLibraryCredit);
   credit.color = Color::FromBytes(170, 178, 196);
   Ref<Gallery> g = &gallery;
-  Pill(foot.transform(), "CloseGallery", At::kBack, Color::FromBytes(96, 110, 128), "BACK")
-      .onClick.AddListener([g] {
-        if (g) g->Close();
+  Button& closeButton = Pill(foot.transform(), "CloseGallery", At::kBack, Color::FromBytes(96, 110, 128), "BACK");
+  closeButton.onClick.AddListener([g] {
+    if (g) g->Close();
+  });
+  gallery.backButton = &closeButton.gameObject();
+  // The player's own tab: NEW (the photo picker, through the chooser that takes the photo in),
+  // and the question before a delete.
+  Ref<PictureChooser> chooser = menu.chooser;
+  Button& newButton = Pill(foot.transform(), "NewInGallery", At::kNew, button, "NEW");
+  newButton.onClick.AddListener([chooser] {
+    if (chooser) chooser->New();
+  });
+  gallery.newButton = &newButton.gameObject();
+  gallery.makeNew = [chooser] {
+    if (chooser) chooser->New();
+  };
+  if (menu.chooser)
+    menu.chooser->sayElsewhere = [g](const std::string& line) {
+      if (!g || !g->isOpen()) return false;
+      g->Say(line);
+      return true;
+    };
+  GameObject& confirm = Element("Confirm", foot.transform(), UiLayout::kOverlay);
+  gallery.confirmRow = &confirm;
+  gallery.confirmTxt = &Label(confirm.transform(), "Question", At::kConfirm, "");
+  Pill(confirm.transform(), "ConfirmDelete", At::kYes, Legibility::kRetryButton, "YES").onClick.AddListener([g] {
+    if (g) g->ConfirmDelete(true);
+  });
+  Pill(confirm.transform(), "KeepPicture", At::kNo, Color::FromBytes(96, 110, 128), "NO").onClick.AddListener([g] {
+    if (g) g->ConfirmDelete(false);
+  });
+  confirm.SetActive(false);
+  gallery.newButton->SetActive(false);
+  gallery.deletePicture = [](const std::string& path, std::string& why) {
+    const std::string prefix = std::string(kImportedFolder) + "/";
+    const std::string name = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : std::string();
+    // Only a plain level name of the player's own folder: nothing else is ever removed.
+    const std::vector<std::string> own = ImportedLevelNames();
+    if (std::find(own.begin(), own.end(), name) == own.end()) {
+      why = "not a picture of your own";
+      return false;
+    }
+    const FileResult r = Engine::current().storage().Remove(std::string(kImportedLevelsFolder) + "/" + name + ".txt");
+    if (!r) {
+      why = "cannot delete " + name + ": " + Files::Reason(r);
+      return false;
+    }
+    return true;
+  };
+  // YOUR PICTURES on the menu opens this tab; with none yet and a photo picker, the photos too.
+  if (menu.chooser && menu.chooser->openButton)
+    if (auto* open = menu.chooser->openButton->GetComponent<Button>())
+      open->onClick.AddListener([g, chooser] {
+        if (!g) return;
+        g->OpenYours();
+        const auto& cats = g->categories();
+        const bool none = std::none_of(cats.begin(), cats.end(), [](const GalleryCategory& c) { return c.own && !c.items.empty(); });
+        if (none && chooser && Engine::current().photoPicker()) chooser->New();
       });
   panel.SetActive(false);
   menu.overlays.emplace_back(&panel);

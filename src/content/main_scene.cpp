@@ -1,6 +1,7 @@
 #include "content/main_scene.h"
 
 #include <cmath>
+#include <optional>
 
 #include "analytics/fb_analytics.h"
 #include "analytics/ga.h"
@@ -40,6 +41,7 @@
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
 #include "ui/finish_replay.h"
+#include "ui/gallery.h"
 #include "ui/mute_toggle.h"
 #include "ui/picture_chooser.h"
 #include "ui/save_notice.h"
@@ -249,6 +251,7 @@ Box& BuildZoneBox(const char* name, const char* tag, Vector3 centre, Vector3 zon
     // stand on the box, not on the part that grows while the character is in
     // it: the pulse is the box's, and the label keeps its place and size.
     GameObject& canvas = WorldCanvas("Labels", g.transform(), UiLayout::BoxLabel::kCanvas);
+    canvas.AddComponent<CanvasGroup>();  // the stage fades it while the character stands in the box
     GameObject* el;
     Element(el, "Border", canvas.transform(), UiLayout::BoxLabel::kBorder);
     Image& border = el->AddComponent<Image>();
@@ -444,7 +447,7 @@ void BuildPictureChooser(MenuPanel& menu, Transform& footer) {
       wire(ButtonWithLabel(row, "NewPicture", At::kNew, "NEW", button), [](PictureChooser& c) { c.New(); });
   wire(ButtonWithLabel(row, "ClosePictures", At::kBack, "BACK", Color::FromBytes(96, 110, 128)),
        [](PictureChooser& c) { c.Close(); });
-  wire(open, [](PictureChooser& c) { c.Open(); });
+  // YOUR PICTURES opens the gallery's own tab (wired with the gallery).
   chooser.listPictures = [] {
     std::vector<std::string> names;
     const std::string prefix = std::string(kImportedFolder) + "/";
@@ -544,6 +547,27 @@ void BuildMenu(Built& b, Transform& ct) {
   BuildShopContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), *b.dresser);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
   BuildLinkPreview(*menu, m.transform());
+  // Held sideways, the footer's rows stand in one.
+  menu->footer = b.menuFooter;
+  menu->uprightFooter = At::kFooter.height;
+  menu->sidewaysFooter = At::kSidewaysFooter;
+  menu->sidewaysWidth = At::kSidewaysWidth;
+  Transform& rows = *footer->transform().Find("MenuRows");
+  auto place = [&](Transform* t, float x, std::optional<Vector2> size = std::nullopt) {
+    auto* rt = t ? t->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (rt) menu->placings.push_back({rt, rt->anchoredPosition, {x, 0}, rt->sizeDelta, size.value_or(rt->sizeDelta)});
+  };
+  place(rows.Find("GalleryButton"), At::kSidewaysGallery);
+  place(rows.Find("DailyButton"), At::kSidewaysDaily);
+  place(rows.Find("Tap"), At::kSidewaysTap, At::kSidewaysTapSize);
+  place(footer->transform().Find("PicturesButton"), At::kSidewaysOpen);
+  // The row is full: SHOP and CONTINUE stand over its two ends, on the ground's corners.
+  for (auto [name, at] : {std::pair{"ShopButton", UiLayout::ShopPanel::kSidewaysOpen},
+                          std::pair{"ContinueButton", UiLayout::Continue::kSideways}})
+    if (Transform* t = rows.Find(name))
+      if (auto* rt = t->gameObject().GetComponent<RectTransform>())
+        menu->placings.push_back({rt, rt->anchoredPosition, at, rt->sizeDelta, rt->sizeDelta});
+  menu->PlaceFooter();
 }
 
 // Level complete: the title, the coins earned and a compliment in the header;
@@ -563,6 +587,9 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
   b.complimentTxt = &Label(fh->transform(), "Compliment", At::kCompliment, "");
   GameObject* ff;
   b.finishFooter = &BandAt(ff, "Footer", lc.transform(), false, At::kFooter);
+  // Behind the buttons, opaque: nothing of the play area shows between them.
+  PlateOf(*ff);
+  ff->GetComponent<Image>()->color.a = 1;
   // The buttons are the screen's own children (the bot and the test hook find them there), side
   // by side in the footer band.
   Button& next = ButtonWithLabel(lc.transform(), "NextButton", At::kNext, "NEXT", Legibility::kNextButton);
@@ -572,8 +599,12 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
   SavePicture& save = keep.gameObject().AddComponent<SavePicture>();
   save.replay = &replay;
   save.label = keep.transform().Find("Text")->gameObject().GetComponent<Text>();
-  save.above = b.finishHeader;
-  save.below = b.finishFooter;
+  save.keptTxt = b.complimentTxt;
+  save.ground = Legibility::kMat;
+  save.settled = [] {
+    Stage* stage = Stage::Find();
+    return !stage || stage->CoinsSettled();
+  };
   OnClick(keep, save, [](SavePicture& s) { s.Save(); });
 }
 
@@ -638,6 +669,8 @@ void BuildUI(Built& b) {
   GameObject* stick;
   Filling(stick, "Joystick", ct);
   b.joystick = &stick->AddComponent<Joystick>();
+  // A drag on the gallery scrolls it: the stick is hidden while it is open.
+  for (Gallery* g : ct.gameObject().GetComponentsInChildren<Gallery>(true)) g->stick = b.joystick;
   b.ui = &ui;
 }
 

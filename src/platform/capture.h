@@ -12,6 +12,17 @@
 
 namespace bq {
 
+// A picture the front end draws by itself, off screen, in place of a part of the frame: a grid of
+// beads (row by row from the top, `columns` across; alpha 0 where there is none) on a ground, with
+// a title and a line under it. Drawn at least `longSide` pixels on its long side.
+struct BeadSheet {
+  int columns = 0, rows = 0;
+  std::vector<Color> beads;
+  Color ground = Color::white();
+  std::string title, caption;
+  int longSide = 1080;
+};
+
 struct CaptureRequest {
   // The part of the frame wanted, asked for when the frame has been drawn (so that it matches what
   // was drawn); empty or none: the whole frame. Clipped to the frame.
@@ -21,6 +32,9 @@ struct CaptureRequest {
   // Told once how it went: saved, and where (a path, or what the front end did with it); or not,
   // and why. May be none.
   std::function<void(bool saved, const std::string& where)> done;
+  // When set, the picture is this sheet, drawn off screen whatever the window's size, and the
+  // frame is not read (`area` is not asked).
+  std::function<BeadSheet()> sheet;
   int sceneId = 0;  // the scene that asked (set by Request)
 };
 

@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <cctype>
+#include <cmath>
 #include <memory>
 
 namespace bq {
@@ -43,6 +44,12 @@ void InputSystem::PressKey(char key) {
   if (std::isalnum(c)) pending_.keysDown += static_cast<char>(std::tolower(c));
 }
 
+void InputSystem::Zoom(float factor) {
+  if (factor > 0 && std::isfinite(factor)) pending_.zoom *= factor;
+}
+
+void InputSystem::SetGesture(bool on) { pending_.gesture = on; }
+
 void InputSystem::BeginFrameInput() {
   current_ = pending_;
   if (!touchesReported_) current_.touches.clear();
@@ -50,6 +57,7 @@ void InputSystem::BeginFrameInput() {
   pending_.pointerDown = pending_.pointerUp = false;
   pending_.touches.clear();
   pending_.keysDown.clear();
+  pending_.zoom = 1;
   touchesReported_ = false;
 }
 
@@ -65,6 +73,9 @@ Touch Input::GetTouch(int i) {
   auto& t = InputSystem::Get().state().touches;
   return i >= 0 && i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : Touch{};
 }
+
+float Input::zoomDelta() { return InputSystem::Get().state().zoom; }
+bool Input::gesture() { return InputSystem::Get().state().gesture; }
 
 bool Input::GetKeyDown(char key) {
   const char k = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));

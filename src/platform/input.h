@@ -28,6 +28,12 @@ struct InputState {
   Vector2 pointerPosition;
   std::vector<Touch> touches;
   std::string keysDown;  // letter and digit keys pressed during the frame, lower case
+  // How much the player asked to bring the view closer during the frame (a pinch's spread, the
+  // wheel's notches): a factor, 1 for none, above 1 closer.
+  float zoom = 1;
+  // Two or more fingers are down (or were, while one of them still is): a pinch, not a steer. The
+  // primary pointer still reports its press and release, but the stick stays still.
+  bool gesture = false;
 };
 
 class InputSystem final : public EngineSystem {
@@ -43,6 +49,11 @@ class InputSystem final : public EngineSystem {
   void SetTouches(std::vector<Touch> touches);
   // A letter or digit key went down (not a key repeat); others are ignored.
   void PressKey(char key);
+  // The view brought `factor` times closer (factors of one frame multiply; non-positive ones are
+  // ignored).
+  void Zoom(float factor);
+  // A many-finger gesture begins (true) or has ended (false); the state carries over frames.
+  void SetGesture(bool on);
 
   const InputState& state() const { return current_; }
   void BeginFrameInput() override;
@@ -63,6 +74,9 @@ int touchCount();
 Touch GetTouch(int index);
 // Whether the letter or digit key went down during this frame (either case).
 bool GetKeyDown(char key);
+// The frame's zoom factor (1 for none) and whether a many-finger gesture is under way.
+float zoomDelta();
+bool gesture();
 }  // namespace Input
 
 // The current engine's drawable area (Engine::screen), in pixels. Set by the

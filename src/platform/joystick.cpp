@@ -26,7 +26,7 @@ void Joystick::Sample() const {
 
   drag_ = {};
   direction_ = {};
-  if (!tracking_) return;
+  if (!tracking_ || in.gesture) return;
   float scale = CanvasScaleOf(gameObject());
   float r = radius * scale;
   if (r <= 0) return;
@@ -46,7 +46,7 @@ Vector2 Joystick::direction() const {
 bool Joystick::visible() const {
   if (!isActiveAndEnabled()) return false;
   Sample();
-  return tracking_;
+  return tracking_ && !InputSystem::Get().state().gesture;
 }
 
 Vector2 Joystick::origin() const {

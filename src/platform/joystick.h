@@ -5,6 +5,7 @@
 // direction(): the drag from the press point divided by `radius`, x right and
 // y up, length capped at 1; (0, 0) inside the dead zone, while released, and
 // while the object is inactive (hidden: it then takes no input at all). The
+// stick reads (0, 0) and is not drawn during a many-finger gesture (a pinch). The
 // stick samples the frame's input the first time it is read in a frame (or
 // in its Update), so every reader from Update on sees this frame's value in
 // any order; during physics steps it keeps the previous frame's value.

@@ -14,10 +14,14 @@ float LabelScale(float pixelsPerUnit, float smallestText, float screenHeight) {
   return pixelsPerUnit * std::clamp(boost, 1.0f, kMaxLabelBoost);
 }
 
-float BeadTextPixels(float pixelsPerUnit, float fontSize, float textWidth, float discSize, float screenHeight) {
+float BeadTextSize(float pixelsPerUnit, float fontSize, float textWidth, float discSize, float screenHeight) {
   float wanted = std::max(fontSize * pixelsPerUnit, MinTextPixels(screenHeight));
   float fits = textWidth > 0 ? discSize * pixelsPerUnit * kBeadFill / textWidth : wanted;
-  float px = std::min(wanted, fits);
+  return std::min(wanted, fits);
+}
+
+float BeadTextPixels(float pixelsPerUnit, float fontSize, float textWidth, float discSize, float screenHeight) {
+  float px = BeadTextSize(pixelsPerUnit, fontSize, textWidth, discSize, screenHeight);
   return px >= kMinBeadTextPixels ? px : 0.0f;
 }
 

@@ -35,5 +35,7 @@ float LabelScale(float pixelsPerUnit, float smallestText, float screenHeight);
 // A bead number's font size in pixels: `fontSize` and `discSize` in label
 // units, `textWidth` the number's width in ems; 0 when it is not drawn.
 float BeadTextPixels(float pixelsPerUnit, float fontSize, float textWidth, float discSize, float screenHeight);
+// The same before the floor: the size it would have, drawn or not.
+float BeadTextSize(float pixelsPerUnit, float fontSize, float textWidth, float discSize, float screenHeight);
 
 }  // namespace bq::LabelLayout

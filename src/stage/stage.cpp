@@ -12,6 +12,7 @@
 #include "game/game_manager.h"
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
+#include "picture/beed.h"
 #include "picture/box.h"
 #include "picture/group.h"
 #include "picture/level.h"
@@ -115,6 +116,20 @@ void Stage::MeasurePicture() {
   if (pictureZone)
     if (Transform* mat = pictureZone->Find("Mat"))
       if (auto* r = mat->gameObject().GetComponent<MeshRenderer>()) r->material.color = board;
+  numbers_.clear();
+  if (Level* level = GameManager::Level())
+    for (const Ref<Beed>& b : level->beeds) {
+      if (!b || !b->numberInstance) continue;
+      Transform& label = b->numberInstance->transform();
+      const Transform* disc = label.Find("Disc");
+      const Transform* number = label.Find("Number");
+      const Text* text = number ? number->gameObject().GetComponent<Text>() : nullptr;
+      const RectTransform* rect = disc ? disc->gameObject().GetComponent<RectTransform>() : nullptr;
+      if (!text || !rect) continue;
+      const float units = label.lossyScale().y;
+      numbers_.push_back({disc->position(), text->fontSize * units, rect->sizeDelta.x * units,
+                          LabelLayout::kDigitWidth * static_cast<float>(std::max<size_t>(text->text.size(), 1))});
+    }
   // The picture area as wide as the picture (its depth, and so the place to
   // stand and throw, stays).
   if (any && pictureZone)
@@ -260,6 +275,113 @@ void Stage::BuildWalls() {
 
 void Stage::FixedUpdate() { StopAtLevelEnd(); }
 
+bool Stage::OnPicture() const {
+  if (!character || !pictureZone || !pictureZone->gameObject().activeInHierarchy()) return false;
+  Vector3 lo, hi;
+  Footprint(*pictureZone, lo, hi);
+  const Vector3 at = character->position();
+  return at.x >= lo.x && at.x <= hi.x && at.z >= lo.z && at.z <= hi.z;
+}
+
+void Stage::Zoom(float factor) {
+  if (factor > 0 && std::isfinite(factor)) zoom_ = std::clamp(zoom_ * factor, 1.0f, std::max(zoomMax, 1.0f));
+}
+
+void Stage::Update() {
+  if (ended_ || GameManager::status() != GameManager::Status::STARTED) {
+    zoom_ = 1;
+    lastTapAt_ = -10;
+    return;
+  }
+  Zoom(Input::zoomDelta());
+  if (Input::GetKeyDown('0')) ResetZoom();
+  // A double tap (two quick taps close together) goes back to the framing.
+  const Vector3 p3 = Input::mousePosition();
+  const Vector2 at{p3.x, p3.y};
+  const float now = Time::unscaledTime();
+  const float near = 0.05f * static_cast<float>(std::max(engine().screen.width, engine().screen.height));
+  if (Input::GetMouseButtonDown(0)) pressAt_ = now, pressPoint_ = at;
+  if (Input::GetMouseButtonUp(0)) {
+    const bool tap = now - pressAt_ < 0.3f && (at - pressPoint_).magnitude() < near;
+    if (tap && now - lastTapAt_ < 0.45f && (at - lastTapPoint_).magnitude() < 2 * near) {
+      ResetZoom();
+      lastTapAt_ = -10;
+    } else {
+      lastTapAt_ = tap ? now : -10;
+      lastTapPoint_ = at;
+    }
+  }
+}
+
+Vector3 Stage::Nearer(Vector3 eye, float pitch, float m) const {
+  const Vector3 f = Framing::Tilt(pitch) * Vector3::forward();
+  if (m <= 1.0001f || f.y > -1e-3f) return eye;
+  // Along the view's axis to the ground, then that far over m, around a centre moved toward the
+  // character by as much as the view shrinks: at the picture's edge the edge stays in view.
+  const float t = -eye.y / f.y;
+  const Vector3 centre = eye + f * t;
+  const Vector3 focus = character ? Flat(character->position()) : centre;
+  return centre + (focus - centre) * (1 - 1 / m) - f * (t / m);
+}
+
+float Stage::SmallestDigit(Vector3 eye, float pitch) const {
+  const Engine::ScreenSize& screen = engine().screen;
+  const float W = static_cast<float>(std::max(screen.width, 1)), H = static_cast<float>(std::max(screen.height, 1));
+  const Quaternion q = Framing::Tilt(pitch);
+  const Vector3 r = q * Vector3::right(), u = q * Vector3::up(), f = q * Vector3::forward();
+  const float tv = std::tan(fov * 0.5f * Mathf::Deg2Rad), th = tv * W / H;
+  const Framing::Window w = FreeWindow();
+  float smallest = 0;
+  for (const BeadNumber& n : numbers_) {
+    const Vector3 d = n.at - eye;
+    const float z = Vector3::Dot(d, f);
+    if (z <= 0) continue;
+    const float sx = (Vector3::Dot(d, r) / (z * th) + 1) * 0.5f, sy = (Vector3::Dot(d, u) / (z * tv) + 1) * 0.5f;
+    if (sx < w.left || sx > w.right || sy < w.bottom || sy > w.top) continue;
+    const float px = LabelLayout::BeadTextSize(H * 0.5f / (tv * z), n.font, n.width, n.disc, H) * LabelLayout::kDigitHeight;
+    smallest = smallest > 0 ? std::min(smallest, px) : px;
+  }
+  return smallest;
+}
+
+Vector3 Stage::CloseUpEye(float& pitch) const {
+  const Engine::ScreenSize& screen = engine().screen;
+  const float aspect = static_cast<float>(std::max(screen.width, 1)) / static_cast<float>(std::max(screen.height, 1));
+  pitch = std::max(closePitch, PlayPitch());
+  std::vector<Vector3> points = PicturePoints();
+  if (character) {
+    const Vector3 feet = Flat(character->position());
+    Framing::AddBox(points, feet - Vector3{kCharacterRadius, 0, kCharacterRadius},
+                    feet + Vector3{kCharacterRadius, kCharacterHeight, kCharacterRadius});
+  }
+  const Vector3 eye = Framing::Fit(points, pitch, fov, aspect, FreeWindow());
+  // Nearer until the smallest digit in view reads (the view then shows part of the picture).
+  float m = 1;
+  for (int i = 0; i < 4 && m < zoomMax; ++i) {
+    const float digit = SmallestDigit(Nearer(eye, pitch, m), pitch);
+    if (digit <= 0 || digit >= closeDigitPixels) break;
+    m = std::min(m * closeDigitPixels / digit * 1.02f, zoomMax);
+  }
+  return Nearer(eye, pitch, m);
+}
+
+void Stage::FadeLabels(float dt) {
+  const Vector3 at = character ? character->position() : Vector3{1e9f, 0, 1e9f};
+  for (auto& b : boxes) {
+    if (!b || !b->gameObject().activeInHierarchy() || !b->numberTxt) continue;
+    Transform* canvas = b->numberTxt->transform().parent();
+    auto* group = canvas ? canvas->gameObject().GetComponent<CanvasGroup>() : nullptr;
+    if (!group) continue;
+    Vector3 lo, hi;
+    Footprint(b->transform(), lo, hi);
+    const bool inside = at.x >= lo.x && at.x <= hi.x && at.z >= lo.z && at.z <= hi.z;
+    // At the end the labels go: the finish's bands and buttons have nothing between them.
+    const float goal = ended_ ? 0.0f : inside ? labelFadeAlpha : 1.0f;
+    const float step = labelFadeRate * std::max(dt, 0.0f);
+    group->alpha = goal < group->alpha ? std::max(goal, group->alpha - step) : std::min(goal, group->alpha + step);
+  }
+}
+
 void Stage::StopAtLevelEnd() {
   // The level has ended once the character's control routine is stopped: from
   // then on it stands still, whatever the stick was doing.
@@ -299,10 +421,19 @@ std::vector<Vector3> Stage::PlayPointsOf(const std::vector<BoxPlace>& placed, co
   // enlarges it: its edges lie along the camera's right and up.
   const Quaternion tilt = Framing::Tilt(PlayPitch());
   const Vector3 right = tilt * Vector3::right(), up = tilt * Vector3::up();
+  // The boosts are those of the framing's view: nearer (the close-up, the player's zoom) a label
+  // needs less, and the framing must not move with it.
+  boosts_.resize(boxes.size(), 1.0f);
   for (const BoxPlace& p : placed) {
     zone(&p.box->transform(), 0.7f * kGrownBox, p.shift);  // its body, grown
     namespace L = UiLayout::BoxLabel;
-    const float k = p.boost > 0 ? p.boost : LabelBoost(*p.box);
+    float k = p.boost;
+    if (k <= 0) {
+      const auto at = std::find_if(boxes.begin(), boxes.end(), [&](const Ref<Box>& b) { return b.get() == p.box; });
+      const size_t i = static_cast<size_t>(at - boxes.begin());
+      if (i < boosts_.size() && closeness_ <= 0 && zoom_ <= 1) boosts_[i] = LabelBoost(*p.box);
+      k = i < boosts_.size() ? boosts_[i] : LabelBoost(*p.box);
+    }
     const Vector3 at = p.box->transform().TransformPoint(L::kCanvas) + p.shift;
     const float half = L::kBorder.size.x * 0.5f * k, lock = (L::kLock.pos.x + L::kLock.size.x * 0.5f) * k;
     for (float x : {-half, std::max(half, lock)})
@@ -383,6 +514,7 @@ void Stage::Frame(float dt) {
   const Vector3 rigAt = Flat(rig->transform().position());
   const float k = ended_ ? endShare_ : FollowShare();
   mount->SetLocalPosition((rigAt - anchor) * -(1 - k));
+  FadeLabels(dt);
 
   std::vector<Vector3> play = PlayPoints();
   Framing::AddSlack(play, (rig->minLimit - anchor) * k, (rig->maxLimit - anchor) * k);
@@ -416,10 +548,25 @@ void Stage::Frame(float dt) {
     camera->fieldOfView = fov;
     return;
   }
+  // The close-up eases in while the character stands on the picture and out when it leaves; the
+  // player's zoom brings either view nearer.
+  const bool close = GameManager::status() == GameManager::Status::STARTED && OnPicture();
+  closeness_ = std::clamp(closeness_ + (close ? 1.0f : -1.0f) * closeRate * std::max(dt, 0.0f), 0.0f, 1.0f);
+  const float c = closeness_ * closeness_ * (3 - 2 * closeness_);
+  const Vector3 mountAt = mount->position();
+  float pitch = PlayPitch();
+  Vector3 goal = Nearer(mountAt + playLocal, pitch, zoom_);
+  if (c > 0) {
+    float closeAt = pitch;
+    const Vector3 eye = Nearer(CloseUpEye(closeAt), closeAt, zoom_);
+    goal = goal + (eye - goal) * c;
+    pitch += (closeAt - pitch) * c;
+  }
+  const Vector3 goalLocal = goal - mountAt;
   Vector3 p = cam.localPosition();
   float blend = placed_ && !resized ? 1 - std::exp(-kSettleRate * dt) : 1;
-  cam.SetLocalPosition(p + (playLocal - p) * blend);
-  cam.SetLocalRotation(Framing::Tilt(PlayPitch()));
+  cam.SetLocalPosition(p + (goalLocal - p) * blend);
+  cam.SetLocalRotation(Framing::Tilt(pitch));
   camera->fieldOfView = fov;
   placed_ = true;
 }
@@ -434,6 +581,12 @@ void Stage::ShowFinish() {
   std::string text = std::to_string(static_cast<int>(std::lround(earned)));
   text.insert(text.begin(), '+');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
   earnedTxt->text = std::move(text);
+}
+
+bool Stage::CoinsSettled() const {
+  Level* level = GameManager::Level();
+  const float total = level ? level->totalBeeds() : 0;
+  return GameManager::PlayerData().coins - startCoins_ >= total - 0.5f;
 }
 
 std::string Stage::Compliment(int level, const std::string& name) {

@@ -11,6 +11,14 @@
 // main camera passes on only `followShare` of that travel, so the framing
 // holds wherever the rig is. Beside the picture (a landscape screen) the whole
 // play area is in view at once, and the camera stands still.
+//
+// While the character stands on the picture the camera eases into a close-up:
+// the picture and the character, seen more steeply, and nearer still where a
+// bead's digits would be drawn under `closeDigitPixels`, following the
+// character across the picture. The player's zoom (a pinch, the wheel) brings
+// either view closer toward the character, within zoomMax; a double tap or the
+// 0 key goes back to the framing. The launch and end views never include
+// either. A box's label fades while the character stands in its box.
 #include <string>
 #include <vector>
 
@@ -51,6 +59,12 @@ class Stage : public Behaviour {
   float playPitchBeside = 74;
   float sideMargin = 0.03f, bandGap = 0.012f;
   float wallHeight = 3, wallThickness = 1;
+  // The close-up on the picture: its pitch, the least digit height in view (pixels), how fast it
+  // eases in and out (per second); the player's zoom limits.
+  float closePitch = 76, closeDigitPixels = 11, closeRate = 2.5f;
+  float zoomMax = 3;
+  // A box's label, while the character stands in its box: its alpha, and how fast it gets there.
+  float labelFadeAlpha = 0.2f, labelFadeRate = 6;
 
   // The ground the character can stand on (x and z; after Start).
   Vector3 groundMin{}, groundMax{};
@@ -65,7 +79,17 @@ class Stage : public Behaviour {
   float FollowShare() const { return sideBySide_ ? 0.0f : followShare; }
   float PlayPitch() const { return sideBySide_ ? playPitchBeside : playPitch; }
   void FixedUpdate() override;
+  void Update() override;
   void LateUpdate() override;
+
+  // How far into the close-up the camera is, 0 (the framing) to 1.
+  float closeness() const { return closeness_; }
+  // The player's zoom: 1 is the framing, up to zoomMax.
+  float zoom() const { return zoom_; }
+  void Zoom(float factor);
+  void ResetZoom() { zoom_ = 1; }
+  // Whether the character's feet are on the picture's area.
+  bool OnPicture() const;
 
   // What must be in view while playing, and at the end (world points).
   std::vector<Vector3> PlayPoints() const;
@@ -87,6 +111,8 @@ class Stage : public Behaviour {
   float PicturePixelsPerUnitWhilePlaying(int columns = 0, int rows = 0, int groups = 0) const;
   // The stage of the current engine's scene, or none.
   static Stage* Find();
+  // Whether every coin of the level has been counted into the total (the finish's number stands).
+  bool CoinsSettled() const;
   // Whether the camera is at (or on its way to) the end view.
   bool ended() const { return ended_; }
 
@@ -121,6 +147,14 @@ class Stage : public Behaviour {
   // How much the renderer enlarges the label for legibility (1 when it is not in view).
   float LabelBoost(const Box& box) const;
 
+  // Where the camera stands (world) and looks (pitch) in the close-up, for the present screen.
+  Vector3 CloseUpEye(float& pitch) const;
+  // `eye` brought m times nearer, its view's centre moved toward the character as much.
+  Vector3 Nearer(Vector3 eye, float pitch, float m) const;
+  // The smallest digit (pixels) of the beads in view from `eye` at `pitch`; 0 when none are.
+  float SmallestDigit(Vector3 eye, float pitch) const;
+  void FadeLabels(float dt);
+
   void MeasurePicture();
   // The picture area for the arrangement: as built for portrait, fitted to the picture beside.
   void ShapePictureZone();
@@ -137,10 +171,21 @@ class Stage : public Behaviour {
   Ref<GameObject> walls_;
 
   Vector3 pictureMin_{}, pictureMax_{};
+  // Each bead's number as the renderer sizes it: where its disc is, its font and disc in label
+  // units, its width in ems.
+  struct BeadNumber {
+    Vector3 at;
+    float font = 0, disc = 0, width = 0;
+  };
+  std::vector<BeadNumber> numbers_;
+  mutable std::vector<float> boosts_;  // each box label's enlargement at the framing's view
   Vector3 lane_{};
   bool sideBySide_ = false;
   bool shapeSeen_ = false;  // a frame has been framed for the front end's screen
   float endShare_ = 0;
+  float closeness_ = 0, zoom_ = 1;
+  float lastTapAt_ = -10, pressAt_ = 0;
+  Vector2 pressPoint_{}, lastTapPoint_{};
   float startCoins_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
   bool placed_ = false, ended_ = false, stopped_ = false;

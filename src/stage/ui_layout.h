@@ -95,6 +95,11 @@ inline constexpr TextPlace kHint{kTop, {0, -190}, {1000, 80}, 46};
 inline constexpr Band kFooter{0, 380};
 // The row of PICTURES and the picture of the day, above the chooser's rows.
 inline constexpr float kGalleryRowY = 122;
+// Held sideways: PICTURES, the picture of the day, TAP TO PLAY and YOUR PICTURES in one row
+// (x of their centres, 40 apart) of a lower footer, on a screen at least kSidewaysWidth across.
+inline constexpr float kSidewaysFooter = 170, kSidewaysWidth = 2300;
+inline constexpr float kSidewaysGallery = -940, kSidewaysDaily = -400, kSidewaysTap = 210, kSidewaysOpen = 820;
+inline constexpr Vector2 kSidewaysTapSize{520, 110};
 }  // namespace Menu
 
 // The menu's overlays (the gallery, the imported photo's preview): the whole
@@ -113,6 +118,12 @@ inline constexpr TextPlace kCredit{kBottom, {0, 20}, {1040, 34}, 24};
 inline constexpr TextPlace kBack{kBottom, {0, 110}, {420, 116}, 60};
 // MOVE, left of BACK, where the device can hand files out and in.
 inline constexpr TextPlace kMove{kBottom, {-380, 110}, {260, 116}, 52};
+// On the player's own tab: NEW right of BACK; the question before a delete, YES and NO in BACK's
+// and NEW's place (MOVE stays where it is).
+inline constexpr TextPlace kNew{kBottom, {380, 110}, {240, 116}, 56};
+inline constexpr TextPlace kConfirm{kBottom, {0, 212}, {1040, 56}, 40};
+inline constexpr TextPlace kYes{kBottom, {-30, 110}, {280, 116}, 60};
+inline constexpr TextPlace kNo{kBottom, {300, 110}, {280, 116}, 60};
 // The menu footer's row (at Menu::kGalleryRowY): PICTURES, and the picture of the day beside it.
 inline constexpr float kButtonX = -330;
 inline constexpr Vector2 kButtonSize{380, 112};
@@ -134,11 +145,14 @@ inline constexpr TextPlace kStatus{kBottom, {0, 230}, {1040, 56}, 38};
 inline constexpr TextPlace kBack{kBottom, {0, 110}, {420, 116}, 60};
 // SHOP and CONTINUE on either side of "TAP TO PLAY" in the menu's footer.
 inline constexpr TextPlace kOpen{kCentre, {-395, 0}, {230, 104}, 46};
+inline constexpr Vector2 kSidewaysOpen{-1015, 150};  // held sideways: over the left end of the row
 }  // namespace ShopPanel
 
 // CONTINUE on the right of "TAP TO PLAY": the word over the picture's name and share.
+// Held sideways, over the right end of the footer's one row.
 namespace Continue {
 inline constexpr TextPlace kButton{kCentre, {395, 0}, {240, 104}, 0};
+inline constexpr Vector2 kSideways{1010, 150};
 inline constexpr TextPlace kTitle{kCentre, {0, 18}, {230, 50}, 36};
 inline constexpr TextPlace kWhat{kCentre, {0, -28}, {230, 36}, 24};
 }  // namespace Continue

@@ -1,9 +1,12 @@
 #include "ui/base_screen.h"
 
+#include <algorithm>
+
 #include "game/game_manager.h"
 #include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/ui.h"
 #include "ui/picture_chooser.h"
 #include "ui/ui_manager.h"
 
@@ -44,6 +47,20 @@ void MenuPanel::Update() {
   GameSound::Tap();
   if (UIManager* ui = GameManager::UI()) ui->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
   GameManager::StartGame();
+}
+
+bool MenuPanel::PlaceFooter() {
+  if (!footer) return false;
+  const float scale = std::max(CanvasScaleOf(footer->gameObject()), 1e-4f);
+  const bool sideways = engine().screen.width > engine().screen.height &&
+                        static_cast<float>(engine().screen.width) / scale >= sidewaysWidth;
+  footer->sizeDelta.y = sideways ? sidewaysFooter : uprightFooter;
+  for (const Placing& p : placings) {
+    if (!p.rect) continue;
+    p.rect->anchoredPosition = sideways ? p.sideways : p.upright;
+    p.rect->sizeDelta = sideways ? p.sidewaysSize : p.uprightSize;
+  }
+  return sideways;
 }
 
 void LevelCompletePanel::OnClickNextBtn() { SceneManager::LoadScene("Main"); }

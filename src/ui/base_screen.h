@@ -32,7 +32,22 @@ class MenuPanel : public BaseScreen {
   Ref<PictureChooser> chooser;
   // Panels over the menu (the gallery, a photo's preview): while one shows, it takes the taps.
   std::vector<Ref<GameObject>> overlays;
+  // The footer's parts, stacked on an upright screen; on a screen held sideways, wide enough
+  // (sidewaysWidth canvas units or more), side by side in one row of a lower footer, so the
+  // picture above gets the height.
+  struct Placing {
+    Ref<RectTransform> rect;
+    Vector2 upright, sideways;          // anchored positions
+    Vector2 uprightSize, sidewaysSize;  // sizes
+  };
+  std::vector<Placing> placings;
+  Ref<RectTransform> footer;
+  float uprightFooter = 0, sidewaysFooter = 0;
+  float sidewaysWidth = 2300;
   void Update() override;
+  void LateUpdate() override { PlaceFooter(); }
+  // Lays the footer out for the screen's present shape; true when it is in one row.
+  bool PlaceFooter();
 };
 
 class GamePanel : public BaseScreen {};

@@ -8,6 +8,7 @@
 #include "picture/beed.h"
 #include "picture/level.h"
 #include "platform/capture.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -15,6 +16,10 @@
 namespace bq {
 
 namespace {
+// The longest a press waits for the coins (real seconds): the last ones land about 5 s after the
+// last bead.
+constexpr float kMostWait = 10;
+
 Color Toward(Color c, Color to, float f) {
   return {c.r + (to.r - c.r) * f, c.g + (to.g - c.g) * f, c.b + (to.b - c.b) * f, c.a};
 }
@@ -105,43 +110,98 @@ void SavePicture::Update() {
   if (Input::GetKeyDown('p')) Save();
 }
 
+void SavePicture::LateUpdate() {
+  // After the frame's routines, which count the coins: the picture is asked for in the frame the
+  // last one lands, and that frame's drawing keeps it.
+  // Coins that never arrive (a level left half counted) must not keep the picture for ever.
+  if (waiting_) waited_ += Time::unscaledDeltaTime();
+  if (waiting_ && (!settled || settled() || waited_ > kMostWait)) {
+    waiting_ = false;
+    Request();
+  }
+}
+
 void SavePicture::Save() {
   // The picture as it ends, never half replayed.
   if (replay) replay->Finish();
+  if (!kept_.empty()) {
+    // Kept already: the same picture again would be a copy.
+    if (label) label->text = "SAVED";
+    if (keptTxt) keptTxt->text = "Kept as " + kept_.substr(kept_.find_last_of("/\\") + 1);
+    return;
+  }
+  if (waiting_) return;
+  if (settled && !settled()) {
+    waiting_ = true;
+    waited_ = 0;
+    if (label) label->text = "SAVING...";
+    return;
+  }
+  Request();
+}
+
+void SavePicture::Request() {
   Level* level = GameManager::Level();
   CaptureRequest r;
   Ref<SavePicture> self = this;
-  r.area = [self] { return self ? self->PictureOnScreen() : Rect{}; };
+  r.sheet = [self] { return self ? self->Sheet() : BeadSheet{}; };
   r.name = level ? level->gameObject().name.str() : std::string("picture");
-  Ref<Text> shows = label;
-  r.done = [shows](bool saved, const std::string&) {
-    if (shows) shows->text = saved ? "SAVED" : "NOT SAVED";
+  r.done = [self](bool saved, const std::string& where) {
+    if (!self) return;
+    if (saved) self->kept_ = where.empty() ? std::string("picture") : where;
+    if (self->label) self->label->text = saved ? "SAVED" : "NOT SAVED";
   };
   FrameCapture::Request(std::move(r));
 }
 
-Rect SavePicture::PictureOnScreen() const {
+std::string SavePicture::DayText(int64_t unixMillis) {
+  // Days since 1970 to a civil date (the proleptic Gregorian calendar).
+  int64_t z = (unixMillis >= 0 ? unixMillis : unixMillis - 86399999) / 86400000 + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t year = yoe + era * 400 + (month <= 2);
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  return std::to_string(day) + " " + kMonths[month - 1] + " " + std::to_string(year);
+}
+
+BeadSheet SavePicture::Sheet() const {
+  BeadSheet sheet;
+  sheet.ground = ground;
+  sheet.longSide = longSide;
   Level* level = GameManager::Level();
-  Camera* cam = Camera::main();
-  if (!level || !cam || level->beeds.empty()) return {};
-  const float pad = level->beedsRoot ? level->beedsRoot->lossyScale().x * 0.8f : 0.5f;
-  Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  if (!level || level->beeds.empty()) return sheet;
+  // The grid from the beads' places on the board: columns along x, rows from the far side (+z).
+  const float pitch = level->beedsRoot ? std::max(level->beedsRoot->lossyScale().x, 1e-4f) : 1.0f;
+  float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+  for (const Ref<Beed>& b : level->beeds)
+    if (b) {
+      const Vector3 p = b->transform().position();
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+  if (minX > maxX) return sheet;
+  sheet.columns = static_cast<int>(std::lround((maxX - minX) / pitch)) + 1;
+  sheet.rows = static_cast<int>(std::lround((maxZ - minZ) / pitch)) + 1;
+  if (sheet.columns > 512 || sheet.rows > 512) return BeadSheet{};
+  sheet.beads.assign(static_cast<size_t>(sheet.columns) * static_cast<size_t>(sheet.rows), Color::clear());
   for (const Ref<Beed>& b : level->beeds) {
-    if (!b) continue;
-    Vector3 p = b->transform().position();
-    for (float dx : {-pad, pad})
-      for (float dz : {-pad, pad}) {
-        Vector3 s = cam->WorldToScreenPoint({p.x + dx, p.y, p.z + dz});
-        if (s.z <= 0) return {};
-        lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)}, hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
-      }
+    auto* body = b ? b->GetComponent<MeshRenderer>() : nullptr;
+    if (!body || !body->enabled()) continue;
+    const Vector3 p = b->transform().position();
+    const int c = static_cast<int>(std::lround((p.x - minX) / pitch)), r = static_cast<int>(std::lround((maxZ - p.z) / pitch));
+    Color colour = body->material.color;
+    colour.a = 1;
+    sheet.beads[static_cast<size_t>(r) * static_cast<size_t>(sheet.columns) + static_cast<size_t>(c)] = colour;
   }
-  if (lo.x > hi.x) return {};
-  // The beads stand up from the mat, so the margin above the top row can reach under the band.
-  if (above) hi.y = std::min(hi.y, above->GetScreenRect().bounds.yMin());
-  if (below) lo.y = std::max(lo.y, below->GetScreenRect().bounds.yMax());
-  if (hi.y <= lo.y) return {};
-  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  sheet.title = level->gameObject().name.str();
+  std::replace(sheet.title.begin(), sheet.title.end(), '-', ' ');
+  sheet.caption = DayText(engine().clock().UnixMillis());
+  return sheet;
 }
 
 }  // namespace bq

@@ -8,9 +8,12 @@
 // filled is never touched. It starts once its screen is shown and the camera has reached the end
 // view (the finished picture stays whole while the camera moves), runs on scaled frame time, and
 // a tap or a save ends it at once; leaving the screen (NEXT) ends it too.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/capture.h"
 #include "platform/ui.h"
 
 namespace bq {
@@ -52,20 +55,42 @@ class FinishReplay : public Behaviour {
 };
 
 // The save button of the complete screen, and the P key while the screen shows: asks the front
-// end for the picture's part of the next drawn frame, as "<level name>-<n>.png". The label tells
-// how it went.
+// end for the finished picture alone, drawn off screen (BeadSheet: the beads in their colours with
+// the picture's name and the day), as "<level name>-<n>.png". The label tells how it went.
 class SavePicture : public Behaviour {
  public:
   Ref<FinishReplay> replay;
   Ref<Text> label;  // "SAVE PICTURE", then "SAVED" or "NOT SAVED"
-  // The screen's bands above and below the picture: what is kept stops at them.
-  Ref<RectTransform> above, below;
+  // Whether the level's coins have all been counted: a press before waits for it, so no coin in
+  // flight is kept in the picture. None: at once.
+  std::function<bool()> settled;
+  // Where a second press names the file already kept.
+  Ref<Text> keptTxt;
+  // What the beads stand on in the kept picture, and its long side in pixels.
+  Color ground = Color::white();
+  int longSide = 1080;
 
   void Update() override;
+  void LateUpdate() override;
+  // Keeps the picture (once the coins have settled); pressed again, keeps nothing new and names
+  // the file kept.
+
   void Save();
-  // The picture on screen (pixels, y up), with a margin, between the bands; empty without a
-  // level or a camera.
-  Rect PictureOnScreen() const;
+  // The finished picture as kept: its beads on their grid, its name and the day (no beads
+  // without a level).
+  BeadSheet Sheet() const;
+  // "3 January 2027" for a time in milliseconds since 1970 (UTC).
+  static std::string DayText(int64_t unixMillis);
+  // Waiting for the coins before it asks for the picture.
+  bool waiting() const { return waiting_; }
+  // Where the picture went, once kept.
+  const std::string& kept() const { return kept_; }
+
+ private:
+  void Request();
+  bool waiting_ = false;
+  float waited_ = 0;
+  std::string kept_;
 };
 
 }  // namespace bq

@@ -7,6 +7,7 @@
 #include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
 #include "platform/resources.h"
 #include "game/played_picture.h"
 #include "ui/text_fit.h"
@@ -33,6 +34,14 @@ Text& AddText(GameObject& g, const std::string& text, float size, Color color) {
   return t;
 }
 
+// A title cut short with "..." past `most` characters, at a space where one is near.
+std::string Short(const std::string& title, size_t most) {
+  if (title.size() <= most) return title;
+  size_t cut = title.rfind(' ', most - 1);
+  if (cut == std::string::npos || cut < most / 2) cut = most - 1;
+  return title.substr(0, cut) + "...";
+}
+
 // A title under a thumbnail, whole: on one line at the title's size, else on
 // two, at a smaller size where the larger leaves a line cut short.
 void FitTitle(Text& t, RectTransform& rect, const std::string& title, float size) {
@@ -51,6 +60,10 @@ void FitTitle(Text& t, RectTransform& rect, const std::string& title, float size
 
 void Gallery::Open() {
   categories_ = listCategories ? listCategories() : std::vector<GalleryCategory>{};
+  if (stick && stick->gameObject().activeSelf()) {
+    stickWasShown_ = true;
+    stick->gameObject().SetActive(false);
+  }
   if (panel) panel->SetActive(true);
   // The tabs, in two rows when they do not fit in one.
   for (Ref<GameObject>& t : tabs_)
@@ -82,8 +95,58 @@ void Gallery::Open() {
   ShowCategory(std::clamp(category_, 0, std::max(0, static_cast<int>(categories_.size()) - 1)));
 }
 
+void Gallery::OpenYours() {
+  Open();
+  for (size_t i = 0; i < categories_.size(); ++i)
+    if (categories_[i].own) ShowCategory(static_cast<int>(i));
+}
+
+void Gallery::ShowAsking(bool on) {
+  if (confirmRow) confirmRow->SetActive(on);
+  if (backButton) backButton->SetActive(!on);
+  const bool own = category_ >= 0 && category_ < static_cast<int>(categories_.size()) &&
+                   categories_[static_cast<size_t>(category_)].own;
+  if (newButton) newButton->SetActive(!on && own && makeNew && engine().photoPicker());
+  if (statusTxt) statusTxt->gameObject().SetActive(!on);
+}
+
+void Gallery::Say(const std::string& line) {
+  if (statusTxt) statusTxt->text = line;
+}
+
+void Gallery::AskDelete(int index) {
+  if (dragged_ || category_ < 0 || category_ >= static_cast<int>(categories_.size())) return;
+  const GalleryCategory& cat = categories_[static_cast<size_t>(category_)];
+  if (!cat.own || index < 0 || index >= static_cast<int>(cat.items.size())) return;
+  asking_ = index;
+  if (confirmTxt) confirmTxt->text = "DELETE " + Short(cat.items[static_cast<size_t>(index)].title, 20) + "?";
+  ShowAsking(true);
+}
+
+void Gallery::ConfirmDelete(bool yes) {
+  const int index = asking_;
+  asking_ = -1;
+  ShowAsking(false);
+  if (!yes || index < 0 || category_ < 0 || category_ >= static_cast<int>(categories_.size())) return;
+  const GalleryItem item = categories_[static_cast<size_t>(category_)].items[static_cast<size_t>(index)];
+  std::string why = "cannot delete " + item.title;
+  if (!deletePicture || !deletePicture(item.path, why)) {
+    if (statusTxt) statusTxt->text = why;
+    return;
+  }
+  GameSound::Tap();
+  const int shown = category_;
+  categories_ = listCategories ? listCategories() : std::vector<GalleryCategory>{};
+  ShowCategory(std::min(shown, static_cast<int>(categories_.size()) - 1));
+  if (statusTxt) statusTxt->text = item.title + " deleted";
+}
+
 void Gallery::Close() {
   pressed_ = false;
+  asking_ = -1;
+  ShowAsking(false);
+  if (stick && stickWasShown_) stick->gameObject().SetActive(true);
+  stickWasShown_ = false;
   if (panel) panel->SetActive(false);
 }
 
@@ -120,6 +183,19 @@ void Gallery::ShowCategory(int index) {
     title.raycastTarget = false;
     FitTitle(title, *label.GetComponent<RectTransform>(), item.title, 30);
     title.alignment = TextAnchor::UpperCenter;
+    if (cat.own) {
+      // Its delete, at the thumbnail's top right corner; a YES is asked for first.
+      GameObject& x = UiObject("Delete", cell.transform(), {1, 1}, {1, 1}, {14, 14}, {72, 72});
+      Image& round = x.AddComponent<Image>();
+      round.color = Color::FromBytes(190, 70, 40);
+      round.sprite = "disc";
+      Text& mark = AddText(UiObject("X", x.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {72, 72}), "x", 44,
+                           Color::white());
+      mark.raycastTarget = false;
+      x.AddComponent<Button>().onClick.AddListener([self, at] {
+        if (self) self->AskDelete(at);
+      });
+    }
     if (item.finished) {
       // The best time, over the thumbnail's lower edge.
       const int seconds = static_cast<int>(std::lround(item.bestTime));
@@ -140,6 +216,8 @@ void Gallery::ShowCategory(int index) {
     }
     cells_.emplace_back(&cell);
   }
+  asking_ = -1;
+  ShowAsking(false);
   if (statusTxt) {
     statusTxt->text = cat.items.empty()    ? cat.emptyText
                       : !cat.status.empty() ? cat.status

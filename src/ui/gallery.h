@@ -7,6 +7,10 @@
 // rotation: the choice goes to PlayedPicture::Current().chosen and "Main" reloads
 // (the coins count, the saved level stays where it was).
 //
+// The player's own pictures are its last tab (YOURS), where YOUR PICTURES on
+// the menu opens it: NEW makes one from a photo where the machine has a
+// picker, and each thumbnail's x deletes its picture once the player says YES.
+//
 // The thumbnails are parts of one image atlas (platform/image_atlas.h): one
 // image each, drawn from one texture, so a long grid costs no more than its
 // rectangles; the rows scrolled out of view are switched off.
@@ -18,6 +22,8 @@
 #include "platform/ui.h"
 
 namespace bq {
+
+class Joystick;
 
 // One picture of the gallery, as the content lists it.
 struct GalleryItem {
@@ -37,6 +43,7 @@ struct GalleryCategory {
   std::vector<GalleryItem> items;
   std::string emptyText;  // shown when it has no pictures
   std::string status;     // shown under the grid in place of the count finished, when set
+  bool own = false;       // the player's own pictures: NEW and delete
 };
 
 class Gallery : public Behaviour {
@@ -48,6 +55,15 @@ class Gallery : public Behaviour {
   Ref<RectTransform> viewport;
   Ref<RectTransform> tabRow;
   Ref<Text> statusTxt;
+  // The floating stick: hidden while the gallery is open, so a drag scrolls and steers nothing.
+  Ref<Joystick> stick;
+  // On the player's own tab: NEW (shown when makeNew is set), and the question before a delete
+  // with its text (BACK and NEW give way to it).
+  Ref<GameObject> newButton, backButton, confirmRow;
+  Ref<Text> confirmTxt;
+  std::function<void()> makeNew;
+  // Removes the player's own picture at this resource path; false and one line saying why.
+  std::function<bool(const std::string& path, std::string& why)> deletePicture;
   std::string atlasSprite;  // "atlas:<name>"
   // Wired by the content: the categories, atlas filled, each time the gallery opens.
   std::function<std::vector<GalleryCategory>()> listCategories;
@@ -59,7 +75,17 @@ class Gallery : public Behaviour {
   void Update() override;
 
   void Open();
+  // Opens on the player's own pictures.
+  void OpenYours();
   void Close();
+  // Shows one line in the status line (a photo that could not be used).
+  void Say(const std::string& line);
+  // Asks whether to delete the picture at this index of the category on show (an own one only).
+  void AskDelete(int index);
+  // The answer: YES deletes it and shows the category again, NO keeps it.
+  void ConfirmDelete(bool yes);
+  // The index asked about, or -1.
+  int asking() const { return asking_; }
   bool isOpen() const { return panel && panel->activeSelf(); }
   void ShowCategory(int index);
   // Plays the item at this index of the category on show.
@@ -82,6 +108,9 @@ class Gallery : public Behaviour {
   float scroll_ = 0, maxScroll_ = 0;
   // A press inside the viewport: where it began and the scroll then.
   bool pressed_ = false, dragged_ = false;
+  bool stickWasShown_ = false;
+  int asking_ = -1;
+  void ShowAsking(bool on);
   float pressY_ = 0, pressScroll_ = 0;
 };
 

@@ -62,19 +62,21 @@ void PictureChooser::Update() {
   if (!picker) return;
   std::optional<PickedPhoto> photo = picker->Take();
   if (!photo) return;
+  if (previewPhoto && previewPhoto(*photo)) return;
+  std::string name, why = "this game cannot make pictures here";
+  if (importPhoto && importPhoto(*photo, name, why)) {
+    PlayNamed(name);
+    return;
+  }
+  message_ = why;
+  if (sayElsewhere && sayElsewhere(why)) return;
   if (!isOpen()) {
     SetShown(row, true);
     SetShown(openButton, false);
     SetShown(tapPrompt, false);
   }
-  if (previewPhoto && previewPhoto(*photo)) return;
-  std::string name, why = "this game cannot make pictures here";
-  if (importPhoto && importPhoto(*photo, name, why)) {
-    PlayNamed(name);
-  } else {
-    if (listPictures) pictures_ = listPictures();
-    Say(why);
-  }
+  if (listPictures) pictures_ = listPictures();
+  Say(why);
 }
 
 void PictureChooser::Open() {

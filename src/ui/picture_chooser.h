@@ -37,6 +37,9 @@ class PictureChooser : public Behaviour {
   // When set and it takes the photo (true), the photo is shown before it is
   // made (ui/import_preview.h) instead of being made at once.
   std::function<bool(const PickedPhoto&)> previewPhoto;
+  // Where a line about a photo goes instead of the row (the gallery's own tab, when open): true
+  // when it was shown there.
+  std::function<bool(const std::string& line)> sayElsewhere;
   // The line when there are none and no picker to add one with.
   std::string noPicturesText = "no pictures yet";
   // Lines of the message at most this long (characters), broken at spaces.

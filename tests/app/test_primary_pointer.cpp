@@ -54,6 +54,36 @@ TEST_F(PrimaryPointerTest, FurtherFingersAreIgnoredUntilTheFirstLifts) {
   EXPECT_EQ(s->pointerPosition, (Vector2{50, 60}));
 }
 
+// A second finger makes a pinch until every finger is up: the state says so (the stick stays
+// still) and the spread of the two fingers is the frame's zoom.
+TEST_F(PrimaryPointerTest, TwoFingersPinchAndNeverSteer) {
+  pointer.TouchStart(1, {100, 100});
+  EXPECT_FALSE(Frame().gesture);
+  pointer.TouchStart(2, {200, 100});
+  const InputState* s = &Frame();
+  EXPECT_TRUE(s->gesture);
+  EXPECT_FLOAT_EQ(s->zoom, 1.0f);
+  pointer.TouchMove(2, {250, 100});
+  pointer.TouchMove(1, {50, 100});
+  s = &Frame();
+  EXPECT_NEAR(s->zoom, 2.0f, 1e-5f) << "spread from 100 to 200 px";
+  EXPECT_FLOAT_EQ(Frame().zoom, 1.0f) << "a zoom lasts one frame";
+  // The second finger lifts: the first alone still makes no steer until it lifts too.
+  pointer.TouchEnd(2, {250, 100});
+  pointer.TouchMove(1, {80, 100});
+  s = &Frame();
+  EXPECT_TRUE(s->gesture);
+  EXPECT_FLOAT_EQ(s->zoom, 1.0f);
+  pointer.TouchEnd(1, {80, 100});
+  s = &Frame();
+  EXPECT_FALSE(s->gesture);
+  EXPECT_TRUE(s->pointerUp);
+  pointer.TouchStart(3, {10, 10});
+  pointer.TouchStart(4, {20, 20});
+  pointer.Cancel();
+  EXPECT_FALSE(Frame().gesture) << "a page hidden mid-pinch lets go of it";
+}
+
 TEST_F(PrimaryPointerTest, TheMouseDrivesAloneAndCancelLetsGo) {
   pointer.MouseMove({5, 5});
   pointer.MouseDown({30, 40});

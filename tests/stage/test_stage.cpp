@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -306,8 +310,9 @@ TEST_F(StageTest, TheFinishCountsUpTheCoinsEarnedAndShowsTheCompliment) {
 }
 
 // The height in pixels of the digits of every unfilled bead's number, as the
-// renderer sizes them (0 where a bead shows its tinted disc alone).
-std::vector<float> BeadDigitHeights() {
+// renderer sizes them (0 where a bead shows its tinted disc alone); with
+// `inView`, only the beads whose disc is on the screen below the top bar.
+std::vector<float> BeadDigitHeights(bool inView = false) {
   std::vector<float> out;
   Camera& cam = *Camera::main();
   const float H = static_cast<float>(Screen::height());
@@ -321,7 +326,11 @@ std::vector<float> BeadDigitHeights() {
       const Text* number = label.Find("Number")->gameObject().GetComponent<Text>();
       const RectTransform* disc = label.Find("Disc")->gameObject().GetComponent<RectTransform>();
       const float units = label.lossyScale().y;
-      const float z = cam.WorldToScreenPoint(label.Find("Disc")->position()).z;
+      const Vector3 at = cam.WorldToScreenPoint(label.Find("Disc")->position());
+      const float z = at.z;
+      if (inView && (at.x < 0 || at.x > static_cast<float>(Screen::width()) || at.y < 0 ||
+                     at.y > Stage::Find()->FreeWindow().top * H))
+        continue;
       const float px = LabelLayout::BeadTextPixels(H * 0.5f / (tanHalf * z), number->fontSize * units,
                                                    LabelLayout::kDigitWidth * static_cast<float>(number->text.size()),
                                                    disc->sizeDelta.x * units, H);
@@ -342,6 +351,150 @@ TEST_F(StageTest, TheParrotsNumbersReadAt540x960) {
   std::sort(heights.begin(), heights.end());
   EXPECT_GE(heights.front(), 10.0f) << "smallest digits " << heights.front() << " px, median "
                                     << heights[heights.size() / 2] << " px, largest " << heights.back() << " px";
+}
+
+// A level file of `across` x `down` beads in four bands of colour, as an import makes them.
+std::string BandedLevel(int across, int down) {
+  std::string text = "name Wide\ngroup A 200 60 50 red\ngroup B 60 150 70 green\n"
+                     "group C 50 90 200 blue\ngroup D 230 190 60 final\ngrid\n";
+  for (int y = 0; y < down; ++y) text += std::string(static_cast<size_t>(across), "ABCD"[y * 4 / down]) + "\n";
+  return text;
+}
+
+// While the character stands on the picture the camera eases close enough that every digit in
+// view is at least 10 px tall on a 444x962 phone, for the densest level and for a 32-across
+// import, with the character in view; it eases back to the framing when the character leaves.
+// The launch view stays the framing's throughout.
+TEST_F(StageTest, TheCloseUpOnThePictureMakesEveryDigitInViewRead) {
+  struct Case {
+    const char* what;
+    int level;
+    bool imported;
+  } cases[] = {{"the Parrot", 12, false}, {"a 32-across import", -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen::SetSize(444, 962);
+    if (c.imported) {
+      data.Use();
+      std::filesystem::create_directories(std::filesystem::path(ImportedLevelFile("Wide")).parent_path());
+      std::ofstream(ImportedLevelFile("Wide")) << BandedLevel(32, 28);
+    }
+    Load(c.level, [&] {
+      if (c.imported) Startup().picture = "Wide";
+    });
+    TapToPlay();
+    Step(60);
+    Camera& cam = *Camera::main();
+    const auto launch = [&] { return GameManager::RacerCamera()->cameraLocations.front(); };
+    const Vector3 launchAt = launch().position;
+    std::vector<float> before = BeadDigitHeights(true);
+    std::sort(before.begin(), before.end());
+    ASSERT_FALSE(before.empty());
+
+    Place(pictureArea().transform().GetChild(0).position());
+    Step(90);
+    EXPECT_FLOAT_EQ(stage().closeness(), 1.0f);
+    std::vector<float> heights = BeadDigitHeights(true);
+    ASSERT_GE(heights.size(), 20u) << "too little of the picture in view";
+    std::sort(heights.begin(), heights.end());
+    EXPECT_GT(heights.front(), before.front());
+    EXPECT_GE(heights.front(), 10.0f) << heights.size() << " beads in view, smallest digits " << heights.front()
+                                      << " px, median " << heights[heights.size() / 2] << " px";
+    std::printf("[ close-up ] %s at 444x962: %zu beads in view, digits %.1f to %.1f px (framing: %.1f px)\n", c.what,
+                heights.size(), heights.front(), heights.back(), before.front());
+    const Vector3 feet = cam.WorldToScreenPoint(character().position());
+    EXPECT_TRUE(feet.x > 0 && feet.x < 444 && feet.y > 0 && feet.y < 962) << "the character left the view";
+    EXPECT_LT(Vector3::Distance(launch().position, launchAt), 1e-3f);
+
+    Place(stage().LanePoint());
+    Step(120);
+    EXPECT_FLOAT_EQ(stage().closeness(), 0.0f);
+    EXPECT_LT(Vector3::Distance(cam.transform().localPosition(), launch().position), 0.01f) << "back at the framing";
+  }
+}
+
+// The player's zoom: a pinch's or the wheel's factor brings the view toward the character within
+// its limits, only while playing; the 0 key and a double tap go back to the framing, a single tap
+// or a slow double press does not. During a pinch the stick stays still and the character with it.
+TEST_F(StageTest, TheZoomComesNearerWithinItsLimitsAndGoesBack) {
+  Screen::SetSize(540, 960);
+  Load(3);
+  InputSystem& in = InputSystem::Get();
+  in.Zoom(2);
+  Step();
+  EXPECT_FLOAT_EQ(stage().zoom(), 1.0f) << "no zoom on the menu";
+  TapToPlay();
+  Step(30);
+  Camera& cam = *Camera::main();
+  const float framed = Vector3::Distance(cam.transform().position(), character().position());
+  in.Zoom(2);
+  Step(60);
+  EXPECT_FLOAT_EQ(stage().zoom(), 2.0f);
+  EXPECT_LT(Vector3::Distance(cam.transform().position(), character().position()), framed * 0.6f);
+  in.Zoom(100);
+  Step();
+  EXPECT_FLOAT_EQ(stage().zoom(), stage().zoomMax);
+  in.Zoom(0.001f);
+  Step();
+  EXPECT_FLOAT_EQ(stage().zoom(), 1.0f) << "never farther than the framing";
+
+  const Vector2 at{270, 300};
+  auto tap = [&](int held, int after) {
+    in.Press(at);
+    Step(held);
+    in.Release(at);
+    Step(after);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool back;
+  } cases[] = {
+      {"the 0 key", [&] { in.PressKey('0'); Step(); }, true},
+      {"a double tap", [&] { tap(1, 5); tap(1, 1); }, true},
+      {"a single tap", [&] { tap(1, 1); }, false},
+      {"two slow taps", [&] { tap(1, 40); tap(1, 1); }, false},
+      {"two long presses", [&] { tap(30, 5); tap(30, 1); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    in.Zoom(1.5f);
+    Step(30);
+    c.act();
+    EXPECT_EQ(stage().zoom() == 1.0f, c.back);
+  }
+
+  // A pinch: the pointer's press and drag move neither the stick nor the character.
+  Step(60);
+  const Vector3 stood = character().position();
+  in.SetGesture(true);
+  in.Press(at);
+  Step();
+  in.MoveTo(at + Vector2{200, 0});
+  in.Zoom(1.3f);
+  Step(30);
+  EXPECT_LT(Vector3::Distance(character().position(), stood), 0.01f);
+  EXPECT_GT(stage().zoom(), 1.2f);
+  in.Release(at);
+  in.SetGesture(false);
+  Step();
+}
+
+// A box's label fades while the character stands in its box (so it never hides what the
+// character picks up), and only that box's; it comes back when the character leaves.
+TEST_F(StageTest, ABoxsLabelFadesWhileTheCharacterStandsInIt) {
+  Screen::SetSize(444, 962);
+  Load(2);
+  TapToPlay();
+  auto alpha = [&](int id) { return box(id).numberTxt->transform().parent()->gameObject().GetComponent<CanvasGroup>()->alpha; };
+  EXPECT_FLOAT_EQ(alpha(1), 1.0f);
+  Place(box(1).spot1->position());
+  Step(30);
+  EXPECT_FLOAT_EQ(alpha(1), stage().labelFadeAlpha);
+  EXPECT_FLOAT_EQ(alpha(2), 1.0f);
+  Place(stage().LanePoint());
+  Step(30);
+  EXPECT_FLOAT_EQ(alpha(1), 1.0f);
 }
 
 // Every number and label reads at 4.5:1 or better on what it sits on: bead

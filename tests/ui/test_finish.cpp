@@ -14,7 +14,9 @@
 #include "app/picture_capture.h"
 #include "stage/legibility.h"
 #include "picture/beed.h"
+#include "picture/group.h"
 #include "platform/capture.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -169,8 +171,9 @@ TEST_F(Finish, ATapOrASaveEndsTheReplayAtOnce) {
     Step(1, 1.0 / 60);
     EXPECT_FALSE(replay().playing());
     for (const Ref<Beed>& b : level().beeds) EXPECT_TRUE(Filled(*b) && !NumberShown(*b));
-    EXPECT_EQ(FrameCapture::Pending(), save);
+    EXPECT_EQ(saver().waiting(), save) << "the coins are still counted";
     if (save) {
+      ASSERT_TRUE(StepUntil([&] { return FrameCapture::Pending(); }, 600, 1.0 / 60));
       std::vector<CaptureRequest> asked = FrameCapture::Take();
       ASSERT_EQ(asked.size(), 1u);
       EXPECT_EQ(asked[0].name, "Mushroom");
@@ -183,52 +186,83 @@ TEST_F(Finish, ATapOrASaveEndsTheReplayAtOnce) {
   }
 }
 
-// The front end answers a request from the drawn frame: the picture's part of it, the right way
-// up, as a PNG in pictures/ named after the level with a counter; the button says so.
-TEST_F(Finish, ASavedPictureIsThePicturesPartOfTheFrame) {
-  Load(0);
-  PlayToTheFinish();
-  Step(200, 1.0 / 60);  // the replay is over and the camera at its end view
-  const int W = Screen::width(), H = Screen::height();
-  const Rect area = saver().PictureOnScreen();
-  ASSERT_GT(area.width, 10);
-  ASSERT_GT(area.height, 10);
-  EXPECT_LE(area.yMax(), saver().above->GetScreenRect().bounds.yMin()) << "the header band would be in the picture";
-  EXPECT_GE(area.yMin(), saver().below->GetScreenRect().bounds.yMax()) << "the footer band would be in the picture";
-  // A frame that is white inside the picture's area and black outside (rows top to bottom).
-  std::vector<uint8_t> frame(static_cast<size_t>(W) * static_cast<size_t>(H) * 3, 0);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      if (area.Contains({float(x) + 0.5f, float(H - 1 - y) + 0.5f}))
-        std::fill_n(frame.begin() + (static_cast<long>(y) * W + x) * 3, 3, uint8_t{255});
-  int reads = 0;
-  auto read = [&] {
-    ++reads;
-    return frame;
-  };
-  EXPECT_EQ(ServeCaptures(read, W, H), 0);
-  EXPECT_EQ(reads, 0) << "the frame was read with nothing asked";
-
-  for (int n = 1; n <= 2; ++n) {
+// SAVE PICTURE keeps the finished picture alone, drawn off screen: pressed while the coins are
+// still counted it waits for them; the PNG in pictures/ is named after the level with a counter,
+// at least 1080 px on its long side at a phone's and a desktop's window alike, every bead in its
+// colour on the ground, and the frame is never read. A second press keeps nothing new: it says
+// SAVED and names the file kept. The box labels have gone from the finish.
+TEST_F(Finish, SavePictureKeepsThePictureAloneAtLeast1080PxAcross) {
+  for (auto [w, h] : {std::pair{444, 962}, {1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::SetSize(w, h);
+    Load(0);
+    PlayToTheFinish();
+    ASSERT_FALSE(saver().settled()) << "the last coins fly 3.2 s after the last bead";
     saver().Save();
-    ASSERT_EQ(ServeCaptures(read, W, H), 1);
-    const std::string path = Pictures() + "/Mushroom-" + std::to_string(n) + ".png";
+    EXPECT_TRUE(saver().waiting());
+    EXPECT_EQ(saver().label->text, "SAVING...");
+    EXPECT_FALSE(FrameCapture::Pending());
+    ASSERT_TRUE(StepUntil([&] { return FrameCapture::Pending(); }, 600, 1.0 / 60));
+    EXPECT_TRUE(saver().settled());
+    Step(200, 1.0 / 60);  // the camera at its end view
+    for (auto& box : GameManager::Instance()->boxes)
+      if (box && box->gameObject().activeInHierarchy()) {
+        EXPECT_EQ(box->numberTxt->transform().parent()->gameObject().GetComponent<CanvasGroup>()->alpha, 0.0f);
+      }
+
+    int reads = 0;
+    auto read = [&] {
+      ++reads;
+      return std::vector<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0);
+    };
+    ASSERT_EQ(ServeCaptures(read, w, h), 1);
+    EXPECT_EQ(reads, 0) << "the frame was read";
+    const std::string path = Pictures() + "/Mushroom-1.png";
     ASSERT_TRUE(Files::Exists(path)) << path;
     EXPECT_TRUE(log.Contains("picture saved: " + path));
     EXPECT_EQ(saver().label->text, "SAVED");
     std::string png;
     ASSERT_TRUE(Files::ReadText(path, png));
-    int w = 0, h = 0, channels = 0;
+    int pw = 0, ph = 0, channels = 0;
     stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()),
-                                        &w, &h, &channels, 3);
+                                        &pw, &ph, &channels, 3);
     ASSERT_NE(px, nullptr) << "not a PNG";
-    EXPECT_NEAR(w, area.width, 2);
-    EXPECT_NEAR(h, area.height, 2);
-    long white = 0;
-    for (long i = 0; i < static_cast<long>(w) * h; ++i) white += px[i * 3] == 255;
+    EXPECT_GE(std::max(pw, ph), 1080);
+    // Every colour group of the picture shows, and the ground round it.
+    const BeadSheet sheet = saver().Sheet();
+    auto count = [&](Color c) {
+      long n = 0;
+      for (long i = 0; i < static_cast<long>(pw) * ph; ++i) {
+        const int dr = px[i * 3] - static_cast<int>(c.r * 255), dg = px[i * 3 + 1] - static_cast<int>(c.g * 255),
+                  db = px[i * 3 + 2] - static_cast<int>(c.b * 255);
+        n += dr * dr + dg * dg + db * db < 30 * 30;
+      }
+      return n;
+    };
+    EXPECT_GT(count(sheet.ground), static_cast<long>(pw) * ph / 5);
+    for (const Ref<Group>& g : level().orderedGroup) EXPECT_GT(count(g->color), 500) << g->gameObject().name.str();
     stbi_image_free(px);
-    EXPECT_GT(white, static_cast<long>(w) * h * 95 / 100) << "the picture was cut from another part of the frame";
+    EXPECT_EQ(sheet.title, "Mushroom");
+    EXPECT_EQ(sheet.caption, SavePicture::DayText(engine->clock().UnixMillis()));
+
+    saver().Save();
+    EXPECT_FALSE(FrameCapture::Pending());
+    EXPECT_FALSE(Files::Exists(Pictures() + "/Mushroom-2.png"));
+    EXPECT_EQ(saver().label->text, "SAVED");
+    EXPECT_EQ(saver().keptTxt->text, "Kept as Mushroom-1.png");
+    std::filesystem::remove_all(Pictures());
   }
+}
+
+TEST(SavePictureDay, TheDayIsWrittenOut) {
+  struct Case {
+    int64_t millis;
+    const char* day;
+  } cases[] = {{0, "1 January 1970"},
+               {951782400000, "29 February 2000"},
+               {1798934400000 + 86399999, "3 January 2027"},
+               {-1, "31 December 1969"}};
+  for (const Case& c : cases) EXPECT_EQ(SavePicture::DayText(c.millis), c.day) << c.millis;
 }
 
 // Where pictures cannot be kept (pictures/ is a file), or the screen went before the frame was
@@ -236,6 +270,7 @@ TEST_F(Finish, ASavedPictureIsThePicturesPartOfTheFrame) {
 TEST_F(Finish, APictureThatCannotBeKeptGivesOneLineAndTheGameGoesOn) {
   Load(0);
   PlayToTheFinish();
+  ASSERT_TRUE(StepUntil([&] { return saver().settled(); }, 600, 1.0 / 60));
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
   std::ofstream(Pictures()) << "not a folder";
   const std::vector<uint8_t> frame(static_cast<size_t>(Screen::width()) * static_cast<size_t>(Screen::height()) * 3, 90);

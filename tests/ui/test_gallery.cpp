@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/bot.h"
+#include "app/scene_find.h"
 #include "content/gallery_content.h"
 #include "content/assets.h"
 #include "content/imported_levels.h"
@@ -18,6 +19,8 @@
 #include "platform/clock.h"
 #include "platform/image_atlas.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
+#include "player/player.h"
 #include "support/main_scene_fixture.h"
 #include "picture/beed.h"
 #include "player/player.h"
@@ -122,7 +125,21 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   EXPECT_FALSE(g.cells().back()->activeSelf()) << "rows out of view are off";
 
   const Vector2 start = CentreOf(*g.cells()[0]);
-  Drag(start, 300);  // upwards on the screen: further down the list
+  // Upwards on the screen, further down the list: it scrolls, and nothing else moves. No stick is
+  // drawn and the character stays where it stood.
+  const Vector3 stood = GameManager::Player()->transform().position();
+  InputSystem::Get().Press(start);
+  Step();
+  for (int i = 1; i <= 5; ++i) {
+    InputSystem::Get().MoveTo({start.x, start.y + 60.0f * static_cast<float>(i)});
+    Step();
+    Joystick* stick = FindInScene<Joystick>([](GameObject&, Joystick&) { return true; }, true);
+    ASSERT_NE(stick, nullptr);
+    EXPECT_FALSE(stick->visible()) << "the stick is drawn over the gallery";
+  }
+  InputSystem::Get().Release({start.x, start.y + 300});
+  Step(10);
+  EXPECT_LT(Vector3::Distance(GameManager::Player()->transform().position(), stood), 0.01f);
   EXPECT_GT(g.scroll(), 100);
   EXPECT_EQ(PlayedPicture::Current().chosen, "") << "the drag ended over a thumbnail, and played nothing";
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
@@ -132,6 +149,10 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   EXPECT_FALSE(g.cells()[0]->activeSelf());
   g.ScrollTo(-50);
   EXPECT_EQ(g.scroll(), 0);
+  g.Close();
+  EXPECT_TRUE(FindInScene<Joystick>([](GameObject&, Joystick&) { return true; }, true)->gameObject().activeSelf())
+      << "the stick comes back with the menu";
+  TapButton("GalleryButton");
 
   // After a drag, a quick touch whose press and release reach the same frame (as a browser may
   // hand them in) is a tap, and plays.
@@ -147,6 +168,34 @@ TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), path.substr(path.rfind('/') + 1));
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once";
+}
+
+// A tablet held sideways: the menu's footer stands in one row (PICTURES, the picture of the day,
+// TAP TO PLAY, YOUR PICTURES), lower than upright, so the picture above gets the height; turned
+// upright again the rows stack as before.
+TEST_F(GalleryTest, HeldSidewaysTheMenusFooterIsOneRow) {
+  struct Case {
+    int w, h;
+    bool oneRow;
+  } cases[] = {{1138, 712, true}, {1280, 800, true}, {1920, 1080, true}, {540, 960, false}, {1024, 1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Screen::SetSize(c.w, c.h);
+    LoadMain();
+    Step(2);
+    Canvas::ForceUpdateCanvases(false);
+    std::vector<Rect> row;
+    for (const char* name : {"GalleryButton", "DailyButton", "PicturesButton"})
+      row.push_back(ButtonNamed(name)->GetComponent<RectTransform>()->GetScreenRect().bounds);
+    Transform* tap = GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->transform().Find("Footer")->Find("MenuRows")->Find("Tap");
+    row.push_back(tap->gameObject().GetComponent<RectTransform>()->GetScreenRect().bounds);
+    bool level = true;
+    for (const Rect& r : row) level = level && std::fabs((r.yMin() + r.yMax()) - (row[0].yMin() + row[0].yMax())) < 4;
+    EXPECT_EQ(level, c.oneRow);
+    std::string all;
+    for (auto& p : Stage::Find()->LayoutProblems()) all += "\n  " + p;
+    EXPECT_EQ(all, "");
+  }
 }
 
 TEST_F(GalleryTest, TheMenuAndTheGalleryFitEveryScreenShape) {

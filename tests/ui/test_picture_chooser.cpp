@@ -1,8 +1,9 @@
-// "YOUR PICTURES" on the menu: the imported pictures listed after the
-// rotation's and played through taps; a photo from the device's picker made
-// into a level and played; bad photos and broken files get one line and
-// change nothing; completing a chosen picture leaves the rotation where it
-// stood; the open chooser fits the screen.
+// "YOUR PICTURES" on the menu: the gallery's own tab, the imported pictures
+// in the order listed after the rotation's, played with a tap and deleted
+// once the player says YES; a photo from the device's picker made into a
+// level and played; bad photos and broken files get one line and change
+// nothing; completing a chosen picture leaves the rotation where it stood;
+// the own tab fits the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/main_scene_fixture.h"
+#include "ui/gallery.h"
 #include "ui/import_preview.h"
 #include "ui/picture_chooser.h"
 #include "game/game_state.h"
@@ -81,33 +83,45 @@ class PictureChooserTest : public testing::PhoneSceneTest {
     BaseScreen* p = GameManager::UI()->FindByScreen(s);
     return p && p->gameObject().activeInHierarchy();
   }
+  static Gallery& gallery() { return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<Gallery>(); }
+  // The titles of the category on show, which must be the player's own.
+  static std::vector<std::string> OwnTitles() {
+    const Gallery& g = gallery();
+    std::vector<std::string> out;
+    if (g.category() < 0 || !g.categories()[static_cast<size_t>(g.category())].own) return {"(not the own tab)"};
+    for (const GalleryItem& item : g.categories()[static_cast<size_t>(g.category())].items) out.push_back(item.title);
+    return out;
+  }
+  void TapCell(int index) {
+    Canvas::ForceUpdateCanvases(false);
+    Tap(gallery().cells()[static_cast<size_t>(index)]->GetComponent<RectTransform>()->GetScreenRect().center);
+    Step();
+  }
+  void TapDelete(int index) {
+    Canvas::ForceUpdateCanvases(false);
+    Transform* x = gallery().cells()[static_cast<size_t>(index)]->transform().Find("Delete");
+    ASSERT_NE(x, nullptr);
+    Tap(x->gameObject().GetComponent<RectTransform>()->GetScreenRect().center);
+    Step();
+  }
 };
 
-TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapPlaysOne) {
+TEST_F(PictureChooserTest, YourPicturesOpensTheGallerysOwnTabWhereATapPlaysOne) {
   Import("Zed");
   Import("Blob");
   LoadMain();
   TapButton("PicturesButton");
-  ASSERT_TRUE(chooser().isOpen());
+  ASSERT_TRUE(gallery().isOpen());
+  EXPECT_FALSE(chooser().isOpen()) << "no pager";
   std::vector<std::string> imported;
   const std::vector<std::string> listed = ListLevels();
   for (size_t i = 13; i < listed.size(); ++i) imported.push_back(listed[i].substr(std::string("Imported/").size()));
-  EXPECT_EQ(chooser().pictures(), imported);
-  EXPECT_EQ(chooser().pictures(), (std::vector<std::string>{"Blob", "Zed"}));
-  EXPECT_EQ(chooser().shown(), "Blob");
-  EXPECT_EQ(LevelName(), "Blob") << "the picture on show stands behind the menu";
-  EXPECT_EQ(ButtonNamed("NewPicture"), nullptr) << "no photo picker on the desktop";
-  EXPECT_EQ(ButtonNamed("Tap"), nullptr);
-  TapButton("NextPicture");
-  EXPECT_EQ(chooser().shown(), "Zed");
-  EXPECT_EQ(LevelName(), "Zed");
-  EXPECT_EQ(GameManager::UI()->levelTxt->text, "Zed");
-  TapButton("NextPicture");
-  TapButton("PreviousPicture");
-  EXPECT_EQ(chooser().shown(), "Zed") << "the arrows wrap around";
-  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "no tap on the chooser starts the level";
+  EXPECT_EQ(OwnTitles(), imported);
+  EXPECT_EQ(OwnTitles(), (std::vector<std::string>{"Blob", "Zed"}));
+  EXPECT_EQ(ButtonNamed("NewInGallery"), nullptr) << "no photo picker on the desktop";
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
 
-  TapButton("PlayPicture");
+  TapCell(1);
   ASSERT_EQ(GameState::Current().startupError, "");
   EXPECT_EQ(LevelName(), "Zed");
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED) << "playing at once, no second tap";
@@ -115,20 +129,36 @@ TEST_F(PictureChooserTest, TheMenuListsImportedPicturesAfterTheRotationsAndATapP
   EXPECT_EQ(PlayedPicture::Current().chosen, "") << "the choice is taken by the start-up it was made for";
 }
 
-// Closing the chooser puts the rotation's level back behind the menu; a tap then plays that.
-TEST_F(PictureChooserTest, ClosingTheChooserBringsBackTheRotationsLevel) {
+// A picture's x asks first: NO keeps it, YES removes its level file and it leaves the tab; the
+// other pictures and the rotation are untouched, and BACK closes with the rotation's level behind.
+TEST_F(PictureChooserTest, ADeleteAsksFirstAndRemovesOnlyThatPicture) {
   Import("Blob");
+  Import("Zed");
   LoadMain();
   const std::string rotationLevel = LevelName();
   TapButton("PicturesButton");
-  ASSERT_EQ(LevelName(), "Blob");
-  TapButton("ClosePictures");
-  EXPECT_FALSE(chooser().isOpen());
+  TapDelete(0);
+  EXPECT_EQ(gallery().asking(), 0);
+  EXPECT_EQ(gallery().confirmTxt->text, "DELETE Blob?");
+  EXPECT_EQ(ButtonNamed("CloseGallery"), nullptr) << "the question stands in BACK's place";
+  EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
+  TapButton("KeepPicture");
+  EXPECT_EQ(gallery().asking(), -1);
+  EXPECT_TRUE(fs::exists(ImportedLevelFile("Blob")));
+  EXPECT_EQ(OwnTitles(), (std::vector<std::string>{"Blob", "Zed"}));
+
+  TapDelete(0);
+  TapButton("ConfirmDelete");
+  EXPECT_FALSE(fs::exists(ImportedLevelFile("Blob")));
+  EXPECT_TRUE(fs::exists(ImportedLevelFile("Zed")));
+  EXPECT_EQ(OwnTitles(), (std::vector<std::string>{"Zed"}));
+  EXPECT_EQ(gallery().statusTxt->text, "Blob deleted");
+  EXPECT_EQ(ListLevels().size(), 14u);
+  TapButton("CloseGallery");
+  EXPECT_FALSE(gallery().isOpen());
   EXPECT_EQ(LevelName(), rotationLevel);
-  EXPECT_EQ(GameManager::UI()->levelTxt->text, "LEVEL 1");
   Tap({270, 480});
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
-  EXPECT_EQ(LevelName(), rotationLevel);
 }
 
 // A chosen picture is played beside the rotation: completing it keeps the
@@ -139,7 +169,7 @@ TEST_F(PictureChooserTest, CompletingAChosenPictureLeavesTheRotationWhereItStood
   LoadMain();
   const std::string rotationLevel = LevelName();
   TapButton("PicturesButton");
-  TapButton("PlayPicture");
+  TapCell(0);
   ASSERT_EQ(LevelName(), "Blob");
   Bot bot;
   const int scene = engine.activeSceneId();
@@ -154,28 +184,26 @@ TEST_F(PictureChooserTest, CompletingAChosenPictureLeavesTheRotationWhereItStood
   EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
 }
 
-TEST_F(PictureChooserTest, WithNoPicturesTheDesktopSaysHowToImportOneAndATapOutsideCloses) {
+TEST_F(PictureChooserTest, WithNoPicturesTheDesktopSaysHowToImportOne) {
   LoadMain();
   TapButton("PicturesButton");
-  ASSERT_TRUE(chooser().isOpen());
-  EXPECT_NE(chooser().message().find("bramblequay import"), std::string::npos) << chooser().message();
-  EXPECT_EQ(ButtonNamed("PlayPicture"), nullptr);
-  Tap({270, 480});
-  EXPECT_FALSE(chooser().isOpen());
+  ASSERT_TRUE(gallery().isOpen());
+  EXPECT_EQ(OwnTitles(), std::vector<std::string>{});
+  EXPECT_NE(gallery().statusTxt->text.find("bramblequay import"), std::string::npos) << gallery().statusTxt->text;
+  TapButton("CloseGallery");
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "the tap that closes does not start";
-  EXPECT_NE(ButtonNamed("PicturesButton"), nullptr);
   Tap({270, 480});
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
 }
 
-// A broken file in levels/ is refused on the menu; the game goes on.
-TEST_F(PictureChooserTest, ABrokenPictureFileGetsOneLineAndTheMenuStays) {
+// A broken file in levels/ is left out of the tab; the game goes on.
+TEST_F(PictureChooserTest, ABrokenPictureFileIsLeftOutAndTheMenuStays) {
   Files::EnsureDirectory(ImportedLevelsDir());
   Files::WriteTextAtomic(ImportedLevelFile("Torn"), "name Torn\ngroup R 1 2\n");
+  Import("Blob");
   LoadMain();
   TapButton("PicturesButton");
-  TapButton("PlayPicture");
-  EXPECT_NE(chooser().message().find("Torn"), std::string::npos) << chooser().message();
+  EXPECT_EQ(OwnTitles(), (std::vector<std::string>{"Blob"}));
   EXPECT_EQ(GameState::Current().startupError, "");
   EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
   EXPECT_EQ(PlayedPicture::Current().chosen, "");
@@ -218,8 +246,9 @@ TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
 
   Reload();
   TapButton("PicturesButton");
-  EXPECT_EQ(picker->opened, 1) << "with a picture to choose, the chooser opens, not the picker";
-  TapButton("NewPicture");
+  EXPECT_EQ(picker->opened, 1) << "with a picture to choose, the tab opens, not the picker";
+  EXPECT_EQ(OwnTitles(), (std::vector<std::string>{"My Cat"})) << "named as the top bar names it";
+  TapButton("NewInGallery");
   EXPECT_EQ(picker->opened, 2);
   picker->next = Photo("My Cat.jpg");
   Step(2);
@@ -250,12 +279,14 @@ TEST_F(PhotoPickerTest, ABadPhotoGetsOneLineAndWritesNothing) {
     TapButton("PicturesButton");
     picker->next = c.photo;
     Step(2);
-    EXPECT_NE(chooser().message().find(c.says), std::string::npos) << chooser().message();
-    EXPECT_EQ(chooser().message().find('\n'), std::string::npos) << "one line";
+    const std::string said = gallery().statusTxt->text;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), std::string::npos) << "one line";
+    EXPECT_FALSE(chooser().isOpen());
     EXPECT_TRUE(Shown(UIScreen::MENU_PANEL));
     EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
     EXPECT_FALSE(fs::exists(ImportedLevelsDir())) << "nothing is written";
-    TapButton("ClosePictures");
+    TapButton("CloseGallery");
   }
 }
 
@@ -410,8 +441,9 @@ TEST_F(PictureChooserTest, TheTopBarNamesThePictureReadably) {
   }
 }
 
-// The open chooser, with a long name and with a long line, clear of the rest of the interface.
-TEST_F(PhotoPickerTest, TheOpenChooserFitsEveryScreen) {
+// The own tab, with a long name, with a long line and with the question before a delete, clear of
+// the rest of the interface.
+TEST_F(PhotoPickerTest, TheOwnTabFitsEveryScreen) {
   Import("Blob");
   Import("A-rather-long-picture-name-of-32");
   for (auto [w, h] : {std::pair{540, 960}, {444, 962}, {1280, 720}}) {
@@ -419,18 +451,30 @@ TEST_F(PhotoPickerTest, TheOpenChooserFitsEveryScreen) {
     Screen::SetSize(w, h);
     LoadMain();
     Step(2);
-    for (bool line : {false, true}) {
+    for (int state = 0; state < 3; ++state) {
       TapButton("PicturesButton");
-      if (line) {
+      if (state == 1) {
         picker->next = Photo("flat.png", true);
         Step(2);
-        ASSERT_FALSE(chooser().message().empty());
       }
+      if (state == 2) TapDelete(0);
       Canvas::ForceUpdateCanvases(false);
-      std::string all;
-      for (auto& p : Stage::Find()->LayoutProblems()) all += "\n  " + p;
-      EXPECT_EQ(all, "") << (line ? "with a line" : "with a name");
-      TapButton("ClosePictures");
+      std::vector<Rect> fixed;
+      for (const char* name : {"CloseGallery", "NewInGallery", "ConfirmDelete", "KeepPicture"})
+        if (Button* b = ButtonNamed(name)) fixed.push_back(b->GetComponent<RectTransform>()->GetScreenRect().bounds);
+      for (Text* t : {gallery().statusTxt.get(), gallery().confirmTxt.get()})
+        if (t->gameObject().activeInHierarchy()) fixed.push_back(t->GetComponent<RectTransform>()->GetScreenRect().bounds);
+      ASSERT_EQ(fixed.size(), 3u) << state;
+      for (size_t i = 0; i < fixed.size(); ++i) {
+        EXPECT_GE(fixed[i].xMin(), -1) << state << " " << i;
+        EXPECT_LE(fixed[i].xMax(), static_cast<float>(w) + 1) << state << " " << i;
+        for (size_t j = i + 1; j < fixed.size(); ++j)
+          EXPECT_FALSE(fixed[i].xMax() > fixed[j].xMin() + 1 && fixed[j].xMax() > fixed[i].xMin() + 1 &&
+                       fixed[i].yMax() > fixed[j].yMin() + 1 && fixed[j].yMax() > fixed[i].yMin() + 1)
+              << state << ": " << i << " overlaps " << j;
+      }
+      if (state == 2) TapButton("KeepPicture");
+      TapButton("CloseGallery");
     }
   }
 }

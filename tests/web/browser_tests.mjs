@@ -270,15 +270,15 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   await tapButton('PicturesButton');
   await p.waitForTimeout(300);
   const row = await state();
-  check(row.message === '', `the chooser says "${row.message}" instead of showing the picture`);
+  check(row.message === '', `the gallery says "${row.message}" instead of showing the picture`);
   chooser = p.waitForEvent('filechooser', { timeout: 10000 });
-  await tapButton('NewPicture');
+  await tapButton('NewInGallery');
   await (await chooser).setFiles({ name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('just some text\n') });
   await p.waitForFunction(() => Module.bqState().message !== '', null, { timeout: 20000 });
   const refused = await state();
   check(/not a picture/.test(refused.message) && !refused.started, `a text file gave ${JSON.stringify(refused)}`);
   check(JSON.stringify(await levels()) === '["heart.txt"]', `after the text file the levels folder holds ${JSON.stringify(await levels())}`);
-  await tapButton('PlayPicture');
+  await tapButton('heart');  // its thumbnail on the YOURS tab
   await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
   await ctx.close();
 });

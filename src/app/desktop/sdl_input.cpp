@@ -1,6 +1,7 @@
 #include "app/desktop/sdl_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace {
 // Where a key press puts the pointer (fractions of the screen, y up): below
 // the middle, clear of every button.
 constexpr float kKeyPointX = 0.5f, kKeyPointY = 0.3f;
+
+// The zoom of one wheel notch.
+constexpr float kWheelZoom = 1.12f;
 
 enum KeyBit : unsigned { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
 
@@ -81,6 +85,12 @@ void SdlInput::Handle(const SDL_Event& e) {
       mouse_ = ToScreen(e.button.x, e.button.y);
       PointerUp(keys_ == 0 ? mouse_ : keyPoint, false);
       break;
+    case SDL_MOUSEWHEEL: {
+      // A notch toward the screen brings the view closer (flipped wheels report the other way).
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches != 0) in.Zoom(std::pow(kWheelZoom, static_cast<float>(notches)));
+      break;
+    }
     case SDL_KEYDOWN: {
       if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
         quit_ = true;
@@ -159,6 +169,20 @@ void SdlInput::Steer() {
 }
 
 void SdlInput::ReportTouches() {
+  // Two fingers down make a gesture until both are up: the stick stays still, their spread zooms.
+  size_t down = 0;
+  for (auto& [id, f] : fingers_) down += f.touch.phase != TouchPhase::Ended;
+  if (down >= 2 && !gesture_) gesture_ = true, spread_ = 0, InputSystem::Get().SetGesture(true);
+  if (down >= 2) {
+    auto it = fingers_.begin();
+    const Vector2 a = it->second.touch.position, b = (++it)->second.touch.position;
+    const float d = (a - b).magnitude();
+    if (spread_ > 1 && d > 1) InputSystem::Get().Zoom(d / spread_);
+    spread_ = d;
+  } else {
+    spread_ = 0;
+  }
+  if (down == 0 && gesture_) gesture_ = false, InputSystem::Get().SetGesture(false);
   if (fingers_.empty()) return;
   std::vector<Touch> touches;
   for (auto& [id, f] : fingers_) {

@@ -46,6 +46,8 @@ class SdlInput {
   };
   std::map<SDL_FingerID, Finger> fingers_;
   int nextFingerId_ = 0;
+  bool gesture_ = false;  // two fingers have been down, and one still is
+  float spread_ = 0;      // the first two fingers' distance at the last report
 };
 
 }  // namespace bq

@@ -118,6 +118,7 @@ class WebFrontEnd final : public FrontEnd, public BotPointer {
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+  static EM_BOOL OnWheel(int type, const EmscriptenWheelEvent* e, void* self);
   void FitCanvas();
   // CSS pixels (y down) to screen pixels (y up), and back.
   Vector2 ToScreen(double x, double y) const;
@@ -188,6 +189,7 @@ int WebFrontEnd::Open() {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_wheel_callback(kCanvas, this, EM_TRUE, OnWheel);
   FitCanvas();
   lastPoll_ = emscripten_get_now();
   return 0;
@@ -263,6 +265,15 @@ EM_BOOL WebFrontEnd::OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (!e->repeat && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) InputSystem::Get().PressKey(c);
   return EM_FALSE;
+}
+
+EM_BOOL WebFrontEnd::OnWheel(int, const EmscriptenWheelEvent* e, void*) {
+  // In notches, as the desktop's wheel counts them: about 100 pixels or 3 lines a notch. Toward
+  // the screen (negative) is closer.
+  const double perNotch = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+  const double notches = std::clamp(-e->deltaY / perNotch, -5.0, 5.0);
+  if (notches != 0) InputSystem::Get().Zoom(static_cast<float>(std::pow(1.12, notches)));
+  return EM_TRUE;  // the page does not scroll or zoom under the game
 }
 
 bool WebFrontEnd::PollInput() {
