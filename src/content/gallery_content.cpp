@@ -236,7 +236,7 @@ std::vector<GalleryCategory> GalleryCategories() {
       it.partUv = drawn.uvs[next].part;
       ++next;
     }
-  // First, while there are some: where a returning player looks.
+  // Last, while there are some, so the tabs keep their places whether or not one is begun.
   GalleryCategory going;
   going.title = "IN PROGRESS";
   for (const PictureInProgress& p : begun)
@@ -246,7 +246,7 @@ std::vector<GalleryCategory> GalleryCategories() {
   if (!going.items.empty()) {
     going.status = std::to_string(going.items.size()) + (going.items.size() == 1 ? " picture" : " pictures") +
                    " begun, the last played first";
-    out.insert(out.begin(), std::move(going));
+    out.push_back(std::move(going));
   }
   return out;
 }

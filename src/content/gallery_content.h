@@ -32,11 +32,11 @@ struct Thumbnails {
 std::vector<Thumbnails> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
                                        const std::vector<std::vector<int>>& parts, int cell = kThumbPixels);
 
-// The gallery's categories now: "IN PROGRESS" with the pictures begun, the
-// most recent first (only while there are some), every library picture that
-// reads, then "YOURS" with the player's imported pictures, each marked finished
-// from the gallery record and begun from its half-way record; fills the atlas
-// "gallery" with their thumbnails.
+// The gallery's categories now: every library picture that reads, "YOURS"
+// with the player's imported pictures, then "IN PROGRESS" with the pictures
+// begun, the most recent first (only while there are some), each marked
+// finished from the gallery record and begun from its half-way record; fills
+// the atlas "gallery" with their thumbnails.
 std::vector<GalleryCategory> GalleryCategories();
 
 // The PICTURES button and the picture of the day in the menu's footer row at

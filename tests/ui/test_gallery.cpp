@@ -304,12 +304,13 @@ TEST_F(InProgressTest, PicturesBegunAreMarkedListedMostRecentFirstAndContinuedFr
   TapButton("GalleryButton");
   Gallery& g = gallery();
   ASSERT_EQ(g.categories().size(), lib.categories.size() + 2);
-  const GalleryCategory& going = g.categories().front();
+  TapButton("Tab" + std::to_string(g.categories().size() - 1));
+  const GalleryCategory& going = g.categories().back();
   EXPECT_EQ(going.title, "IN PROGRESS");
   ASSERT_EQ(going.items.size(), 2u);
   EXPECT_EQ(going.items[0].path, laterPath) << "the last played first";
   EXPECT_EQ(going.items[1].path, firstPath);
-  EXPECT_EQ(g.category(), 0);
+  EXPECT_EQ(g.category(), static_cast<int>(g.categories().size()) - 1);
   EXPECT_EQ(g.statusTxt->text, "2 pictures begun, the last played first");
 
   const ImageAtlas& atlas = *Atlases::ForSprite(ImageAtlas::Sprite(kGalleryAtlas));
@@ -346,7 +347,7 @@ TEST_F(InProgressTest, PicturesBegunAreMarkedListedMostRecentFirstAndContinuedFr
     EXPECT_EQ(coloured, b.filled.size());
   }
   // In its own category the picture is marked too.
-  const GalleryCategory& own = g.categories()[1];
+  const GalleryCategory& own = g.categories()[0];
   const auto it = std::find_if(own.items.begin(), own.items.end(), [&](const GalleryItem& x) { return x.path == firstPath; });
   ASSERT_NE(it, own.items.end());
   EXPECT_TRUE(it->begun);
