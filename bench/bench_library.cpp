@@ -1,9 +1,11 @@
 // The picture library played through.
 //  BM_BotPlaysTheWholeLibrary: the bot completes every picture of assets/Library/, each chosen as a
 //    player chooses it in the gallery, in one game world; pictures is how many it completed (all of
-//    them, or the run is an error), sim_x simulated seconds per real second.
-//  BM_GalleryThumbnails: drawing every thumbnail of the gallery into its atlas (once per new
-//    picture of your own; the library's level files are read once before).
+//    them, or the run is an error, naming the first it did not), sim_x simulated seconds per real
+//    second, longest_game_s the game time of the longest picture (named in the label).
+//  BM_GalleryThumbnails: drawing the thumbnails of the gallery's largest category into its atlas
+//    (each time another tab shows; the library's level files are read once before); atlas_mb is
+//    the atlas's size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -32,6 +34,8 @@ void BM_BotPlaysTheWholeLibrary(benchmark::State& state) {
   double game = 0, real = 0;
   int completed = 0;
   size_t total = 0;
+  double most = 0;
+  std::string longest;
   for (auto _ : state) {
     auto engine = std::make_unique<Engine>();
     TempData data;
@@ -49,20 +53,27 @@ void BM_BotPlaysTheWholeLibrary(benchmark::State& state) {
       const double t0 = engine->time;
       Bot bot;
       const int scene = engine->activeSceneId();
-      for (int i = 0; i < 60 * 600 && engine->activeSceneId() == scene; ++i) {
+      // Half an hour of game time: a large picture of 700 beads takes about ten minutes.
+      for (int i = 0; i < 60 * 1800 && engine->activeSceneId() == scene; ++i) {
         bot.Tick();
         engine->Frame(1.0 / 60);
       }
       if (engine->activeSceneId() == scene) break;
       game += engine->time - t0;
+      if (engine->time - t0 > most) most = engine->time - t0, longest = p.path();
       ++completed;
     }
     real += std::chrono::duration<double>(Clock::now() - start).count();
-    if (static_cast<size_t>(completed) != total) state.SkipWithError("the bot did not complete every library picture");
+    if (static_cast<size_t>(completed) != total) {
+      const std::string why = "the bot did not complete " + lib.pictures[static_cast<size_t>(completed)].path();
+      state.SkipWithError(why.c_str());
+    }
   }
   state.counters["pictures"] = completed;
   state.counters["sim_x"] = game / real;
   state.counters["s_per_picture"] = real / static_cast<double>(state.iterations()) / std::max(1, completed);
+  state.counters["longest_game_s"] = most;
+  state.SetLabel(longest);
 }
 BENCHMARK(BM_BotPlaysTheWholeLibrary)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -72,13 +83,16 @@ void BM_GalleryThumbnails(benchmark::State& state) {
   Startup() = {};
   RegisterContent();
   std::vector<GalleryCategory> cats = GalleryCategories();  // reads the level files once
-  size_t pictures = 0;
-  for (const GalleryCategory& c : cats) pictures += c.items.size();
+  GalleryCategory* largest = &cats.front();
+  for (GalleryCategory& c : cats)
+    if (c.items.size() > largest->items.size()) largest = &c;
   for (auto _ : state) {
     Atlases::Get(kGalleryAtlas).width = 0;  // drawn again
-    benchmark::DoNotOptimize(GalleryCategories());
+    DrawGalleryCategory(*largest);
   }
-  state.counters["pictures"] = static_cast<double>(pictures);
+  const ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
+  state.counters["pictures"] = static_cast<double>(largest->items.size());
+  state.counters["atlas_mb"] = static_cast<double>(atlas.rgba.size()) / 1e6;
 }
 BENCHMARK(BM_GalleryThumbnails)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,13 @@
 #pragma once
-// A throw-away data folder for a benchmark, the default folder restored afterwards.
+// A throw-away data folder for a benchmark; the engine keeps its files in memory again afterwards.
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 
 namespace bq {
 
@@ -17,7 +19,7 @@ struct TempData {
     Files::SetPersistentDataPath(dir);
   }
   ~TempData() {
-    Files::SetPersistentDataPath("");
+    if (Engine::exists()) Engine::current().SetStorage(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }

@@ -1,11 +1,14 @@
 #include "app/frame_timer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bq {
 
 void FrameTimer::Shown() {
-  last_ = Clock::now();
+  const Clock::time_point now = Clock::now();
+  if (shown_ > 0) longest_ = std::max(longest_, now - last_);
+  last_ = now;
   if (++shown_ == 1) first_ = last_;
 }
 
@@ -14,6 +17,7 @@ void FrameTimer::Print() const {
   double seconds = std::chrono::duration<double>(last_ - first_).count();
   double ms = seconds * 1000.0 / static_cast<double>(shown_ - 1);
   std::printf("frame time: %.2f ms average, %.1f fps\n", ms, ms > 0 ? 1000.0 / ms : 0.0);
+  std::printf("longest frame: %.1f ms\n", std::chrono::duration<double, std::milli>(longest_).count());
   std::fflush(stdout);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/storage.h"
 #include "platform/random.h"
 #include "player/player.h"
@@ -66,6 +67,7 @@ struct GameSession::State {
   LevelWatch watch;
   int builtScene = 0;
   bool started = false, over = false, finished = false;
+  bool storageGiven = false;  // the host put the data folder somewhere of its own (UseStorage)
 
   void StartWatch();
   bool Simulate(bool draw);
@@ -91,6 +93,11 @@ const RunResult& GameSession::result() const { return s_->result; }
 Engine& GameSession::engine() { return s_->engine; }
 
 void GameSession::SetBotPointer(BotPointer* pointer) { s_->bot.SetPointer(pointer); }
+
+void GameSession::UseStorage(std::unique_ptr<Storage> storage) {
+  s_->engine.SetStorage(std::move(storage));
+  s_->storageGiven = true;
+}
 
 void GameSession::State::StartWatch() {
   watch = {};
@@ -118,7 +125,8 @@ bool GameSession::Start() {
   std::unique_ptr<WallClock> clock = s_->frontEnd.OpenClock();
   engine.SetClock(clock ? std::move(clock) : std::make_unique<SystemClock>());
   Random::InitState(o.seed);
-  if (!o.dataDir.empty()) Files::SetPersistentDataPath(o.dataDir);
+  // The player's folder on the disk (--data-dir, or the default one), unless the host keeps it elsewhere.
+  if (!s_->storageGiven) engine.SetStorage(std::make_unique<DiskStorage>(o.dataDir));
   // Find out now, not at the first save, whether progress can be kept here.
   Storage& storage = engine.storage();
   FileResult usable = storage.Prepare();
@@ -133,7 +141,12 @@ bool GameSession::Start() {
   }
   TidyDataFolder(storage);
   usable = storage.Replace(".write-test", "ok");
-  if (!usable) {
+  if (Files::NoRoom(usable)) {
+    // Room may come while the game plays: it plays on, the notice saying why nothing is kept yet.
+    storage.SetUnkept(Storage::kFolderKind, "nothing can be saved: " + Files::Reason(usable));
+    Log::Warning("the data folder has no room (" + usable.error +
+                 "); playing on, and progress is saved once there is room");
+  } else if (!usable) {
     result.exitCode = Fail("cannot use the data folder: " + usable.error + " (choose another with --data-dir)");
     return false;
   }

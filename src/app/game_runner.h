@@ -72,6 +72,8 @@ class GameSession {
   const RunResult& result() const;
   // The run's game world (its storage, services, clocks).
   Engine& engine();
+  // Before Start: the data folder is kept there, not on the disk (--data-dir or the default folder).
+  void UseStorage(std::unique_ptr<Storage> storage);
   // Where the bot's input goes (app/bot.h); none: the engine's input.
   void SetBotPointer(BotPointer* pointer);
 

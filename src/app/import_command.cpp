@@ -1,5 +1,9 @@
 #include "app/import_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "import/picture_decoder.h"
@@ -52,10 +56,14 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
     return fail("--colours must be " + std::to_string(kPictureMinColours) + " to " + std::to_string(kPictureMaxColours) +
                 " (one supply box each)");
   const std::string& file = o.picture;
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return fail(file + " is a folder, not a picture");
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) return fail("cannot read " + file + ": " + ec.message());
+  // Looked at before anything opens it: a pipe would wait for a writer, and a device may act or
+  // never end. Links are followed, as the player means the file they lead to.
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return fail("cannot read " + file + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail(file + " is a folder, not a picture");
+  if (!S_ISREG(st.st_mode))
+    return fail(file + " is " + Files::KindOf(st.st_mode) + ", not a picture file: give a PNG or JPEG file");
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
   if (size == 0) return fail(file + " is empty");
   if (size > kMaxFileBytes)
     return fail(file + " is too large (" + std::to_string(size >> 20) + " MB; at most " +
@@ -69,7 +77,7 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
   if (!o.name.empty()) {
     settings.name = LevelFileName(o.name);
     if (settings.name.empty()) return fail("--name " + Quoted(o.name) + " has no letters or digits to name a level by");
-    if (Files::Exists(ImportedLevelFile(settings.name)) && !o.replace) {
+    if (ImportedLevelExists(settings.name) && !o.replace) {
       const std::string said = settings.name == o.name ? "" : " (from --name " + Quoted(o.name) + ")";
       return fail("a picture named " + settings.name + said + " exists already: add --replace to replace it, or choose another --name");
     }
@@ -87,7 +95,7 @@ int RunImport(const ImportOptions& o, std::string& levelName, std::FILE* out, st
   if (!ImportPicture({w, h, picture.rgba.data()}, settings, made, why)) return fail(file + ": " + why);
 
   const std::string target = ImportedLevelFile(settings.name);
-  const bool replaced = Files::Exists(target);
+  const bool replaced = ImportedLevelExists(settings.name);
   if (!SaveImportedLevel(made, settings.name, why)) return fail(why);
 
   std::fprintf(out, "imported %s: %d x %d beads, %d beads in %zu colour groups (from %d x %d pixels, width %d%s)\n",

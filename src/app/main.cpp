@@ -1,9 +1,12 @@
 // bramblequay: the game. With --headless it runs without a window.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_runner.h"
 #include "app/headless/headless_front_end.h"
@@ -57,6 +60,9 @@ constexpr const char* kExitCodes =
 struct CommandLine {
   bq::Options options;
   std::string size;  // --size as given, WxH
+  // Numbers as given: the game's own reader (options.h) converts them, so that every bad value
+  // is told in the game's words.
+  std::string levels, frames, seed, testLevel, width, colours;
 #ifndef __EMSCRIPTEN__
   // The subcommands on the data folder, each parsed when given.
   CLI::App *import = nullptr, *share = nullptr, *open = nullptr, *backup = nullptr, *restore = nullptr;
@@ -73,19 +79,20 @@ struct CommandLine {
 // The game's flags, their help and their defaults.
 void AddGameFlags(CLI::App& app, CommandLine& c) {
   bq::Options& o = c.options;
-  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\nlibrary " + bq::kLibraryCredit);
+  app.set_version_flag("--version", std::string("bramblequay ") + BQ_VERSION + "\n" + bq::kLibraryAttribution);
   app.add_flag("--headless", o.headless, "no window: fixed 1/60 s frames as fast as possible (needs --autoplay or --frames)");
   app.add_flag("--autoplay", o.autoplay, "the built-in player plays; on the level-complete screen it presses \"next\"");
-  app.add_option("--levels", o.levels, "exit 0 after N levels completed in this run (default: no limit)");
-  app.add_option("--frames", o.frames, "exit 0 after N simulation frames (default: no limit)");
+  app.add_option("--levels", c.levels, "exit 0 after N levels completed in this run (default: no limit)")->type_name("N");
+  app.add_option("--frames", c.frames, "exit 0 after N simulation frames (default: no limit)")->type_name("N");
   app.add_option("--data-dir", o.dataDir,
                  "the save folder (default: $XDG_DATA_HOME/bramblequay, else ~/.local/share/bramblequay)");
   app.add_option("--screenshot", o.screenshot, "(window only) write the last frame as PNG before exiting");
   app.add_option("--size", c.size, "window size in pixels, WxH (default: 540x960)");
-  app.add_option("--seed", o.seed, "seed of the random generator (default: 0)");
+  app.add_option("--seed", c.seed, "seed of the random generator (default: 0)")->type_name("S");
   app.add_flag("--clear-save", o.clearSave, "delete the save file and a level's progress at every start-up");
-  app.add_option("--test-level", o.testLevel,
-                 "always build catalogue entry N modulo the length of the rotation (default: the saved level)");
+  app.add_option("--test-level", c.testLevel,
+                 "always build catalogue entry N modulo the length of the rotation (default: the saved level)")
+      ->type_name("N");
   app.add_flag("--digest", o.digest, "print a digest of the world, counters and save file at exit");
   app.add_option("--link", o.link, "show the picture of a share link on the menu first, to play or keep (see share)");
   app.add_option("--picture", o.picture, "play the imported picture NAME (see import), or Library/<category>/<name>");
@@ -104,31 +111,34 @@ void AddDataCommands(CLI::App& app, CommandLine& c) {
 #ifndef __EMSCRIPTEN__
   bq::ImportOptions& imported = c.imported;
   CLI::App* import = app.add_subcommand("import", "make a level of your own from a PNG or JPEG picture");
-  import->add_option("PICTURE", imported.picture, "the picture file")->required();
-  import->add_option("--width", imported.width,
-                     "beads across at most, 4..64; 0, the default: chosen from the picture (about 16, at most about 300 beads)");
-  import->add_option("--colours", imported.colours, "colour groups at most, 2..8")->capture_default_str();
+  // What a subcommand needs is checked by Validate, in the game's words.
+  import->add_option("PICTURE", imported.picture, "the picture file");
+  import->add_option("--width", c.width,
+                     "beads across at most, 4..64; 0, the default: chosen from the picture (about 16, at most about 300 beads)")
+      ->type_name("N");
+  import->add_option("--colours", c.colours, "colour groups at most, 2..8 (default: " + std::to_string(imported.colours) + ")")
+      ->type_name("N");
   import->add_option("--name", imported.name, "the level's name (default: the file's name, with -2, -3, ... when taken)");
   import->add_flag("--replace", imported.replace, "let --name replace the picture of that name");
   import->add_flag("--play", c.playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
   c.import = import;
   CLI::App* share = app.add_subcommand("share", "print a picture's link, to pass it on");
-  share->add_option("NAME", c.shareName, "your own picture's name, Library/<category>/<name>, or a level of the rotation")->required();
+  share->add_option("NAME", c.shareName, "your own picture's name, Library/<category>/<name>, or a level of the rotation");
   share->add_option("--address", c.shareAddress, "the game's web address the link opens")->capture_default_str();
   share->fallthrough();
   c.share = share;
   CLI::App* open = app.add_subcommand("open", "keep the picture of a link among your own");
-  open->add_option("LINK", c.openLink, "the link (or only its code)")->required();
+  open->add_option("LINK", c.openLink, "the link (or only its code)");
   open->add_flag("--play", c.playOpened, "play it at once, with no menu first");
   open->fallthrough();
   c.open = open;
   CLI::App* backup = app.add_subcommand("backup", "write your progress and pictures into one file, for another device");
-  backup->add_option("FILE", c.backupFile, "the backup file to write")->required();
+  backup->add_option("FILE", c.backupFile, "the backup file to write");
   backup->fallthrough();
   c.backup = backup;
   CLI::App* restore = app.add_subcommand("restore", "merge a backup into this device's progress (nothing is lowered)");
-  restore->add_option("FILE", c.restoreFile, "the backup file to read")->required();
+  restore->add_option("FILE", c.restoreFile, "the backup file to read");
   restore->add_flag("--yes", c.restoreYes, "restore without asking");
   restore->fallthrough();
   c.restore = restore;
@@ -138,12 +148,49 @@ void AddDataCommands(CLI::App& app, CommandLine& c) {
 #endif
 }
 
-// What the parser cannot tell: an empty value, the size's form, the options together. The
-// message of the first that is wrong; empty when all are right.
+// The flags that take a value, for CheckValueFlags.
+const std::vector<std::string> kValueFlags = {"--levels", "--frames",  "--data-dir", "--screenshot", "--size",
+                                              "--seed",   "--test-level", "--picture", "--link",      "--width",
+                                              "--colours", "--name",   "--address"};
+
+// What the parser cannot tell: words that are no flag, the numbers, an empty value, the size's
+// form, what a subcommand needs, the options together. The message of the first that is wrong;
+// empty when all are right.
 std::string Validate(const CLI::App& app, CommandLine& c) {
   bq::Options& o = c.options;
-  // An empty value leaves the count unset, which would mean "no limit".
-  if (app.count("--levels") && !o.levels) return "--levels needs a number of levels, at least 1";
+  std::vector<std::string> extra = app.remaining();
+#ifndef __EMSCRIPTEN__
+  for (const CLI::App* command : {c.import, c.share, c.open, c.backup, c.restore})
+    for (const std::string& word : command->remaining()) extra.push_back(word);
+#endif
+  if (std::string err = bq::UnknownWords(extra); !err.empty()) return err;
+  auto given = [&](const CLI::App* in, const char* flag, const std::string& text) {
+    return in->count(flag) ? std::optional(text) : std::nullopt;
+  };
+  std::optional<uint64_t> seed;
+  for (std::string err : {bq::ReadWholeNumber("--levels", given(&app, "--levels", c.levels), 1, INT32_MAX, o.levels),
+                          bq::ReadWholeNumber("--frames", given(&app, "--frames", c.frames), 1, INT64_MAX, o.frames),
+                          bq::ReadWholeNumber("--seed", given(&app, "--seed", c.seed), 0, UINT64_MAX, seed),
+                          bq::ReadWholeNumber("--test-level", given(&app, "--test-level", c.testLevel), 0, INT32_MAX,
+                                              o.testLevel)})
+    if (!err.empty()) return err;
+  o.seed = seed.value_or(o.seed);
+#ifndef __EMSCRIPTEN__
+  if (*c.import) {
+    if (c.imported.picture.empty()) return "import needs the picture file: bramblequay import PICTURE";
+    std::optional<int> width, colours;
+    for (std::string err :
+         {bq::ReadWholeNumber("--width", given(c.import, "--width", c.width), 0, INT32_MAX, width),
+          bq::ReadWholeNumber("--colours", given(c.import, "--colours", c.colours), 0, INT32_MAX, colours)})
+      if (!err.empty()) return err;
+    c.imported.width = width.value_or(c.imported.width);
+    c.imported.colours = colours.value_or(c.imported.colours);
+  }
+  if (*c.share && c.shareName.empty()) return "share needs the picture's name: bramblequay share NAME";
+  if (*c.open && c.openLink.empty()) return "open needs the link: bramblequay open LINK";
+  if (*c.backup && c.backupFile.empty()) return "backup needs the file to write: bramblequay backup FILE";
+  if (*c.restore && c.restoreFile.empty()) return "restore needs the backup file: bramblequay restore FILE";
+#endif
   if (app.count("--data-dir") && o.dataDir.empty())
     return "--data-dir must name a folder (leave the flag out for the default)";
   if (!c.size.empty()) {
@@ -165,7 +212,7 @@ std::optional<int> RunDataCommand(CommandLine& c) {
   std::string name;
   {
     bq::Engine command;
-    if (!o.dataDir.empty()) bq::Files::SetPersistentDataPath(o.dataDir);
+    command.SetStorage(std::make_unique<bq::DiskStorage>(o.dataDir));
     c.imported.dataDir = o.dataDir;
     const char* verb = *c.import ? "import" : *c.share ? "share" : *c.open ? "open" : *c.backup ? "backup" : "restore";
     // It writes into levels/: not while a game plays on the folder (a folder not made yet has none).
@@ -214,16 +261,21 @@ int Play(CommandLine& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit is one more full disk: the write fails, the game plays on.
+  bq::Files::FailWritesPastTheSizeLimit();
   CommandLine c;
   CLI::App app{"Bramblequay: fill bead pictures, one colour at a time.", "bramblequay"};
   AddGameFlags(app, c);
   AddDataCommands(app, c);
   app.footer(kExitCodes);
+  app.allow_extras();  // Validate names them
+  if (std::string err = bq::CheckValueFlags(argc, argv, kValueFlags); !err.empty()) return BadFlag(err);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    return BadFlag(std::string(e.what()) + " (see bramblequay --help)");
+    // Whatever is left to the parser to find is told in a line of the game's own all the same.
+    return BadFlag("the flags cannot be read as given (see bramblequay --help)");
   }
   if (std::string err = Validate(app, c); !err.empty()) return BadFlag(err);
   bq::Log::SetVerbose(c.options.verbose);

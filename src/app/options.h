@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bq {
 
@@ -30,5 +31,27 @@ struct Options {
 
 // Checks values the parser cannot; returns an error message, or empty.
 std::string ValidateOptions(const Options& o);
+
+// The command line's own checks, so that every bad flag is told in the game's words, whatever
+// the parser would say. Each returns an error message naming the flag, or empty.
+//
+// A flag that takes a value (valueFlags, "--levels") given more than once, or with nothing after
+// it (the end of the line, or another flag: "--frames --data-dir d" would take "--data-dir").
+std::string CheckValueFlags(int argc, const char* const* argv, const std::vector<std::string>& valueFlags);
+// text as a whole number (decimal digits only) from min to max; an empty text for a flag left empty.
+std::string ReadWholeNumber(const std::string& flag, const std::string& text, uint64_t min, uint64_t max,
+                            uint64_t& out);
+// The same into an optional of a narrower type; no text leaves it unset.
+template <class T>
+std::string ReadWholeNumber(const std::string& flag, const std::optional<std::string>& text, uint64_t min, uint64_t max,
+                            std::optional<T>& out) {
+  if (!text) return {};
+  uint64_t value = 0;
+  std::string error = ReadWholeNumber(flag, *text, min, max, value);
+  if (error.empty()) out = static_cast<T>(value);
+  return error;
+}
+// Words the parser left that are no flag of the program's: "--bogus", "extra".
+std::string UnknownWords(const std::vector<std::string>& words);
 
 }  // namespace bq

@@ -1,55 +1,42 @@
 #include "app/share_command.h"
 
-#include "content/assets.h"
 #include "content/imported_levels.h"
-#include "content/level_file.h"
 #include "content/library.h"
 #include "import/picture_import.h"
 #include "content/shared_level.h"
+#include "platform/asset_source.h"
 #include "platform/engine.h"
-#include "platform/files.h"
 #include "platform/storage.h"
 
 namespace bq {
 
 namespace {
 
-// The level file NAME stands for, and where it was found; false when there is none.
-bool FindLevelText(const std::string& name, std::string& text, std::string& where) {
-  if (IsLibraryPath(name)) {
-    where = Assets::Dir() + "/" + name + ".txt";
-    return static_cast<bool>(Files::ReadText(where, text));
-  }
-  if (LevelFileName(name) != name) return false;
-  const std::string own = std::string(kImportedLevelsFolder) + "/" + name + ".txt";
-  if (Engine::current().storage().Read(own, text)) {
-    where = ImportedLevelFile(name);
-    return true;
-  }
-  where = Assets::Dir() + "/Levels/" + name + ".txt";
-  return static_cast<bool>(Files::ReadText(where, text));
+// The resource path NAME stands for: a library path as it is, a picture of your own, else a
+// level of the rotation; empty when NAME is none of them.
+std::string PathOfName(const std::string& name) {
+  if (IsLibraryPath(name)) return name;
+  if (LevelFileName(name) != name) return {};
+  if (Engine::current().storage().Exists(std::string(kImportedLevelsFolder) + "/" + name + ".txt"))
+    return std::string(kImportedFolder) + "/" + name;
+  return "Levels/" + name;
 }
 
 }  // namespace
 
 int RunShare(const std::string& name, const std::string& address, std::FILE* out, std::FILE* err) {
-  std::string text, where, why;
-  if (!FindLevelText(name, text, where)) {
-    std::fprintf(err, "bramblequay share: no picture named \"%s\" (your own by name, Library/<category>/<name>, or a level of the rotation)\n",
-                 name.c_str());
+  const std::string path = PathOfName(name);
+  std::string link, why;
+  const bool there = !path.empty() && (path.rfind("Imported/", 0) == 0 || Engine::current().assetSource().Exists(path + ".txt"));
+  if (!there || !LinkOfPicture(path, address, link, why)) {
+    if (!there)
+      std::fprintf(err, "bramblequay share: no picture named \"%s\" (your own by name, Library/<category>/<name>, or a level of the rotation)\n",
+                   name.c_str());
+    else
+      std::fprintf(err, "bramblequay share: %s cannot be shared: %s\n", name.c_str(), why.c_str());
     return 1;
   }
-  LevelDefinition level;
-  if (!ParseLevel(text, where, level, why)) {
-    std::fprintf(err, "bramblequay share: %s\n", why.c_str());
-    return 1;
-  }
-  const SharedPicture picture = SharedPictureOf(level, why);
-  if (!why.empty()) {
-    std::fprintf(err, "bramblequay share: %s cannot be shared: %s\n", name.c_str(), why.c_str());
-    return 1;
-  }
-  std::fprintf(out, "%s\n", ShareLink(address, EncodeShareCode(picture)).c_str());
+  std::fprintf(out, "%s\n", link.c_str());
   return 0;
 }
 

@@ -163,6 +163,15 @@ double BestTime(const GalleryRecord& record, const std::string& path) {
 }
 }  // namespace
 
+namespace {
+// The levels of the last listing, by item path, for drawing a category's thumbnails when it shows.
+struct Listed {
+  std::map<std::string, LevelDefinition> defs;
+  std::map<std::string, std::vector<int>> parts;  // the beads filled of each picture begun
+};
+Listed& LastListing() { return Engine::current().Store<Listed>(); }
+}  // namespace
+
 std::vector<GalleryCategory> GalleryCategories() {
   const Library& lib = LibraryAsset();
   const GalleryRecord& record = PlayerGallery();
@@ -170,23 +179,24 @@ std::vector<GalleryCategory> GalleryCategories() {
   std::map<std::string, const PictureInProgress*> begunByPath;
   for (const PictureInProgress& p : begun) begunByPath.emplace(p.path, &p);
   std::vector<GalleryCategory> out;
-  std::vector<LevelDefinition> defs;
-  std::vector<std::vector<int>> parts;
-  auto item = [&](const std::string& path, const std::string& title, const LevelDefinition& def) {
-    defs.push_back(def);
+  Listed& listed = LastListing();
+  listed.defs.clear();
+  listed.parts.clear();
+  auto item = [&](const std::string& path, const std::string& title, const LevelDefinition& def, PictureSize size) {
+    listed.defs[path] = def;
     GalleryItem it;
     it.path = path;
     it.title = title;
     it.finished = record.IsFinished(path);
     it.bestTime = BestTime(record, path);
+    it.size = size;
+    it.beads = static_cast<int>(def.beads.size());
     auto b = begunByPath.find(path);
     // A record kept for another version of the picture (more beads than it has) marks nothing.
-    if (b != begunByPath.end() && b->second->beads == static_cast<int>(def.beads.size())) {
+    if (b != begunByPath.end() && b->second->beads == it.beads) {
       it.begun = true;
       it.share = b->second->share();
-      parts.push_back(b->second->filled);
-    } else {
-      parts.emplace_back();
+      listed.parts[path] = b->second->filled;
     }
     return it;
   };
@@ -197,7 +207,7 @@ std::vector<GalleryCategory> GalleryCategories() {
       const LevelDefinition* def =
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
-      cat.items.push_back(item(p->path(), AsTitle(p->title), *def));
+      cat.items.push_back(item(p->path(), AsTitle(p->title), *def, p->size));
     }
     out.push_back(std::move(cat));
   }
@@ -210,32 +220,10 @@ std::vector<GalleryCategory> GalleryCategories() {
     const LevelDefinition* def =
         ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
     if (!def) continue;
-    own.items.push_back(item(std::string(kImportedFolder) + "/" + name, AsTitle(name), *def));
+    own.items.push_back(item(std::string(kImportedFolder) + "/" + name, AsTitle(name), *def,
+                             PictureSizeOf(static_cast<int>(def->beads.size()))));
   }
   out.push_back(std::move(own));
-  // Drawn again only when the pictures or their progress changed: the menu asks at every start.
-  struct Drawn {
-    std::string key;
-    std::vector<Thumbnails> uvs;
-  };
-  Drawn& drawn = Engine::current().Store<Drawn>();
-  std::string key;
-  size_t at = 0;
-  for (const GalleryCategory& c : out)
-    for (const GalleryItem& it : c.items) key += it.path + ":" + std::to_string(parts[at++].size()) + "\n";
-  ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
-  if (key != drawn.key || atlas.width == 0) {
-    drawn.uvs = FillThumbnails(atlas, defs, parts);
-    drawn.key = key;
-  }
-  size_t next = 0;
-  for (GalleryCategory& c : out)
-    for (GalleryItem& it : c.items) {
-      it.colourUv = drawn.uvs[next].colour;
-      it.greyUv = drawn.uvs[next].grey;
-      it.partUv = drawn.uvs[next].part;
-      ++next;
-    }
   // Last, while there are some, so the tabs keep their places whether or not one is begun.
   GalleryCategory going;
   going.title = "IN PROGRESS";
@@ -249,6 +237,37 @@ std::vector<GalleryCategory> GalleryCategories() {
     out.push_back(std::move(going));
   }
   return out;
+}
+
+void DrawGalleryCategory(GalleryCategory& category) {
+  // Drawn again only when another category shows, or its pictures or their progress changed:
+  // BACK and PICTURES again cost nothing.
+  struct Drawn {
+    std::string key;
+    std::vector<Thumbnails> uvs;
+  };
+  Drawn& drawn = Engine::current().Store<Drawn>();
+  const Listed& listed = LastListing();
+  std::string key;
+  std::vector<LevelDefinition> defs;
+  std::vector<std::vector<int>> parts;
+  for (const GalleryItem& item : category.items) {
+    auto part = listed.parts.find(item.path);
+    parts.push_back(part == listed.parts.end() ? std::vector<int>{} : part->second);
+    key += item.path + ":" + std::to_string(parts.back().size()) + "\n";
+    auto it = listed.defs.find(item.path);
+    defs.push_back(it == listed.defs.end() ? LevelDefinition{} : it->second);
+  }
+  ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
+  if (key != drawn.key || atlas.width == 0) {
+    drawn.uvs = FillThumbnails(atlas, defs, parts);
+    drawn.key = key;
+  }
+  for (size_t i = 0; i < category.items.size() && i < drawn.uvs.size(); ++i) {
+    category.items[i].colourUv = drawn.uvs[i].colour;
+    category.items[i].greyUv = drawn.uvs[i].grey;
+    category.items[i].partUv = drawn.uvs[i].part;
+  }
 }
 
 namespace {
@@ -441,6 +460,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   gallery.panel = &panel;
   gallery.atlasSprite = ImageAtlas::Sprite(kGalleryAtlas);
   gallery.listCategories = GalleryCategories;
+  gallery.drawCategory = DrawGalleryCategory;
   GameObject& view = Element("Grid", panel.transform(), At::kGrid);
   gallery.viewport = view.GetComponent<RectTransform>();
   GameObject& header = Element("Header", panel.transform(), At::kHeader);
@@ -448,6 +468,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   Label(header.transform(), "Title", At::kTitle, "PICTURES");
   GameObject& tabs = Element("Tabs", header.transform(), At::kTabs);
   gallery.tabRow = tabs.GetComponent<RectTransform>();
+  gallery.sizeRow = Element("Sizes", header.transform(), At::kSizes).GetComponent<RectTransform>();
   GameObject& foot = Element("Footer", panel.transform(), At::kFooter);
   foot.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
   gallery.statusTxt = &Label(foot.transform(), "Status", At::kStatus, "");

@@ -35,9 +35,14 @@ std::vector<Thumbnails> FillThumbnails(ImageAtlas& atlas, const std::vector<Leve
 // The gallery's categories now: every library picture that reads, "YOURS"
 // with the player's imported pictures, then "IN PROGRESS" with the pictures
 // begun, the most recent first (only while there are some), each marked
-// finished from the gallery record and begun from its half-way record; fills
-// the atlas "gallery" with their thumbnails.
+// finished from the gallery record and begun from its half-way record; their
+// thumbnails are drawn when their category shows.
 std::vector<GalleryCategory> GalleryCategories();
+// Fills the atlas "gallery" with the thumbnails of one category of the last
+// listing, and sets its items' rectangles: one category at a time, so the
+// atlas stays one small texture (about 2048 x 700 for the largest) however
+// large the library grows.
+void DrawGalleryCategory(GalleryCategory& category);
 
 // The PICTURES button and the picture of the day in the menu's footer row at
 // `y`, and the gallery's panel over the whole menu.

@@ -20,6 +20,10 @@ std::string ImportedLevelsDir() { return Engine::current().storage().PathOf(kImp
 
 std::string ImportedLevelFile(const std::string& name) { return ImportedLevelsDir() + "/" + name + ".txt"; }
 
+bool ImportedLevelExists(const std::string& name) {
+  return Engine::current().storage().Exists(std::string(kImportedLevelsFolder) + "/" + name + ".txt");
+}
+
 std::vector<std::string> ImportedLevelNames() {
   std::vector<std::string> names;
   for (const std::string& file : Engine::current().storage().List(kImportedLevelsFolder)) {
@@ -81,10 +85,10 @@ std::string FreeImportedName(const std::string& wanted) {
   std::string base = LevelFileName(wanted);
   if (base.empty()) base = "picture";
   std::string name = base;
-  for (int i = 2; Files::Exists(ImportedLevelFile(name)); ++i) {
+  for (int i = 2; ImportedLevelExists(name); ++i) {
     std::string suffix = std::to_string(i);
     suffix.insert(suffix.begin(), '-');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
-    name = base.substr(0, 32 - suffix.size()) + suffix;
+    name = LevelFileName(base, kLevelNameMaxLetters - suffix.size()) + suffix;
   }
   return name;
 }

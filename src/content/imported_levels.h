@@ -24,6 +24,8 @@ inline constexpr const char* kImportedLevelsFolder = "levels";
 std::string ImportedLevelsDir();
 // The file of the imported level `name` (a LevelFileName).
 std::string ImportedLevelFile(const std::string& name);
+// True when the engine's data folder holds the imported level `name`.
+bool ImportedLevelExists(const std::string& name);
 // The imported levels' names, sorted; files whose names are not plain level names are passed over.
 std::vector<std::string> ImportedLevelNames();
 // Every level a player can choose, as resource paths: the catalogue's entries

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "content/assets.h"
+#include "content/level_file.h"
 #include "content/level_template.h"
 #include "game/daily_rewards.h"
 #include "game/gallery_record.h"
@@ -42,6 +43,20 @@ std::string AsTitle(std::string words) {
   return words;
 }
 
+const char* PictureSizeName(PictureSize size) {
+  switch (size) {
+    case PictureSize::Small: return "small";
+    case PictureSize::Medium: return "medium";
+    case PictureSize::Large: return "large";
+  }
+  return "medium";
+}
+
+PictureSize PictureSizeOf(int beads) {
+  // Midway between the classes' ranges (75-140, 190-320, 400-700).
+  return beads < 165 ? PictureSize::Small : beads < 360 ? PictureSize::Medium : PictureSize::Large;
+}
+
 bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Library& out, std::string& error) {
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("categories") || !j["categories"].is_array()) {
@@ -69,7 +84,33 @@ bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Lib
       }
       const std::string name = pic["name"].get<std::string>();
       const Json title = pic.value("title", Json());
-      lib.pictures.push_back({category, name, title.is_string() ? title.get<std::string>() : name});
+      LibraryPicture entry;
+      entry.category = category;
+      entry.name = name;
+      entry.title = title.is_string() ? title.get<std::string>() : name;
+      const Json beads = pic.value("beads", Json(0));
+      if (!beads.is_number_integer() || beads.get<int64_t>() < 0 || beads.get<int64_t>() > kMaxLevelBeads) {
+        error = fileName + ": picture \"" + name + "\" of \"" + category + "\" needs \"beads\" of 0 to " +
+                std::to_string(kMaxLevelBeads);
+        return false;
+      }
+      entry.beads = static_cast<int>(beads.get<int64_t>());
+      entry.size = PictureSizeOf(entry.beads);
+      if (pic.contains("size")) {
+        const Json& size = pic["size"];
+        bool known = false;
+        for (int k = 0; k < kPictureSizes && size.is_string(); ++k)
+          if (size.get<std::string>() == PictureSizeName(static_cast<PictureSize>(k)))
+            entry.size = static_cast<PictureSize>(k), known = true;
+        if (!known) {
+          error = fileName + ": picture \"" + name + "\" of \"" + category +
+                  "\" has a \"size\" that is not small, medium or large";
+          return false;
+        }
+      }
+      const Json source = pic.value("source", Json());
+      if (source.is_string()) entry.source = source.get<std::string>();
+      lib.pictures.push_back(std::move(entry));
       ++p;
     }
     ++c;

@@ -9,18 +9,33 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "ui/gallery.h"  // PictureSize
 
 namespace bq {
 
 inline constexpr const char* kLibraryFolder = "Library";
-// Where the library's pictures come from and under which licences (Library/NOTICE has it whole).
+// Where the library's pictures come from, whose they are and under which licences: one line for
+// the gallery's footer, and in full for --version (Library/NOTICE has the licences' texts).
 inline constexpr const char* kLibraryCredit =
-    "pictures made from Noto Color Emoji: font OFL-1.1, artwork Apache-2.0";
+    "Noto Color Emoji (c) Google, Apache-2.0 and Fluent Emoji flat (c) Microsoft, MIT";
+inline constexpr const char* kLibraryAttribution =
+    "the picture library is made from\n"
+    "  Noto Color Emoji, Copyright 2013 Google LLC: artwork under Apache-2.0, font under OFL-1.1\n"
+    "  Fluent Emoji (flat style), Copyright Microsoft Corporation: MIT\n"
+    "  (assets/Library/NOTICE has the licences)";
+
+// "small", "medium", "large": the index's words.
+const char* PictureSizeName(PictureSize size);
+// The size class of a picture of this many beads, for pictures the index does not class (your own).
+PictureSize PictureSizeOf(int beads);
 
 struct LibraryPicture {
   std::string category;  // a folder of the library ("animals")
   std::string name;      // the level's name and file name ("Cat-face")
   std::string title;     // what it shows, for people ("cat face")
+  PictureSize size = PictureSize::Medium;
+  int beads = 0;         // as the index says (the level file has them)
+  std::string source;    // the art it is made from: a key of the index's "sources" ("noto")
   // "Library/<category>/<name>": the resource path, and the key the gallery record keeps.
   std::string path() const { return std::string(kLibraryFolder) + "/" + category + "/" + name; }
 };
@@ -36,9 +51,10 @@ struct Library {
   const LibraryPicture* Find(const std::string& path) const;
 };
 
-// Reads an index ({"categories": [{"name": ..., "pictures": [{"name": ..., "title": ...}]}]}).
-// Names must be plain level names (letters, digits, - and _); false and one line naming the file
-// and the entry when not.
+// Reads an index ({"categories": [{"name": ..., "pictures": [{"name": ..., "title": ..., "size": "small",
+// "beads": 104, "source": "noto"}]}]}). Names must be plain level names (letters, digits, - and _),
+// a size one of the three words and beads a count; false and one line naming the file and the
+// entry when not. A picture without a size is classed by its beads.
 bool ParseLibraryIndex(const std::string& text, const std::string& fileName, Library& out, std::string& error);
 // The library of the assets folder, read once per engine; an empty library with `error` set when
 // its index does not read.

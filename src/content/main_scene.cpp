@@ -13,6 +13,7 @@
 #include "content/library.h"
 #include "stage/legibility.h"
 #include "content/level_template.h"
+#include "content/shared_level.h"
 #include "content/shop_content.h"
 #include "content/sounds.h"
 #include "stage/stage.h"
@@ -25,8 +26,10 @@
 #include "motion/infinity_control.h"
 #include "motion/racer_camera.h"
 #include "picture/box.h"
+#include "picture/level.h"
 #include "platform/audio.h"
 #include "platform/asset_source.h"
+#include "platform/device_files.h"
 #include "platform/engine.h"
 #include "platform/joystick.h"
 #include "platform/log.h"
@@ -41,6 +44,7 @@
 #include "ui/base_screen.h"
 #include "ui/default_object_pool.h"
 #include "ui/finish_replay.h"
+#include "ui/share_picture.h"
 #include "ui/gallery.h"
 #include "ui/mute_toggle.h"
 #include "ui/picture_chooser.h"
@@ -606,6 +610,21 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
     return !stage || stage->CoinsSettled();
   };
   OnClick(keep, save, [](SavePicture& s) { s.Save(); });
+  // Where the device has a share sheet (a browser), the finished picture goes on as a link.
+  if (Engine::current().deviceFiles()) {
+    Button& share = ButtonWithLabel(fh->transform(), "ShareButton", At::kShare, "SHARE", Legibility::kSaveButton);
+    SharePicture& sharer = share.gameObject().AddComponent<SharePicture>();
+    sharer.label = share.transform().Find("Text")->gameObject().GetComponent<Text>();
+    sharer.linkOf = [](const std::string& address, std::string& link, std::string& why) {
+      GameManager* gm = GameManager::Instance().get();
+      Level* level = GameManager::Level();
+      if (!gm || !level) return why = "no picture is played", false;
+      const std::string path = gm->picture.empty() ? "Levels/" + level->gameObject().name.str()
+                                                   : GameManager::PicturePath(gm->picture);
+      return LinkOfPicture(path, address, link, why);
+    };
+    OnClick(share, sharer, [](SharePicture& s) { s.Share(); });
+  }
 }
 
 void BuildFailedScreen(Transform& ct) {

@@ -1,5 +1,10 @@
 #include "content/shared_level.h"
 
+#include "content/imported_levels.h"
+#include "platform/asset_source.h"
+#include "platform/engine.h"
+#include "platform/storage.h"
+
 #include <cmath>
 
 namespace bq {
@@ -46,6 +51,24 @@ std::string LevelTextOf(const SharedPicture& p, const std::string& name) {
     text += row + "\n";
   }
   return text;
+}
+
+bool LinkOfPicture(const std::string& path, const std::string& address, std::string& link, std::string& error) {
+  const std::string imported = std::string(kImportedFolder) + "/";
+  std::string text;
+  FileResult r;
+  if (path.rfind(imported, 0) == 0)
+    r = Engine::current().storage().Read(std::string(kImportedLevelsFolder) + "/" + path.substr(imported.size()) + ".txt",
+                                         text, kMaxLevelFileBytes);
+  else
+    r = Engine::current().assetSource().Read(path + ".txt", text, kMaxLevelFileBytes);
+  if (!r) return error = r.error, false;
+  LevelDefinition level;
+  if (!ParseLevel(text, path + ".txt", level, error)) return false;
+  const SharedPicture picture = SharedPictureOf(level, error);
+  if (!error.empty()) return false;
+  link = ShareLink(address, EncodeShareCode(picture));
+  return true;
 }
 
 }  // namespace bq

@@ -16,4 +16,8 @@ SharedPicture SharedPictureOf(const LevelDefinition& level, std::string& error);
 // name line (a picture kept under another name) or the picture's own.
 std::string LevelTextOf(const SharedPicture& picture, const std::string& name = {});
 
+// The link at `address` of the picture at a resource path ("Levels/Heart", "Library/animals/Fox",
+// "Imported/Mine"), read from the assets or the data folder; false and one line when there is none.
+bool LinkOfPicture(const std::string& path, const std::string& address, std::string& link, std::string& error);
+
 }  // namespace bq

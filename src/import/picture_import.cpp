@@ -7,6 +7,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "import/script_text.h"
+
 namespace bq {
 
 namespace {
@@ -877,19 +879,28 @@ bool MakeLevelAtAutomaticWidth(const Subject& image, const PictureSettings& sett
 
 }  // namespace
 
-std::string LevelFileName(std::string_view wanted) {
+std::string LevelFileName(std::string_view wanted, size_t maxLetters) {
   std::string out;
+  size_t letters = 0;
   bool gap = false;
-  for (char ch : wanted) {
-    const bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
-    if (!keep) {
+  for (size_t at = 0, size = 1; at < wanted.size() && letters < maxLetters; at += size) {
+    const int32_t cp = NextCodePoint(wanted, at, size);
+    const bool ascii = (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_';
+    // A mark goes with the letter kept just before it, and is no letter of its own.
+    if (IsCombiningMark(cp) && !gap && !out.empty()) {
+      out.append(wanted.substr(at, size));
+      ++letters;
+      continue;
+    }
+    if (!ascii && !IsScriptLetter(cp)) {
       gap = true;
       continue;
     }
-    if (gap && !out.empty()) out += '-';
+    if (gap && !out.empty()) out += '-', ++letters;
     gap = false;
-    out += ch;
-    if (out.size() >= 32) break;
+    if (letters >= maxLetters) break;
+    out.append(wanted.substr(at, size));
+    ++letters;
   }
   while (!out.empty() && (out.back() == '-' || out.back() == '_')) out.pop_back();
   while (!out.empty() && out.front() == '_') out.erase(out.begin());
@@ -908,7 +919,7 @@ bool ImportPicture(const PixelImage& image, const PictureSettings& settings, Imp
     return fail("the colours must be " + std::to_string(kPictureMinColours) + " to " +
                 std::to_string(kPictureMaxColours) + " (one supply box each), not " + std::to_string(settings.colours));
   if (settings.name.empty() || LevelFileName(settings.name) != settings.name)
-    return fail("the name \"" + settings.name + "\" is not a plain level name (letters, digits, - and _)");
+    return fail("the name \"" + settings.name + "\" is not a plain level name (letters of any script, digits, - and _)");
   if (image.width <= 0 || image.height <= 0 || !image.rgba) return fail("the picture is empty (no pixels)");
   if (static_cast<int64_t>(image.width) * image.height > kPictureMaxPixels)
     return fail("the picture is too large (" + std::to_string(image.width) + " x " + std::to_string(image.height) +

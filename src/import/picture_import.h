@@ -81,10 +81,13 @@ inline constexpr int kPictureMinGroupBeads = 4;
 // level file and the report give it.
 std::string ColourName(int r, int g, int b);
 
-// A name that is safe as a file name and as a level's name: ASCII letters,
-// digits, '-' and '_', at most 32, other runs of characters turned into one
-// '-'. Empty when nothing usable is left. No path separator or dot survives,
-// so the result never leaves the folder it is put in.
-std::string LevelFileName(std::string_view wanted);
+// A name that is safe as a file name and as a level's name: letters of any script (in UTF-8),
+// digits, '-' and '_', at most maxLetters characters; other runs of characters (punctuation,
+// spaces, symbols, emoji, bytes that are not UTF-8) turned into one '-'. Empty when nothing usable
+// is left. No path separator, dot or control character survives, so the result never leaves the
+// folder it is put in. Names are kept as typed: "é" typed as one character or as "e" and its
+// accent are two names.
+inline constexpr size_t kLevelNameMaxLetters = 32;
+std::string LevelFileName(std::string_view wanted, size_t maxLetters = kLevelNameMaxLetters);
 
 }  // namespace bq

@@ -64,7 +64,7 @@ void Engine::SetCurrent(Engine* e) {
 detail::Registry& detail::NoCurrentRegistry() { return Engine::current().registry_; }
 
 Engine::Engine()
-    : storage_(std::make_unique<DiskStorage>()),
+    : storage_(std::make_unique<MemoryStorage>()),
       clock_(std::make_unique<NullClock>()),
       ownAnalytics_(std::make_unique<JsonLinesAnalytics>()),
       ownSocial_(std::make_unique<JsonLinesSocial>()),
@@ -107,7 +107,7 @@ Engine* Engine::Alive(Engine* e, uint64_t serial) {
 
 void Engine::SetStorage(std::unique_ptr<Storage> storage) {
   std::function<void()> hook = storage_ ? std::move(storage_->onChanged) : nullptr;
-  storage_ = storage ? std::move(storage) : std::make_unique<DiskStorage>();
+  storage_ = storage ? std::move(storage) : std::make_unique<MemoryStorage>();
   // A front end's sync hook stays with the engine's data folder when the folder changes.
   if (!storage_->onChanged) storage_->onChanged = std::move(hook);
 }

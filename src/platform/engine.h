@@ -133,11 +133,12 @@ class Engine {
 
   // What this world takes from the machine: the platform seam's services that
   // the simulation calls. Each engine has its own; a new engine has the
-  // headless ones: the default data folder on disk, a clock standing at the
+  // headless ones: a data folder in memory (MemoryStorage; only a program's
+  // runner puts one on the disk), a clock standing at the
   // epoch, SDKs writing JSON lines into its data folder, no Java bridge, a
   // 540x960 screen, not in an editor.
   Storage& storage() { return *storage_; }
-  // Null: a DiskStorage of the default folder. The old storage's onChanged
+  // Null: a fresh MemoryStorage. The old storage's onChanged
   // moves to the new one unless that has its own.
   void SetStorage(std::unique_ptr<Storage> storage);
   // The game's read-only files (asset_source.h); a DiskAssets of the

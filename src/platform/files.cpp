@@ -36,7 +36,9 @@ FileResult Failure(std::string_view what, const std::string& path, std::string_v
 }
 
 FileResult Failure(std::string_view what, const std::string& path, int err) {
-  return Failure(what, path, std::strerror(err));
+  FileResult r = Failure(what, path, std::strerror(err));
+  r.code = err;
+  return r;
 }
 
 std::string ComputeDefaultPath() {
@@ -99,6 +101,9 @@ bool FollowLinks(const std::string& path, std::string& out) {
   return false;
 }
 
+// "not a regular file (a named pipe)": what the file is, for a message.
+std::string NotRegular(mode_t mode) { return std::string("not a regular file (") + Files::KindOf(mode) + ")"; }
+
 FileResult TooLarge(const std::string& path, size_t maxBytes) {
   return Failure("cannot read", path, "larger than " + std::to_string(maxBytes) + " bytes");
 }
@@ -109,10 +114,25 @@ namespace Files {
 
 std::string DefaultDataFolder() { return ComputeDefaultPath(); }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a special file";
+}
+
 std::string Reason(const FileResult& r) {
   const size_t colon = r.error.rfind(": ");
   return colon == std::string::npos ? r.error : r.error.substr(colon + 2);
 }
+
+bool NoRoom(const FileResult& r) { return !r.ok && (r.code == ENOSPC || r.code == EDQUOT || r.code == EFBIG); }
+
+void FailWritesPastTheSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void SetPersistentDataPath(std::string dir) {
   if (!Engine::exists()) {
@@ -160,14 +180,19 @@ FileResult ReadText(const std::string& path, std::string& out, size_t maxBytes) 
   // Look before opening: opening a pipe waits for a writer, and opening a device may act on it.
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return Failure("cannot open", path, errno);
-  if (!S_ISREG(st.st_mode)) return Failure("cannot read", path, "not a regular file");
+  if (!S_ISREG(st.st_mode)) return Failure("cannot read", path, NotRegular(st.st_mode));
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) return TooLarge(path, maxBytes);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return Failure("cannot open", path, errno);
   // Something else may have been put at path since the look.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
-    return Failure("cannot read", path, "not a regular file");
+    return Failure("cannot read", path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Failure("cannot read", path, NotRegular(st.st_mode));
   }
   char buf[16384];
   for (;;) {
@@ -294,15 +319,32 @@ FileResult Move(const std::string& from, const std::string& to) {
 }
 
 FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt) {
+  // Only ever a regular file: opening a pipe for writing waits for a reader, and a device may act
+  // on being opened. Looked at before opening (links followed), and again once open, as something
+  // else may have been put at path in between.
+  std::string refused;
   auto openLog = [&](struct stat& st) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      refused = NotRegular(st.st_mode);
+      return -1;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0) {
       const int err = errno;
       ::close(fd);
       errno = err;
       return -1;
     }
+    if (!S_ISREG(st.st_mode)) {
+      refused = NotRegular(st.st_mode);
+      ::close(fd);
+      return -1;
+    }
     return fd;
+  };
+  auto openFailed = [&] {
+    return refused.empty() ? Failure("cannot append to", path, errno) : Failure("cannot append to", path, refused);
   };
   std::string record;
   record.reserve(line.size() + 1);
@@ -310,12 +352,12 @@ FileResult AppendLine(const std::string& path, std::string_view line, size_t rot
 
   struct stat st;
   int fd = openLog(st);
-  if (fd < 0) return Failure("cannot append to", path, errno);
+  if (fd < 0) return openFailed();
   if (rotateAt > 0 && st.st_size > 0 && static_cast<unsigned long long>(st.st_size) + record.size() > rotateAt) {
     ::close(fd);
     if (::rename(path.c_str(), (path + ".1").c_str()) != 0) return Failure("cannot rotate", path, errno);
     fd = openLog(st);
-    if (fd < 0) return Failure("cannot append to", path, errno);
+    if (fd < 0) return openFailed();
   }
   const off_t before = st.st_size;
   if (!WriteAll(fd, record, detail::atomicWriteCalls().write)) {

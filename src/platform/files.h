@@ -16,12 +16,19 @@ namespace bq {
 struct FileResult {
   bool ok = true;
   std::string error;
+  int code = 0;  // the system's errno of a failure, when it came from one
   explicit operator bool() const { return ok; }
 };
 
 namespace Files {
 // The reason of a failure as the system gives it ("No space left on device"), without the path.
 std::string Reason(const FileResult& r);
+// True for a write that failed for want of room: a full disk, a used-up quota, a file-size limit.
+// Room can come back while the game runs; other failures (a read-only disk, no permission) stay.
+bool NoRoom(const FileResult& r);
+// Makes a write past the process's file-size limit fail with EFBIG, as a full disk fails, instead
+// of killing the process (SIGXFSZ). Called once by a program that writes its data folder.
+void FailWritesPastTheSizeLimit();
 // The current engine's data folder (its Storage, see storage.h) becomes a DiskStorage of dir; an empty
 // dir is the default folder, read afresh. With no engine it is refused with an error line.
 void SetPersistentDataPath(std::string dir);
@@ -31,6 +38,9 @@ const std::string& persistentDataPath();
 // The default data folder: $XDG_DATA_HOME/bramblequay when that is an absolute path, else
 // $HOME/.local/share/bramblequay.
 std::string DefaultDataFolder();
+// What a file of this mode is, for messages: "a regular file", "a folder", "a named pipe",
+// "a character device", "a block device", "a socket", "a symbolic link".
+const char* KindOf(mode_t mode);
 // Creates dir and any missing parents; succeeds when it already is a folder. A symbolic link that
 // leads nowhere is named as such in the reason.
 FileResult EnsureDirectory(const std::string& dir);
@@ -64,7 +74,8 @@ FileResult Move(const std::string& from, const std::string& to);
 // Appends line and a newline, creating the file if needed (one record of a JSON-lines log). The
 // line goes out whole or not at all: a write cut short is taken back, so the next line never joins
 // a half one. With rotateAt > 0, a file that the line would take past rotateAt bytes is first
-// renamed to path + ".1" (replacing an older one), and the line starts a new file.
+// renamed to path + ".1" (replacing an older one), and the line starts a new file. Anything at path
+// but a regular file (a pipe, a device, after links) is refused without being opened for writing.
 FileResult AppendLine(const std::string& path, std::string_view line, size_t rotateAt = 0);
 }  // namespace Files
 

@@ -45,6 +45,10 @@ void AppendSdkRecord(Json record, bool& warned) {
   }
   if (result || warned) return;
   warned = true;
+  // Both SDKs write the one log: its trouble is told once, not once per SDK.
+  static std::string told;
+  if (result.error == told) return;
+  told = result.error;
   Log::Warning("analytics events are not being recorded: " + result.error);
 }
 

@@ -5,13 +5,15 @@
 // name reaches outside the folder. Results and messages are those of files.h:
 // a failure names the file's full place (PathOf) and the reason.
 //
-// The desktop's back end, DiskStorage, is the files.h code on a folder of the
-// local disk. A back end that keeps the folder somewhere else implements the
+// An engine keeps its folder in memory (MemoryStorage) until the program's
+// runner gives it another; the desktop's back end, DiskStorage, is the files.h
+// code on a folder of the local disk. A back end that keeps the folder somewhere else implements the
 // protected Do* calls; the public calls check names and, after every change
 // that succeeded, run onChanged (a browser front end that mirrors the folder
 // into its own storage syncs there). Main thread only.
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +64,9 @@ class Storage {
   // the change (a browser's) gives its reason through StoreTrouble.
   std::string Unkept() const;
   void SetUnkept(const std::string& what, std::string why);
+  // The kind of a reason that is the folder's own (a disk found full at start-up): it goes with
+  // the first whole file the folder takes (Replace), as then there is room again.
+  static constexpr const char* kFolderKind = "folder";
 
   // Runs after every change that succeeded (Replace, Append, Remove, Rename, Tidy that removed some).
   std::function<void()> onChanged;
@@ -85,6 +90,33 @@ class Storage {
   std::map<std::string, std::string> unkept_;  // kind of record -> why its last write failed
 };
 
+// A folder that lives as long as the storage, in memory: what an engine has
+// until its runner installs another, so a world made in a test or a tool never
+// writes on the machine. It behaves as a folder of the disk does: the folder
+// and its sub-folders exist once prepared, a file is written only into a
+// folder that exists, renames replace. Its location is "(memory)".
+class MemoryStorage : public Storage {
+ public:
+  const std::string& location() const override { return location_; }
+
+ protected:
+  FileResult DoPrepare(const std::string& folder) override;
+  bool DoExists(const std::string& name) override;
+  FileResult DoRead(const std::string& name, std::string& out, size_t maxBytes) override;
+  FileResult DoReplace(const std::string& name, std::string_view text) override;
+  FileResult DoAppend(const std::string& name, std::string_view line, size_t rotateAt) override;
+  FileResult DoRemove(const std::string& name) override;
+  FileResult DoRename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> DoList(const std::string& folder) override;
+
+ private:
+  // Fails, naming what and name, when name's folder has not been prepared.
+  FileResult InFolder(std::string_view what, const std::string& name) const;
+  std::string location_ = "(memory)";
+  std::map<std::string, std::string> files_;  // name -> bytes
+  std::set<std::string> folders_;             // "" once the folder itself is prepared
+};
+
 // True for a name Storage takes: relative, non-empty parts, none "." or "..".
 bool IsStorageName(std::string_view name);
 
@@ -93,7 +125,19 @@ bool IsStorageName(std::string_view name);
 // $HOME/.local/share/bramblequay, read when the storage is made.
 // A file in a sub-folder ("levels/a.txt") is written only inside the folder:
 // when it, or its sub-folder, leads outside through a symbolic link, the write
-// is refused. Claim holds an advisory lock (flock) on ".lock" in the folder.
+// is refused.
+//
+// Claim holds an advisory lock (flock) on ".lock" in the folder, which also
+// names the holder ("<pid> <host> <start>": its process number, machine and
+// start time). Where the file system has no flock (some network and container
+// file systems), the file alone is the lock: it is made only where none is,
+// and taken over only when the process it names is gone (on this machine:
+// another machine's holder is taken for alive); it is removed when the
+// storage goes. Either way the lock survives its folder: before every change,
+// a folder (or lock file) deleted or replaced since is noticed; the lock is
+// taken again on the folder as it is now (made again when missing), and when
+// another game holds that one, the change is refused and nothing more is
+// written there until the folder is free again.
 //
 // Replace never waits for the disk: the file is renamed into place before it
 // returns, so a kill of the process keeps the new file whole (the system
@@ -130,12 +174,32 @@ class DiskStorage : public Storage {
   int DoTidyFolder(const std::string& folder) override;
 
  private:
+  struct FileId {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+  };
   // Fails when name's file or its sub-folder leads outside the folder.
   FileResult Inside(const std::string& name) const;
+  // Takes the lock on the folder as it is now: flock, or the lock file alone where there is none.
+  FileResult TakeLock();
+  FileResult TakeLockFile();
+  // Keeps lockFd and the folder open as what is held.
+  void Held(int lockFd, bool fileOnly);
+  // Before a change once claimed: the folder and its lock are still the ones held, or held again.
+  FileResult Hold();
   std::string folder_;
-  int lockFd_ = -1;
+  bool claimed_ = false;
+  int lockFd_ = -1;            // the lock file, flocked unless lockFileOnly_
+  int folderFd_ = -1;          // the folder it is in
+  bool lockFileOnly_ = false;  // the file alone is the lock (no flock here); removed at the end
+  FileId folderId_, lockId_;   // what is held
   class Syncer;
   std::unique_ptr<Syncer> syncer_;  // made at the first Replace
 };
+
+namespace detail {
+// The flock call Claim makes; a test swaps it to play a file system without one.
+int (*&flockCall())(int fd, int operation);
+}  // namespace detail
 
 }  // namespace bq

@@ -108,10 +108,12 @@ inline constexpr Frame kOverlay{{0, 0}, {1, 1}, kCentre, {0, -Hud::kTopBar.heigh
 
 namespace Gallery {
 // Between the header and the footer.
-inline constexpr Frame kGrid{{0, 0}, {1, 1}, kCentre, {0, -60}, {-20, -640}};
-inline constexpr Frame kHeader{kTopLeft, {1, 1}, kTop, {0, 0}, {0, 380}};
-inline constexpr TextPlace kTitle{kTop, {0, -60}, {1000, 100}, 80};
-inline constexpr Frame kTabs{kTop, kTop, kTop, {0, -130}, {1040, 230}};
+inline constexpr Frame kGrid{{0, 0}, {1, 1}, kCentre, {0, -130}, {-20, -780}};
+inline constexpr Frame kHeader{kTopLeft, {1, 1}, kTop, {0, 0}, {0, 520}};
+inline constexpr TextPlace kTitle{kTop, {0, -50}, {1000, 90}, 72};
+// The categories' tabs, up to three rows of five, and the size choice under them.
+inline constexpr Frame kTabs{kTop, kTop, kTop, {0, -110}, {1040, 318}};
+inline constexpr Frame kSizes{kTop, kTop, kTop, {0, -440}, {1040, 76}};
 inline constexpr Frame kFooter{{0, 0}, {1, 0}, kBottom, {0, 0}, {0, 260}};
 inline constexpr TextPlace kStatus{kBottom, {0, 212}, {1040, 56}, 36};
 inline constexpr TextPlace kCredit{kBottom, {0, 20}, {1040, 34}, 24};
@@ -224,6 +226,8 @@ inline constexpr Band kFooter{0, 250};
 // Side by side in the footer band: keeping the picture, then going on.
 inline constexpr TextPlace kSave{kBottom, {-255, 125}, {440, 150}, 48};
 inline constexpr TextPlace kNext{kBottom, {255, 125}, {440, 150}, kButtonFont};
+// Beside the coins earned, where the device has a share sheet.
+inline constexpr TextPlace kShare{kTop, {390, -180}, {230, 90}, 40};
 }  // namespace Complete
 
 namespace Failed {

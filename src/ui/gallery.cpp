@@ -34,6 +34,10 @@ Text& AddText(GameObject& g, const std::string& text, float size, Color color) {
   return t;
 }
 
+constexpr const char* kSizeWords[kPictureSizes] = {"SMALL", "MEDIUM", "LARGE"};
+const Color kTabColour = Color::FromBytes(70, 96, 160);
+const Color kChosenColour = Color::FromBytes(240, 150, 60);
+
 // A title cut short with "..." past `most` characters, at a space where one is near.
 std::string Short(const std::string& title, size_t most) {
   if (title.size() <= most) return title;
@@ -65,19 +69,21 @@ void Gallery::Open() {
     stick->gameObject().SetActive(false);
   }
   if (panel) panel->SetActive(true);
-  // The tabs, in two rows when they do not fit in one.
+  // The tabs, in as many rows of at most five as they need.
   for (Ref<GameObject>& t : tabs_)
     if (t) Destroy(t.get());
   tabs_.clear();
   if (tabRow) {
     const int n = static_cast<int>(categories_.size());
-    const int perRow = n <= 4 ? std::max(n, 1) : (n + 1) / 2;
-    const float width = 1040.0f / static_cast<float>(perRow);
+    const int rows = std::max(1, (n + 4) / 5);
+    const int perRow = std::max(1, (n + rows - 1) / rows);
+    const float width = tabRow->sizeDelta.x / static_cast<float>(perRow);
+    const float height = std::min(96.0f, tabRow->sizeDelta.y / static_cast<float>(rows) - 12);
     for (int i = 0; i < n; ++i) {
       const float x = (static_cast<float>(i % perRow) - static_cast<float>(perRow - 1) / 2) * width;
-      const float y = i / perRow == 0 ? 0.0f : -110.0f;
+      const float y = -static_cast<float>(i / perRow) * (height + 12);
       GameObject& tab = UiObject("Tab" + std::to_string(i), tabRow->transform(), {0.5f, 1}, {0.5f, 1}, {x, y},
-                                 {width - 16, 96});
+                                 {width - 16, height});
       tab.AddComponent<Image>().sprite = "rounded";
       Button& b = tab.AddComponent<Button>();
       Ref<Gallery> self = this;
@@ -85,11 +91,33 @@ void Gallery::Open() {
         GameSound::Tap();
         if (self) self->ShowCategory(i);
       });
-      GameObject& label = UiObject("Text", tab.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width - 16, 96});
+      GameObject& label = UiObject("Text", tab.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width - 16, height});
       // A long title ("IN PROGRESS") in a smaller size, to stay inside its tab.
       const std::string& title = categories_[static_cast<size_t>(i)].title;
-      AddText(label, title, title.size() > 9 ? 32.0f : 40.0f, Color::white()).raycastTarget = false;
+      const float size = width >= 250 ? 40.0f : 34.0f;
+      AddText(label, title, title.size() > 9 ? size * 0.8f : size, Color::white()).raycastTarget = false;
       tabs_.emplace_back(&tab);
+    }
+  }
+  // The size choice: ALL and the three sizes, made once.
+  if (sizeRow && sizeButtons_.empty()) {
+    const float width = sizeRow->sizeDelta.x / (kPictureSizes + 1);
+    for (int i = 0; i <= kPictureSizes; ++i) {
+      const char* word = i == 0 ? "ALL" : kSizeWords[i - 1];
+      GameObject& b = UiObject(std::string("Size") + word, sizeRow->transform(),
+                               {0.5f, 0.5f}, {0.5f, 0.5f},
+                               {(static_cast<float>(i) - static_cast<float>(kPictureSizes) / 2) * width, 0},
+                               {width - 16, sizeRow->sizeDelta.y});
+      b.AddComponent<Image>().sprite = "rounded";
+      Ref<Gallery> self = this;
+      b.AddComponent<Button>().onClick.AddListener([self, i] {
+        GameSound::Tap();
+        if (self) self->ShowSize(i == 0 ? std::nullopt : std::optional<PictureSize>(static_cast<PictureSize>(i - 1)));
+      });
+      GameObject& label = UiObject("Text", b.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                   {width - 16, sizeRow->sizeDelta.y});
+      AddText(label, word, 34, Color::white()).raycastTarget = false;
+      sizeButtons_.emplace_back(&b);
     }
   }
   ShowCategory(std::clamp(category_, 0, std::max(0, static_cast<int>(categories_.size()) - 1)));
@@ -150,23 +178,34 @@ void Gallery::Close() {
   if (panel) panel->SetActive(false);
 }
 
+void Gallery::ShowSize(std::optional<PictureSize> size) {
+  size_ = size;
+  ShowCategory(category_);
+}
+
 void Gallery::ShowCategory(int index) {
   for (Ref<GameObject>& c : cells_)
     if (c) Destroy(c.get());
   cells_.clear();
+  shown_.clear();
   category_ = index;
   scroll_ = 0;
   for (size_t i = 0; i < tabs_.size(); ++i)
     if (Image* img = tabs_[i] ? tabs_[i]->GetComponent<Image>() : nullptr)
-      img->color = static_cast<int>(i) == index ? Color::FromBytes(240, 150, 60) : Color::FromBytes(70, 96, 160);
+      img->color = static_cast<int>(i) == index ? kChosenColour : kTabColour;
+  for (size_t i = 0; i < sizeButtons_.size(); ++i)
+    if (Image* img = sizeButtons_[i] ? sizeButtons_[i]->GetComponent<Image>() : nullptr)
+      img->color = (i == 0 ? !size_ : size_ && static_cast<size_t>(*size_) + 1 == i) ? kChosenColour : kTabColour;
   if (index < 0 || index >= static_cast<int>(categories_.size()) || !viewport) {
     if (statusTxt) statusTxt->text = "";
     return;
   }
-  const GalleryCategory& cat = categories_[static_cast<size_t>(index)];
+  GalleryCategory& cat = categories_[static_cast<size_t>(index)];
+  if (drawCategory) drawCategory(cat);
   int done = 0;
   for (size_t i = 0; i < cat.items.size(); ++i) {
     const GalleryItem& item = cat.items[i];
+    if (size_ && item.size != *size_) continue;
     done += item.finished;
     GameObject& cell = UiObject(item.title, viewport->transform(), {0, 1}, {0.5f, 1}, {0, 0}, {thumbSize, thumbSize});
     Image& img = cell.AddComponent<Image>();
@@ -196,6 +235,14 @@ void Gallery::ShowCategory(int index) {
         if (self) self->AskDelete(at);
       });
     }
+    {
+      // Its size and beads over the thumbnail's lower left corner ("S 104"): how long it takes.
+      GameObject& sized = UiObject("Size", cell.transform(), {0, 0}, {0, 0}, {-10, 0}, {120, 40});
+      Text& t = AddText(sized, std::string(1, kSizeWords[static_cast<int>(item.size)][0]) + " " + std::to_string(item.beads),
+                        28, Color::FromBytes(150, 220, 255));
+      t.alignment = TextAnchor::LowerLeft;
+      t.raycastTarget = false;
+    }
     if (item.finished) {
       // The best time, over the thumbnail's lower edge.
       const int seconds = static_cast<int>(std::lround(item.bestTime));
@@ -215,13 +262,15 @@ void Gallery::ShowCategory(int index) {
       t.raycastTarget = false;
     }
     cells_.emplace_back(&cell);
+    shown_.push_back(static_cast<int>(i));
   }
   asking_ = -1;
   ShowAsking(false);
   if (statusTxt) {
-    statusTxt->text = cat.items.empty()    ? cat.emptyText
-                      : !cat.status.empty() ? cat.status
-                                            : std::to_string(done) + " of " + std::to_string(cat.items.size()) + " finished";
+    if (cat.items.empty()) statusTxt->text = cat.emptyText;
+    else if (shown_.empty()) statusTxt->text = std::string("no ") + kSizeWords[static_cast<int>(*size_)] + " pictures here";
+    else if (!cat.status.empty()) statusTxt->text = cat.status;
+    else statusTxt->text = std::to_string(done) + " of " + std::to_string(shown_.size()) + " finished";
   }
   Place();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // "PICTURES" on the menu: a full-screen gallery over the menu. Tabs for the
-// categories along the top; under them a grid of thumbnails that a drag
-// scrolls; BACK at the bottom. A picture not yet begun shows grey, a finished
-// one in its colours, one begun with its filled beads coloured and the share
-// done over it. A tap on a thumbnail plays it beside the
+// categories along the top, and under them a choice of size (ALL, SMALL,
+// MEDIUM, LARGE) that holds across the tabs; under those a grid of thumbnails
+// that a drag scrolls, each with its size and bead count; BACK at the bottom.
+// A picture not yet begun shows grey, a finished one in its colours, one begun
+// with its filled beads coloured and the share done over it. A tap on a thumbnail plays it beside the
 // rotation: the choice goes to PlayedPicture::Current().chosen and "Main" reloads
 // (the coins count, the saved level stays where it was).
 //
@@ -11,10 +12,12 @@
 // the menu opens it: NEW makes one from a photo where the machine has a
 // picker, and each thumbnail's x deletes its picture once the player says YES.
 //
-// The thumbnails are parts of one image atlas (platform/image_atlas.h): one
-// image each, drawn from one texture, so a long grid costs no more than its
-// rectangles; the rows scrolled out of view are switched off.
+// The thumbnails are parts of one image atlas (platform/image_atlas.h) that
+// holds the category on show: one image each, drawn from one texture, so a
+// long grid costs no more than its rectangles; the rows scrolled out of view
+// are switched off.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,10 @@
 namespace bq {
 
 class Joystick;
+// How long a picture takes: small about 100 beads (a couple of minutes), medium about 250,
+// large 400 to 700.
+enum class PictureSize { Small, Medium, Large };
+inline constexpr int kPictureSizes = 3;
 
 // One picture of the gallery, as the content lists it.
 struct GalleryItem {
@@ -37,6 +44,8 @@ struct GalleryItem {
   bool begun = false;
   float share = 0;
   Rect partUv;
+  PictureSize size = PictureSize::Medium;
+  int beads = 0;  // shown with its size over the thumbnail's corner
 };
 struct GalleryCategory {
   std::string title;  // on its tab ("ANIMALS")
@@ -54,6 +63,7 @@ class Gallery : public Behaviour {
   Ref<GameObject> panel;
   Ref<RectTransform> viewport;
   Ref<RectTransform> tabRow;
+  Ref<RectTransform> sizeRow;  // the size choice's buttons, made on the first opening
   Ref<Text> statusTxt;
   // The floating stick: hidden while the gallery is open, so a drag scrolls and steers nothing.
   Ref<Joystick> stick;
@@ -65,8 +75,10 @@ class Gallery : public Behaviour {
   // Removes the player's own picture at this resource path; false and one line saying why.
   std::function<bool(const std::string& path, std::string& why)> deletePicture;
   std::string atlasSprite;  // "atlas:<name>"
-  // Wired by the content: the categories, atlas filled, each time the gallery opens.
+  // Wired by the content: the categories, each time the gallery opens; and the drawing of one
+  // category's thumbnails into the atlas (its items' rectangles set), each time it shows.
   std::function<std::vector<GalleryCategory>()> listCategories;
+  std::function<void(GalleryCategory&)> drawCategory;
   // Layout, in canvas units.
   float cellSize = 240;   // thumbnail and its title
   float thumbSize = 180;
@@ -88,22 +100,29 @@ class Gallery : public Behaviour {
   int asking() const { return asking_; }
   bool isOpen() const { return panel && panel->activeSelf(); }
   void ShowCategory(int index);
-  // Plays the item at this index of the category on show.
+  // Shows only the pictures of this size (every tab), or all of them for none.
+  void ShowSize(std::optional<PictureSize> size);
+  // Plays the item at this index of the category on show (an index into its items, shown or not).
   void Play(int index);
   // Scrolls the grid to this offset from its top (canvas units, clamped).
   void ScrollTo(float offset);
 
   int category() const { return category_; }
+  std::optional<PictureSize> sizeShown() const { return size_; }
   float scroll() const { return scroll_; }
   float maxScroll() const { return maxScroll_; }
   const std::vector<GalleryCategory>& categories() const { return categories_; }
-  // The thumbnails' objects of the category on show, in order (some switched off while out of view).
+  // The thumbnails' objects of the category on show, those of the size shown, in order (some
+  // switched off while out of view); shownItems() has each one's index into the category's items.
   const std::vector<Ref<GameObject>>& cells() const { return cells_; }
+  const std::vector<int>& shownItems() const { return shown_; }
 
  private:
   void Place();
   std::vector<GalleryCategory> categories_;
-  std::vector<Ref<GameObject>> tabs_, cells_;
+  std::vector<Ref<GameObject>> tabs_, cells_, sizeButtons_;
+  std::vector<int> shown_;
+  std::optional<PictureSize> size_;
   int category_ = 0, columns_ = 1;
   float scroll_ = 0, maxScroll_ = 0;
   // A press inside the viewport: where it began and the scroll then.

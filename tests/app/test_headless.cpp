@@ -184,6 +184,7 @@ TEST_F(Headless, BadInputGivesOneClearLineAndAnExitCode) {
       {"headless screenshot", "--headless --autoplay --frames 5 --screenshot '" + (root / "x.png").string() + "'" + data,
        2, "--screenshot"},
       {"empty data dir", "--headless --frames 5 --data-dir ''", 2, "--data-dir"},
+      {"version", "--version", 0, "", "bramblequay "},
       {"help", "--help", 0, "", "Exit codes"},
   };
   std::vector<std::pair<std::string, std::string>> runs;
@@ -204,6 +205,11 @@ TEST_F(Headless, BadInputGivesOneClearLineAndAnExitCode) {
     }
   }
   EXPECT_FALSE(fs::exists(root / "x.png"));
+  // --version credits each source of the picture library with its owner and licences.
+  const std::string& version = results[results.size() - 2].out;
+  for (const char* says : {"Noto Color Emoji", "Google LLC", "Apache-2.0", "OFL-1.1", "Fluent Emoji", "Microsoft", "MIT",
+                           "NOTICE"})
+    EXPECT_NE(version.find(says), std::string::npos) << says << " in:\n" << version;
   // --help gives each default and what the exit codes mean.
   const std::string& help = results.back().out;
   for (const char* says : {"540x960", "XDG_DATA_HOME", "modulo", "0 done", "1 the game cannot go on", "2 a bad flag"})

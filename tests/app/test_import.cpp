@@ -3,6 +3,7 @@
 // the real scene, and the bot plays it to the end in the real program.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
@@ -117,6 +118,11 @@ TEST_F(ImportTest, BadPicturesGiveOneLineAndWriteNothing) {
   const std::vector<Case> cases = {
       {"missing", [&] { return Of(pictures / "nothing.png"); }, "cannot read"},
       {"a folder", [&] { return Of(pictures); }, "folder"},
+      {"a device", [&] { return Of("/dev/zero"); }, "/dev/zero is a character device, not a picture file"},
+      {"a named pipe", [&] {
+         mkfifo((pictures / "pipe.png").c_str(), 0644);
+         return Of(pictures / "pipe.png");
+       }, "pipe.png is a named pipe, not a picture file"},
       {"empty", [&] { return Of(write("empty.png", "")); }, "empty"},
       {"not an image", [&] { return Of(write("notes.png", "just some text\n")); }, "only PNG and JPEG"},
       {"a PNG cut in its header", [&] { return Of(write("cut1.png", png.substr(0, 20))); }, "ends before the picture"},
@@ -224,7 +230,16 @@ TEST_F(ImportTest, NamesThatClashGetANumberAndNothingIsReplacedSilently) {
   EXPECT_NE(r.err.find("a picture named a-b (from --name \"a\\nb\")"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, the typed newline escaped";
   EXPECT_EQ(ReadFile(ImportedLevelFile("a-b")), first);
-  EXPECT_EQ(ImportedLevelNames(), (std::vector<std::string>{"a-b", "cat", "cat-2", "cat-3"}));
+  // Names in any script, and the number a long one gets is added on a letter's edge.
+  EXPECT_EQ(Run(Of(pictures / "cat.png", "é-ü")).name, "é-ü");
+  std::string hedgehogs;
+  for (int i = 0; i < 32; ++i) hedgehogs += "ё";
+  EXPECT_EQ(Run(Of(pictures / "cat.png", hedgehogs)).name, hedgehogs);
+  hedgehogs += ".png";
+  ASSERT_TRUE(fs::copy_file(pictures / "cat.png", pictures / hedgehogs));
+  EXPECT_EQ(Run(Of(pictures / hedgehogs)).name, hedgehogs.substr(0, 30 * 2) + "-2");
+  EXPECT_EQ(ImportedLevelNames(),
+            (std::vector<std::string>{"a-b", "cat", "cat-2", "cat-3", "é-ü", hedgehogs.substr(0, 60) + "-2", hedgehogs.substr(0, 64)}));
 }
 
 TEST_F(ImportTest, ImportedLevelsAreListedAfterTheRotationAndBuildInTheScene) {

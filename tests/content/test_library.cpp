@@ -1,10 +1,13 @@
-// The picture library: every picture of its index reads and fits the play
-// area; the bot completes a sample of them (every one in
-// bench/bench_library); the loader and the index refuse what is not theirs;
-// the picture of the day, on the menu, with its streak.
+// The picture library: every picture of its index reads, fits its size and
+// has colours apart, and the library keeps its shares; the bot completes a
+// picture of each category and size (every one in bench/bench_library); the
+// loader and the index refuse what is not theirs; the picture of the day, on
+// the menu, with its streak.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -58,15 +61,45 @@ class LibraryTest : public MainSceneTest {
   }
 };
 
-TEST_F(LibraryTest, EveryPictureOfTheIndexReadsAndFitsThePlayArea) {
+// CIE76: the distance in CIELAB (D65) of two sRGB colours.
+double DeltaE(const Color& a, const Color& b) {
+  auto lab = [](const Color& c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double r = lin(c.r), g = lin(c.g), bl = lin(c.b);
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047, y = 0.2126 * r + 0.7152 * g + 0.0722 * bl,
+                 z = (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+  };
+  const auto p = lab(a), q = lab(b);
+  return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+TEST_F(LibraryTest, EveryPictureOfTheIndexReadsFitsItsSizeAndHasColoursApart) {
   const Library& lib = LibraryAsset();
   ASSERT_EQ(lib.error, "");
-  EXPECT_GE(lib.pictures.size(), 150u);
-  EXPECT_GE(lib.categories.size(), 6u);
-  std::set<std::string> listed;
+  EXPECT_GE(lib.pictures.size(), 1000u);
+  EXPECT_GE(lib.categories.size(), 10u);
+  for (const char* wanted : {"flags", "people", "faces"})
+    EXPECT_NE(std::find(lib.categories.begin(), lib.categories.end(), wanted), lib.categories.end()) << wanted;
+  // No category takes over; the yellow faces least of all. Every category has every size.
+  for (const std::string& c : lib.categories) {
+    SCOPED_TRACE(c);
+    const auto in = lib.In(c);
+    EXPECT_LE(static_cast<double>(in.size()), (c == "faces" ? 0.05 : 0.15) * static_cast<double>(lib.pictures.size()));
+    for (int k = 0; k < kPictureSizes; ++k)
+      EXPECT_TRUE(std::any_of(in.begin(), in.end(), [&](const LibraryPicture* p) { return p->size == PictureSize(k); }))
+          << PictureSizeName(PictureSize(k));
+  }
+  struct Range {
+    size_t low, high;
+  };
+  const Range beadsOf[kPictureSizes] = {{75, 140}, {190, 320}, {400, 700}};
+  std::set<std::string> listed, titles;
   for (const LibraryPicture& p : lib.pictures) {
     SCOPED_TRACE(p.path());
     EXPECT_TRUE(listed.insert(p.path()).second) << "listed twice";
+    EXPECT_TRUE(titles.insert(p.title).second) << "the same subject twice";
     std::string text, why;
     const std::string file = Assets::Dir() + "/Library/" + p.category + "/" + p.name + ".txt";
     ASSERT_TRUE(Files::ReadText(file, text));
@@ -75,9 +108,21 @@ TEST_F(LibraryTest, EveryPictureOfTheIndexReadsAndFitsThePlayArea) {
     EXPECT_EQ(def.name, p.name);
     EXPECT_GE(def.groups.size(), 3u);
     EXPECT_LE(def.groups.size(), 8u);
-    EXPECT_GE(def.beads.size(), 60u);
-    EXPECT_LE(def.beads.size(), 350u);
-    for (size_t g = 0; g < def.groups.size(); ++g) EXPECT_GT(def.BeadCount(static_cast<int>(g)), 0);
+    const Range r = beadsOf[static_cast<int>(p.size)];
+    EXPECT_GE(def.beads.size(), r.low);
+    EXPECT_LE(def.beads.size(), r.high);
+    EXPECT_EQ(def.beads.size(), static_cast<size_t>(p.beads)) << "the index's count";
+    for (size_t g = 0; g < def.groups.size(); ++g) {
+      EXPECT_GT(def.BeadCount(static_cast<int>(g)), 0);
+      for (size_t h = g + 1; h < def.groups.size(); ++h)
+        EXPECT_GE(DeltaE(def.groups[g].color, def.groups[h].color), 15.0)
+            << def.groups[g].name << " and " << def.groups[h].name << " look alike";
+    }
+  }
+  // Each picture loads as a level (a sample: the loader is the one above, through the resources).
+  for (const std::string& c : lib.categories) {
+    const LibraryPicture& p = *lib.In(c).back();
+    std::string why;
     GameObject* tpl = Resources::Load(p.path(), why);
     ASSERT_NE(tpl, nullptr) << why;
     EXPECT_EQ(tpl->name, p.name);
@@ -92,22 +137,22 @@ TEST_F(LibraryTest, EveryPictureOfTheIndexReadsAndFitsThePlayArea) {
   }
 }
 
-// The first picture of each category and the largest one: played as a
-// player chooses them in the gallery, each to its end.
-TEST_F(LibraryTest, TheBotCompletesASampleOfTheLibraryAndTheGalleryKeepsEachFinish) {
+// One picture of each category at each size (the fewest beads of its kind, to keep the run short;
+// bench/bench_library plays them all), each chosen as a player chooses it in the gallery and
+// played to its end. A size a test, so that the three run side by side.
+class LibraryBySize : public LibraryTest, public ::testing::WithParamInterface<PictureSize> {};
+
+TEST_P(LibraryBySize, TheBotCompletesAPictureOfEachCategoryAndTheGalleryKeepsEachFinish) {
   engine.SetClock(std::make_unique<FixedClock>(20'000 * kDay + 1234));
   const Library& lib = LibraryAsset();
   std::vector<const LibraryPicture*> sample;
-  for (const std::string& c : lib.categories) sample.push_back(lib.In(c).front());
-  size_t largest = 0, most = 0;
-  for (size_t i = 0; i < lib.pictures.size(); ++i) {
-    std::string text;
-    Files::ReadText(Assets::Dir() + "/Library/" + lib.pictures[i].category + "/" + lib.pictures[i].name + ".txt", text);
-    const size_t beads = static_cast<size_t>(std::count_if(text.begin() + static_cast<long>(text.find("grid")), text.end(),
-                                                           [](char c) { return c != '.' && c != '\n'; }));
-    if (beads > most) most = beads, largest = i;
+  for (const std::string& c : lib.categories) {
+    const LibraryPicture* least = nullptr;
+    for (const LibraryPicture* p : lib.In(c))
+      if (p->size == GetParam() && (!least || p->beads < least->beads)) least = p;
+    if (least) sample.push_back(least);
   }
-  sample.push_back(&lib.pictures[largest]);
+  ASSERT_EQ(sample.size(), lib.categories.size());
   WriteSave(SavedLevel(4));
   LogCapture quiet(false);
   float coins = 0;
@@ -132,6 +177,14 @@ TEST_F(LibraryTest, TheBotCompletesASampleOfTheLibraryAndTheGalleryKeepsEachFini
   EXPECT_EQ(SaveText().find("Library/"), std::string::npos);
 }
 
+INSTANTIATE_TEST_SUITE_P(Sizes, LibraryBySize,
+                         ::testing::Values(PictureSize::Small, PictureSize::Medium, PictureSize::Large),
+                         [](const ::testing::TestParamInfo<PictureSize>& param) {
+                           std::string name = PictureSizeName(param.param);
+                           name[0] = static_cast<char>(name[0] - 'a' + 'A');
+                           return name;
+                         });
+
 TEST(Library, TheLoaderAndTheIndexRefuseWhatIsNotTheirs) {
   for (const char* path : {"Library/animals", "Library/../Levels/Heart", "Library/animals/../x", "Library/a/b/c",
                            "Library//Cat", "Levels/animals/Cat", "Library/animals/Cat.txt"}) {
@@ -152,6 +205,12 @@ TEST(Library, TheLoaderAndTheIndexRefuseWhatIsNotTheirs) {
       {"{\"categories\": [{\"name\": \"../up\", \"pictures\": []}]}", "category 0"},
       {"{\"categories\": [{\"name\": \"food\", \"pictures\": [{\"name\": \"a/b\"}]}]}", "picture 0 of \"food\""},
       {"{\"categories\": [{\"name\": \"food\"}]}", "category 0"},
+      {"{\"categories\": [{\"name\": \"food\", \"pictures\": [{\"name\": \"Pie\", \"size\": \"huge\"}]}]}",
+       "\"Pie\" of \"food\" has a \"size\""},
+      {"{\"categories\": [{\"name\": \"food\", \"pictures\": [{\"name\": \"Pie\", \"beads\": -3}]}]}",
+       "\"Pie\" of \"food\" needs \"beads\""},
+      {"{\"categories\": [{\"name\": \"food\", \"pictures\": [{\"name\": \"Pie\", \"beads\": \"many\"}]}]}",
+       "needs \"beads\""},
   };
   for (const Case& c : cases) {
     Library lib;
@@ -174,7 +233,10 @@ TEST(Library, ThePictureOfTheDayDependsOnTheUtcDayAlone) {
   for (int i = 0; i < 40; ++i) {
     std::string name(1, 'P');  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
     name += std::to_string(i);
-    lib.pictures.push_back({"c", name, ""});
+    LibraryPicture p;
+    p.category = "c";
+    p.name = name;
+    lib.pictures.push_back(p);
   }
   Library copy = lib;
   std::set<std::string> seen;

@@ -54,7 +54,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     dup2(errFd, 2);
     for (auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
     if (options.fileSizeLimit != RLIM_INFINITY) {
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG, as a full disk fails
+      signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program itself must make the write fail instead
       rlimit lim;
       getrlimit(RLIMIT_FSIZE, &lim);
       lim.rlim_cur = options.fileSizeLimit;

@@ -16,7 +16,7 @@ std::string GameBinary();
 
 struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> env;  // set in the child only
-  rlim_t fileSizeLimit = RLIM_INFINITY;                    // RLIMIT_FSIZE in bytes; SIGXFSZ is ignored
+  rlim_t fileSizeLimit = RLIM_INFINITY;                    // RLIMIT_FSIZE in bytes; SIGXFSZ kills, as it does by default
   double timeoutSeconds = 60;                              // then the child is killed
   std::function<bool()> killWhen;                          // asked every millisecond: true kills the child
 };

@@ -72,6 +72,17 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
       {"half a size", {"--size", "12x"}, nullptr, 2, {"--size", "540x960"}},
       {"size too small", {"--size", "12x12"}, nullptr, 2, {"--size", "between 64 and 16384"}},
       {"frames not a number", {"--frames", "abc"}, nullptr, 2, {"--frames", "abc", "--help"}},
+      // Every flag's error in the game's words (the parser's own, "Could not convert: ...", never shows).
+      {"frames in another notation", {"--frames", "1e9"}, nullptr, 2, {"--frames takes a whole number", "\"1e9\""}},
+      {"frames past any count", {"--frames", "99999999999999999999"}, nullptr, 2, {"--frames takes at most"}},
+      {"a negative seed", {"--seed", "-1"}, nullptr, 2, {"--seed takes a whole number, 0 or more", "\"-1\""}},
+      {"a flag given twice", {"--frames", "5", "--frames", "6"}, nullptr, 2, {"--frames is given more than once"}},
+      {"a flag without its value", {"--frames"}, nullptr, 2, {"--frames needs a value after it"}},
+      {"a flag whose value is the next flag", {"--levels", "--autoplay"}, nullptr, 2, {"--levels needs a value"}},
+      {"a word that is no flag", {"--frames", "5", "extra"}, nullptr, 2, {"\"extra\" is neither a flag nor a command"}},
+      {"import without its picture", {"import"}, nullptr, 2, {"import needs the picture file"}},
+      {"import with a width in another notation", {"import", "x.png", "--width", "1e3"}, nullptr, 2,
+       {"--width takes a whole number", "\"1e3\""}},
       {"data folder below a regular file", kPlay,
        [](Sandbox& s) {
          s.keep = s.root + "/file";
@@ -186,6 +197,10 @@ TEST(BadInput, EachDoorGivesOneClearMessageAndLeavesTheSaveAlone) {
       EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
       const std::vector<std::string> lines = run.ErrLines();
       ASSERT_EQ(lines.size(), 1u) << run.err;
+      if (c.exitCode == 2) {
+        for (const char* raw : {"Could not convert", "At Most", "required but received", "not expected", "is required"})
+          EXPECT_EQ(lines[0].find(raw), std::string::npos) << "the parser's own words: " << lines[0];
+      }
       for (std::string says : c.says) {
         for (auto [mark, path] : {std::pair{"@data", s.data}, {"@level", s.FirstLevel()}})
           if (says.rfind(mark, 0) == 0) says.replace(0, std::string(mark).size(), path);
@@ -259,6 +274,45 @@ TEST(BadInput, ASaveThatIsAPipeOrADeviceIsSetAsideWithoutWaiting) {
     struct stat aside;
     ASSERT_EQ(lstat((save + ".corrupt").c_str(), &aside), 0);
     EXPECT_EQ(aside.st_ino, made.st_ino);
+  }
+}
+
+// The same for every other file the game keeps in its folder: none is opened if it is not a regular
+// file, so nothing waits on a pipe with no reader or acts on a device. The game says so in one line
+// naming the file, and plays on; only a lock that cannot be a lock stops it.
+TEST(BadInput, NoFileOfTheFolderThatIsAPipeOrADeviceMakesTheGameWait) {
+  const std::string binary = testing::GameBinary();
+  if (binary.empty()) GTEST_SKIP() << "no game program (set BQ_BINARY)";
+  struct Special {
+    const char* what;
+    int (*make)(const char* path);
+  } kinds[] = {
+      {"named pipe", [](const char* p) { return mkfifo(p, 0644); }},
+      {"link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }},
+  };
+  struct File {
+    const char* name;
+    int exitCode;
+  } files[] = {{"analytics.jsonl", 0}, {"settings.json", 0}, {"level-progress.json", 0}, {"gallery.json", 0},
+               {".lock", 1}};
+  for (const File& f : files) {
+    for (const Special& kind : kinds) {
+      SCOPED_TRACE(std::string(f.name) + " as a " + kind.what);
+      testing::TempDataFolder data;
+      ASSERT_TRUE(Files::EnsureDirectory(data.dir));
+      const std::string path = data.dir + "/" + f.name;
+      ASSERT_EQ(kind.make(path.c_str()), 0);
+      testing::ProgramOptions options;
+      options.timeoutSeconds = 20;
+      const testing::ProgramRun run =
+          RunProgram(binary, {"--headless", "--autoplay", "--data-dir", data.dir, "--frames", "30"}, options);
+      ASSERT_FALSE(run.timedOut);
+      EXPECT_EQ(run.exitCode, f.exitCode) << run.err;
+      const std::vector<std::string> lines = run.ErrLines();
+      ASSERT_EQ(lines.size(), 1u) << run.err;
+      EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+    }
   }
 }
 

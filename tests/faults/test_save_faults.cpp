@@ -12,17 +12,23 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <thread>
 
+#include "app/game_runner.h"
+#include "app/headless/headless_front_end.h"
+#include "app/scene_find.h"
 #include "faults/fault_support.h"
 #include "game/game_manager.h"
 #include "game/player_data.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "support/file_faults.h"
 #include "support/sdk_log.h"
+#include "ui/save_notice.h"
 
 namespace bq {
 namespace {
@@ -224,7 +230,10 @@ TEST(SaveFaults, TheGameLogsAFailedSaveAndPlaysOn) {
     const char* what;
     const char* reason;
     bool onTmpfs;
-  } cases[] = {{"file size limit", "File too large", false}, {"full file system", "No space left on device", true}};
+    size_t room = 8192;  // left on the tmpfs: two pages take the lock and the start-up probe
+  } cases[] = {{"file size limit", "File too large", false},
+               {"full file system", "No space left on device", true},
+               {"file system full at start-up", "No space left on device", true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDataFolder temp;
@@ -242,9 +251,8 @@ TEST(SaveFaults, TheGameLogsAFailedSaveAndPlaysOn) {
     }
     ASSERT_TRUE(Files::EnsureDirectory(dir));
     ASSERT_TRUE(Files::WriteTextAtomic(dir + "/bramblequay.dat", oldText));
-    // Two pages left: the lock and the start-up probe fit, then the event log takes the rest.
     if (c.onTmpfs) {
-      ASSERT_TRUE(tmpfs.Fill(dir + "/filler", 8192));
+      ASSERT_TRUE(tmpfs.Fill(dir + "/filler", c.room));
     }
 
     testing::ProgramRun run =
@@ -264,9 +272,52 @@ TEST(SaveFaults, TheGameLogsAFailedSaveAndPlaysOn) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("error: progress not saved") != std::string::npos; }), 1)
         << run.err;
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    if (c.room == 0) {
+      EXPECT_NE(run.err.find("warning: the data folder has no room (cannot write " + dir + "/.write-test: " + c.reason +
+                             "); playing on"),
+                std::string::npos)
+          << run.err;
+    }
     EXPECT_EQ(FileBytes(dir + "/bramblequay.dat"), oldText);
     for (const std::string& name : FolderEntries(dir)) EXPECT_FALSE(IsTemporary(name)) << name;
+    // The event log ran out of room too, and holds whole lines only.
+    const std::string log = FileBytes(dir + "/analytics.jsonl");
+    if (c.room > 0) {
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), '\n');
+    }
+    std::istringstream logLines(log);
+    for (std::string l; std::getline(logLines, l);) EXPECT_TRUE(Json::parse(l, nullptr, false).is_object()) << l;
   }
+}
+
+// A disk found full at start-up: the game plays, the notice says why nothing is kept, and it goes
+// once room comes back and the progress is kept.
+TEST(SaveFaults, ADiskFullAtStartUpPlaysOnWithTheNoticeUntilThereIsRoom) {
+  testing::Tmpfs tmpfs(64 * 1024);
+  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const std::string dir = tmpfs.dir + "/data";
+  ASSERT_TRUE(Files::EnsureDirectory(dir));
+  ASSERT_TRUE(tmpfs.Fill(dir + "/filler", 0));
+  LogCapture log(false);
+  Options o;
+  o.headless = o.autoplay = true;
+  o.dataDir = dir;
+  o.report = nullptr;
+  HeadlessFrontEnd front(540, 960);
+  GameSession session(o, front);
+  ASSERT_TRUE(session.Start()) << session.result().exitCode;
+  auto notice = [] { return FindInScene<SaveNotice>([](GameObject&, SaveNotice&) { return true; }); };
+  for (int i = 0; i < 5; ++i) session.Step();
+  ASSERT_NE(notice(), nullptr);
+  EXPECT_TRUE(notice()->notice->activeSelf());
+  EXPECT_NE(notice()->label->text.find("No space left on device"), std::string::npos) << notice()->label->text;
+
+  ASSERT_TRUE(Files::Delete(dir + "/filler"));
+  for (int i = 0; i < 60 * 60 && !Files::Exists(dir + "/bramblequay.dat"); ++i) session.Step();
+  EXPECT_TRUE(Files::Exists(dir + "/bramblequay.dat")) << "the first coin counted is saved";
+  EXPECT_FALSE(notice()->notice->activeSelf()) << notice()->label->text;
+  EXPECT_EQ(session.Finish().exitCode, 0);
 }
 
 }  // namespace

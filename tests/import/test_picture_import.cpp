@@ -264,9 +264,20 @@ TEST(PictureImport, LevelFileNamesCannotLeaveTheirFolder) {
       {"..", ""},
       {"a\\b/c", "a-b-c"},
       {"_x_", "x"},
-      {"Ünïcode", "n-code"},
+      // Letters of any script are letters; what is not a letter of one is a gap.
+      {"Ünïcode", "Ünïcode"},
+      {"é-ü", "é-ü"},
+      {"Ёжик в тумане", "Ёжик-в-тумане"},
+      {"金魚 ☆ 2", "金魚-2"},
+      {"حديقة", "حديقة"},
+      {"e\xcc\x81t\xc3\xa9", "e\xcc\x81t\xc3\xa9"},  // an accent typed apart stays on its letter
+      {"\xcc\x81" "x", "x"},                                 // and is nothing on its own
+      {"a\xe2\x80\xae" "b\xef\xbb\xbf" "c\xc2\xa0" "d", "a-b-c-d"},  // direction turned, byte order mark, no-break space
+      {"\xc0\xaf" "x\xed\xa0\x80" "y\xff", "x-y"},            // an overlong slash, a surrogate, a stray byte
+      {"cat🐈dog", "cat-dog"},
       {"", ""},
       {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz012345"},
+      {"жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж", "жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж"},  // 32 letters, not bytes
   };
   for (auto [in, want] : cases) EXPECT_EQ(LevelFileName(in), want) << in;
 }

@@ -71,7 +71,7 @@ TEST(JsonLinesSdk, TextThatIsNotUtf8IsWrittenNotThrown) {
   EXPECT_EQ(r[0]["progression"], "Level-1-\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-TEST(JsonLinesSdk, AnUnwritableFolderWarnsOncePerBackEndAndDropsTheEvents) {
+TEST(JsonLinesSdk, AnUnwritableFolderWarnsOnceForBothBackEndsAndDropsTheEvents) {
   Engine engine;  // the stream, the folder and the back ends are an engine\'s
   TempDataFolder data;
   ASSERT_TRUE(Files::EnsureDirectory(data.dir));
@@ -86,7 +86,7 @@ TEST(JsonLinesSdk, AnUnwritableFolderWarnsOncePerBackEndAndDropsTheEvents) {
     social.ActivateApp();
     social.ActivateApp();
   });
-  ASSERT_EQ(log.lines().size(), 2u);
+  ASSERT_EQ(log.lines().size(), 1u) << "the two back ends write one log: its trouble is told once";
   for (const std::string& line : log.lines()) {
     EXPECT_EQ(line.rfind("warning: ", 0), 0u) << line;
     EXPECT_NE(line.find(data.dir + "/blocker"), std::string::npos) << line;
@@ -95,7 +95,7 @@ TEST(JsonLinesSdk, AnUnwritableFolderWarnsOncePerBackEndAndDropsTheEvents) {
   Files::SetPersistentDataPath(data.dir);
   analytics.SetCustomDimension01("x");
   EXPECT_EQ(data.Records().size(), 1u);
-  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST(JsonLinesSdk, DefaultBackEndsHaveNoRemoteConfigAndInitSocialAtOnce) {

@@ -1,5 +1,6 @@
 // The data folder's storage: names stay inside the folder, and a front end
-// hears of every change that went through (and of none that did not).
+// hears of every change that went through (and of none that did not), on the
+// disk and in memory alike.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/storage.h"
 
 namespace bq {
@@ -50,11 +53,12 @@ TEST(Storage, NamesThatReachOutsideTheFolderAreRefusedAndNothingIsTouched) {
   EXPECT_FALSE(std::filesystem::exists(outer.dir + "/escape"));
 }
 
-TEST(Storage, EveryChangeThatWentThroughIsAnnouncedOnce) {
-  Folder f;
-  DiskStorage s(f.dir);
+// The same calls on a folder of the disk and on one in memory give the same results.
+void ChangesAreAnnouncedOnce(Storage& s) {
   int changes = 0;
   s.onChanged = [&] { ++changes; };
+  EXPECT_FALSE(s.Replace("levels/x.txt", "x")) << "the sub-folder was never made";
+  ASSERT_TRUE(s.Prepare());
   ASSERT_TRUE(s.Replace("save.json", "{}"));
   ASSERT_TRUE(s.Append("log.jsonl", "{\"a\":1}"));
   ASSERT_TRUE(s.Prepare("levels"));
@@ -62,16 +66,49 @@ TEST(Storage, EveryChangeThatWentThroughIsAnnouncedOnce) {
   ASSERT_TRUE(s.Rename("save.json", "save.json.corrupt"));
   EXPECT_EQ(changes, 4);
   EXPECT_FALSE(s.Replace("missing/x.txt", "x")) << "the sub-folder was never made";
+  EXPECT_FALSE(s.Rename("gone.json", "here.json"));
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(s.List(""), (std::vector<std::string>{"log.jsonl", "save.json.corrupt"})) << "files only, sorted";
   EXPECT_EQ(s.List("levels"), std::vector<std::string>{"Blob.txt"});
   EXPECT_TRUE(s.List("nowhere").empty());
+  EXPECT_TRUE(s.Exists("levels"));
+  EXPECT_FALSE(s.Exists("save.json"));
   ASSERT_TRUE(s.Remove("log.jsonl"));
-  EXPECT_EQ(changes, 5);
+  EXPECT_TRUE(s.Remove("log.jsonl")) << "nothing to remove is no failure";
+  EXPECT_EQ(changes, 6);
   std::string text;
   ASSERT_TRUE(s.Read("levels/Blob.txt", text));
   EXPECT_EQ(text, "x");
-  EXPECT_EQ(s.PathOf("levels/Blob.txt"), f.dir + "/levels/Blob.txt");
+  EXPECT_FALSE(s.Read("levels/Blob.txt", text, 0)) << "larger than asked for";
+  EXPECT_FALSE(s.Read("levels", text)) << "a folder is no file";
+  EXPECT_EQ(s.PathOf("levels/Blob.txt"), s.location() + "/levels/Blob.txt");
+  // The log moves aside to .1 once the next line would take it past its size.
+  ASSERT_TRUE(s.Append("log.jsonl", "12345"));
+  ASSERT_TRUE(s.Append("log.jsonl", "12345", 10));
+  ASSERT_TRUE(s.Read("log.jsonl.1", text));
+  EXPECT_EQ(text, "12345\n");
+  ASSERT_TRUE(s.Read("log.jsonl", text));
+  EXPECT_EQ(text, "12345\n");
+}
+
+TEST(Storage, EveryChangeThatWentThroughIsAnnouncedOnce) {
+  Folder f;
+  DiskStorage disk(f.dir + "/data");
+  ChangesAreAnnouncedOnce(disk);
+  EXPECT_EQ(disk.location(), f.dir + "/data");
+  MemoryStorage memory;
+  ChangesAreAnnouncedOnce(memory);
+}
+
+// An engine that was given no storage keeps its files in memory: a test or a tool never writes
+// into the player's folder.
+TEST(Storage, AnEngineGivenNoStorageKeepsItsFilesInMemory) {
+  Engine engine;
+  EXPECT_NE(dynamic_cast<MemoryStorage*>(&engine.storage()), nullptr);
+  Folder f;
+  engine.SetStorage(std::make_unique<DiskStorage>(f.dir));
+  engine.SetStorage(nullptr);
+  EXPECT_NE(dynamic_cast<MemoryStorage*>(&engine.storage()), nullptr) << "none given again: memory again";
 }
 
 

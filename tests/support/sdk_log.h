@@ -11,12 +11,13 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "platform/storage.h"
 
 namespace bq::testing {
 
 // A fresh temporary data folder (not yet created, so the writer's own folder creation is exercised),
 // given to the current engine if there is one (and to a later one by Use); an engine still using it
-// at the end gets the default back. The folder belongs to an engine, never to the process.
+// at the end gets a folder in memory back. The folder belongs to an engine, never to the process.
 class TempDataFolder {
  public:
   TempDataFolder() {
@@ -27,7 +28,7 @@ class TempDataFolder {
   }
   void Use() const { Files::SetPersistentDataPath(dir); }
   ~TempDataFolder() {
-    if (Engine::exists() && Files::persistentDataPath() == dir) Files::SetPersistentDataPath("");
+    if (Engine::exists() && Files::persistentDataPath() == dir) Engine::current().SetStorage(nullptr);
     std::error_code ec;
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }

@@ -3,6 +3,7 @@
 // own pictures are a category; the gallery fits every screen shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -78,6 +79,9 @@ TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAf
   const ImageAtlas* atlas = Atlases::ForSprite(ImageAtlas::Sprite(kGalleryAtlas));
   ASSERT_NE(atlas, nullptr);
   EXPECT_EQ(atlas->rgba.size(), static_cast<size_t>(atlas->width * atlas->height * 4));
+  // It holds the category on show, so it stays within the texture size every WebGL2 device has.
+  EXPECT_LE(atlas->width, 2048);
+  EXPECT_LE(atlas->height, 2048);
   ASSERT_EQ(g.cells().size(), lib.In(lib.categories[0]).size());
   const Image* done = g.cells()[0]->GetComponent<Image>();
   const Image* todo = g.cells()[1]->GetComponent<Image>();
@@ -102,7 +106,7 @@ TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAf
   };
   int colourful = 0;
   for (const GalleryItem& item : g.categories()[0].items) {
-    EXPECT_LE(saturation(item.greyUv), 20) << item.title;
+    EXPECT_LE(saturation(item.greyUv), 24) << item.title;  // a grey with a slight blue tint, even for black
     colourful = std::max(colourful, saturation(item.colourUv));
   }
   EXPECT_GE(colourful, 100);
@@ -110,6 +114,10 @@ TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAf
   TapButton("Tab" + std::to_string(lib.categories.size()));
   EXPECT_EQ(g.category(), static_cast<int>(lib.categories.size()));
   ASSERT_EQ(g.cells().size(), 1u);
+  // Drawn again for this tab: its own picture in the atlas, where the library's first was.
+  const GalleryItem& mine = g.categories().back().items[0];
+  EXPECT_EQ(g.cells()[0]->GetComponent<Image>()->uvRect.x, mine.greyUv.x);
+  EXPECT_GE(saturation(mine.colourUv), 100) << "red and blue";
   TapButton("CloseGallery");
   EXPECT_FALSE(g.isOpen());
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "BACK starts no level";
@@ -198,6 +206,64 @@ TEST_F(GalleryTest, HeldSidewaysTheMenusFooterIsOneRow) {
   }
 }
 
+TEST_F(GalleryTest, TheSizeChoiceShowsThePicturesOfOneSizeOnEveryTabEachMarkedWithItsSize) {
+  LoadMain();
+  TapButton("GalleryButton");
+  Gallery& g = gallery();
+  const size_t all = g.cells().size();
+  ASSERT_EQ(all, g.categories()[0].items.size());
+  struct Case {
+    const char* button;
+    PictureSize size;
+    const char* mark;
+  };
+  for (const Case& c : {Case{"SizeSMALL", PictureSize::Small, "S "}, Case{"SizeMEDIUM", PictureSize::Medium, "M "},
+                        Case{"SizeLARGE", PictureSize::Large, "L "}}) {
+    SCOPED_TRACE(c.button);
+    TapButton(c.button);
+    ASSERT_EQ(g.sizeShown(), c.size);
+    for (int tab : {0, static_cast<int>(g.categories().size()) - 2}) {
+      TapButton("Tab" + std::to_string(tab));
+      const auto& items = g.categories()[static_cast<size_t>(tab)].items;
+      const size_t wanted = static_cast<size_t>(
+          std::count_if(items.begin(), items.end(), [&](const GalleryItem& i) { return i.size == c.size; }));
+      ASSERT_GT(wanted, 0u) << "every category has every size";
+      ASSERT_EQ(g.cells().size(), wanted) << "the choice holds on another tab";
+      for (size_t k = 0; k < g.cells().size(); ++k) {
+        const GalleryItem& item = items[static_cast<size_t>(g.shownItems()[k])];
+        EXPECT_EQ(item.size, c.size);
+        EXPECT_EQ(g.cells()[k]->transform().Find("Size")->gameObject().GetComponent<Text>()->text,
+                  c.mark + std::to_string(item.beads));
+      }
+      EXPECT_EQ(g.statusTxt->text, "0 of " + std::to_string(wanted) + " finished");
+    }
+    TapButton("Tab0");
+  }
+  // A tap plays the picture under it, not the one at its place in the whole list.
+  ASSERT_GT(g.cells().size(), 1u);
+  const std::string path = g.categories()[0].items[static_cast<size_t>(g.shownItems()[1])].path;
+  Tap(CentreOf(*g.cells()[1]));
+  Step(2);
+  ASSERT_EQ(GameState::Current().startupError, "");
+  EXPECT_EQ(LevelName(), path.substr(path.rfind('/') + 1));
+}
+
+TEST_F(GalleryTest, TheSizeChoiceWithNothingOfItsSizeSaysSoAndALLShowsEverything) {
+  Files::EnsureDirectory(ImportedLevelsDir());
+  Files::WriteTextAtomic(ImportedLevelFile("Mine"), "name Mine\ngroup R 220 40 40 red\ngroup B 40 90 220 blue\ngrid\nRB\n");
+  LoadMain();
+  TapButton("GalleryButton");
+  Gallery& g = gallery();
+  TapButton("SizeLARGE");
+  TapButton("Tab" + std::to_string(g.categories().size() - 1));  // YOURS: one picture of two beads
+  EXPECT_TRUE(g.cells().empty());
+  EXPECT_EQ(g.statusTxt->text, "no LARGE pictures here");
+  TapButton("SizeALL");
+  EXPECT_FALSE(g.sizeShown().has_value());
+  ASSERT_EQ(g.cells().size(), 1u);
+  EXPECT_EQ(g.cells()[0]->transform().Find("Size")->gameObject().GetComponent<Text>()->text, "S 2");
+}
+
 TEST_F(GalleryTest, TheMenuAndTheGalleryFitEveryScreenShape) {
   for (auto [w, h] : {std::pair{540, 960}, {444, 962}, {1280, 720}, {320, 480}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -216,6 +282,8 @@ TEST_F(GalleryTest, TheMenuAndTheGalleryFitEveryScreenShape) {
     std::vector<Rect> fixed;
     for (size_t i = 0; i < g.categories().size(); ++i)
       fixed.push_back(ButtonNamed("Tab" + std::to_string(i))->GetComponent<RectTransform>()->GetScreenRect().bounds);
+    for (const char* size : {"SizeALL", "SizeSMALL", "SizeMEDIUM", "SizeLARGE"})
+      fixed.push_back(ButtonNamed(size)->GetComponent<RectTransform>()->GetScreenRect().bounds);
     fixed.push_back(ButtonNamed("CloseGallery")->GetComponent<RectTransform>()->GetScreenRect().bounds);
     for (size_t i = 0; i < fixed.size(); ++i) {
       EXPECT_GE(fixed[i].xMin(), -1) << i;

@@ -19,12 +19,16 @@ class LinkPreviewTest : public testing::MainSceneTest {
   LinkPreview& Preview() {
     return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<LinkPreview>();
   }
-  static std::string FoxLink() {
+  static LevelDefinition Fox() {
     std::string text, why;
     EXPECT_TRUE(Files::ReadText(Assets::Dir() + "/Library/animals/Fox.txt", text));
     LevelDefinition def;
     EXPECT_TRUE(ParseLevel(text, "Fox.txt", def, why)) << why;
-    return ShareLink("https://example.org/", EncodeShareCode(SharedPictureOf(def, why)));
+    return def;
+  }
+  static std::string FoxLink() {
+    std::string why;
+    return ShareLink("https://example.org/", EncodeShareCode(SharedPictureOf(Fox(), why)));
   }
   void StartWith(const std::string& link) {
     Startup().link = link;
@@ -38,7 +42,11 @@ TEST_F(LinkPreviewTest, TheFirstMenuShowsTheLinksPictureAndKeepsItOnce) {
   LinkPreview& preview = Preview();
   ASSERT_TRUE(preview.isOpen());
   EXPECT_EQ(preview.titleTxt->text, "FOX");
-  EXPECT_EQ(preview.info(), "14 x 13 beads, 116 beads in 6 colours");
+  // The library's fox as it stands: its size and colours, however the library is made.
+  const LevelDefinition fox = Fox();
+  EXPECT_EQ(preview.info(), std::to_string(fox.width) + " x " + std::to_string(fox.height) + " beads, " +
+                                std::to_string(fox.beads.size()) + " beads in " + std::to_string(fox.groups.size()) +
+                                " colours");
   EXPECT_TRUE(ImportedLevelNames().empty());  // nothing is kept before a tap
   preview.Keep();
   preview.Keep();

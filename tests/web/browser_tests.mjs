@@ -278,7 +278,7 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   const refused = await state();
   check(/not a picture/.test(refused.message) && !refused.started, `a text file gave ${JSON.stringify(refused)}`);
   check(JSON.stringify(await levels()) === '["heart.txt"]', `after the text file the levels folder holds ${JSON.stringify(await levels())}`);
-  await tapButton('heart');  // its thumbnail on the YOURS tab
+  await tapButton('Heart');  // its thumbnail on the YOURS tab
   await p.waitForFunction(() => Module.bqState().level === 'heart' && Module.bqState().started, null, { timeout: 20000 });
   await ctx.close();
 });
@@ -299,7 +299,7 @@ await test('the gallery opens, scrolls by a swipe and plays the picture tapped',
   await p.waitForTimeout(300);
   await shot(p, 'screenshot-web-gallery.png');
   // A swipe up over the grid: the first thumbnail scrolls out of view and nothing starts.
-  at = await button('monkey face');
+  at = await button('Monkey face');
   const cdp = await ctx.newCDPSession(p);
   const touch = (type, y) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y }] });
@@ -309,11 +309,14 @@ await test('the gallery opens, scrolls by a swipe and plays the picture tapped',
   await p.waitForTimeout(200);
   let state = await p.evaluate(() => Module.bqState());
   check(!state.started, `the swipe started ${JSON.stringify(state)}`);
-  const moved = await p.evaluate(() => Module.bqButton('monkey face'));
+  const moved = await p.evaluate(() => Module.bqButton('Monkey face'));
   check(!moved || moved.y < at.y - 100, `the grid did not scroll: ${JSON.stringify(at)} then ${JSON.stringify(moved)}`);
-  at = await button('ram');
-  await p.touchscreen.tap(at.x, at.y);
-  await p.waitForFunction(() => Module.bqState().level === 'Ram' && Module.bqState().started, null, { timeout: 20000 });
+  // A tap on a thumbnail still in view plays it (titles as shown, levels by file name).
+  const pick = await p.evaluate(() => [['Wolf', 'Wolf'], ['Fox', 'Fox'], ['Raccoon', 'Raccoon'], ['Poodle', 'Poodle']]
+    .map(([title, level]) => ({ title, level, at: Module.bqButton(title) })).find((c) => c.at));
+  check(pick, 'no thumbnail of the first row is in view after the swipe');
+  await p.touchscreen.tap(pick.at.x, pick.at.y);
+  await p.waitForFunction((l) => Module.bqState().level === l && Module.bqState().started, pick.level, { timeout: 20000 });
   await ctx.close();
 });
 
@@ -515,11 +518,14 @@ await test('site data cleared mid-level: the next write keeps every file again, 
 
 await test('a bad page parameter says so on the page and gives exit code 2', async () => {
   const ctx = await browser.newContext({ ...phone });
-  for (const query of ['?bogus', '?levels', '?levels=0', '?frames=abc']) {
+  for (const query of ['?bogus', '?levels', '?levels=0', '?frames=abc', '?frames=1e9', '?levels=2&levels=3',
+                       '?seed=-1', '?frames=99999999999999999999']) {
     const p = await openGame(ctx, server.url + query);
     const [code, text] = await p.evaluate(() => [window.bqExitCode, document.getElementById('message').textContent]);
     check(code === 2, `${query} gave exit code ${code}`);
     check(/page parameter/.test(text) && !/--/.test(text), `${query} says "${text}"`);
+    // In the game's words, never the command-line parser's own.
+    check(!/Could not convert|At Most|required but received|not expected|is required/.test(text), `${query} says "${text}"`);
     await p.close();
   }
   await ctx.close();
@@ -539,8 +545,9 @@ await test('the headless run in the browser prints the native lines and digest',
   await ctx.close();
 });
 
-// A headless run at the canvas's size plays the page's game: the same digest (BQ_BINARY: the
-// native program; without it this test is left out, said in one line).
+// A headless run at the canvas's size plays the page's game: the same simulation digest (the
+// page's interface also holds what only a browser offers, MOVE and SHARE; BQ_BINARY: the native
+// program; without it this test is left out, said in one line).
 await test('at a phone the page plays as a headless run of its canvas size', async () => {
   const binary = process.env.BQ_BINARY;
   if (!binary) { console.log('# BQ_BINARY is not set: the headless comparison is left out'); return; }
@@ -549,9 +556,9 @@ await test('at a phone the page plays as a headless run of its canvas size', asy
   const p = await openGame(ctx, server.url + '?autoplay&frames=600&digest', log);
   await p.waitForFunction(() => window.bqExitCode !== undefined, null, { timeout: 180000 });
   const [w, h] = await p.evaluate(() => [canvas.width, canvas.height]);
-  const page = log.find((m) => /^digest [0-9a-f]{16}$/.test(m.text));
+  const page = log.find((m) => /^simulation digest [0-9a-f]{16}$/.test(m.text));
   await ctx.close();
-  check(page, 'the page printed no digest');
+  check(page, 'the page printed no simulation digest');
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'bq-size-'));
   const out = execFileSync(binary, ['--headless', '--size', `${w}x${h}`, '--autoplay', '--frames', '600', '--digest',
                                     '--data-dir', data]).toString();

@@ -205,8 +205,11 @@ void DesktopFrontEnd::Finish() {
   if (!options_.screenshot.empty()) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    if (!ReadPixels(w, h, rgb) || !WritePng(options_.screenshot, w, h, rgb)) {
-      std::fprintf(stderr, "bramblequay: cannot write the screenshot %s\n", options_.screenshot.c_str());
+    const FileResult written = ReadPixels(w, h, rgb) ? WritePng(options_.screenshot, w, h, rgb)
+                                                     : FileResult{false, "cannot write " + options_.screenshot +
+                                                                             ": no frame was drawn"};
+    if (!written) {
+      std::fprintf(stderr, "bramblequay: cannot write the screenshot: %s\n", written.error.c_str());
       failed_ = true;
     }
   }

@@ -1,13 +1,18 @@
 #include "app/desktop/png_file.h"
 
-#include <stb_image_write.h>
+#include "app/picture_capture.h"
+#include "platform/files.h"
 
 namespace bq {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+FileResult WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
   if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
-    return false;
-  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    return {false, "cannot write " + path + ": no frame was drawn"};
+  const std::string png = EncodePng(rgb, width, height);
+  if (png.empty()) return {false, "cannot write " + path + ": the frame could not be encoded as PNG"};
+  // Replaced whole, as every file the game writes: never opened where it stands, so a pipe or a
+  // device named as the screenshot cannot hold the program up.
+  return Files::WriteTextAtomic(path, png);
 }
 
 }  // namespace bq

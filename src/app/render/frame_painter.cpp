@@ -29,11 +29,18 @@ bool FramePainter::Draw(int width, int height, float drawnSeconds, bool always) 
   // World-space labels are laid out by the painter when they change.
   Canvas::ForceUpdateCanvases(false);
   snapshot_.Walk();
-  renderer_.Prepare(snapshot_, w, h, drawnSeconds);
+  renderer_.SetView(w, h);
   painter_.Build(snapshot_, renderer_.view(), drawnSeconds);
+  // Under a full-screen panel the scene is only cleared: it does not show,
+  // and what moves in it must not make the panel draw again.
+  const bool sceneShown = !painter_.coversScreen();
+  if (sceneShown) renderer_.Prepare(snapshot_, drawnSeconds);
+  else renderer_.Hide();
   FrameFingerprint f;
   f.AddValue(samples_);
-  renderer_.AddTo(f);
+  f.AddValue(sceneShown);
+  if (sceneShown) renderer_.AddTo(f);
+  else f.AddValue(w), f.AddValue(h);
   painter_.AddTo(f);
   if (!always && drawnOnce_ && f.value == lastDrawn_) return false;
   lastDrawn_ = f.value;

@@ -243,9 +243,8 @@ void SceneRenderer::AddCharacter(const std::string& character, const MeshInstanc
   WalkState& w = walks_[inst.animator];
   w.seen = true;
   float target = inst.animator ? Mathf::Clamp01(inst.animator->GetFloat("Blend")) : 0.0f;
-  w.blend += (target - w.blend) * std::min(1.0f, realDt * 10);
-  w.phase = std::fmod(w.phase + realDt * 13 * w.blend, 2 * Mathf::PI);
-  const float s = std::sin(w.phase), b = w.blend;
+  w.cycle.Step(target, realDt);
+  const float s = std::sin(w.cycle.phase), b = w.cycle.blend;
   const float bob = 0.07f * std::fabs(s) * b;
   auto part = [&](std::string_view mesh, Vector3 at, Vector3 euler) {
     MeshInstance p = inst;
@@ -362,7 +361,7 @@ void SceneRenderer::DrawGroundMarks() {
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Prepare(const SceneSnapshot& scene, int width, int height, float realDt) {
+void SceneRenderer::SetView(int width, int height) {
   view_ = {};
   view_.width = width;
   view_.height = height;
@@ -380,9 +379,19 @@ void SceneRenderer::Prepare(const SceneSnapshot& scene, int width, int height, f
     view_.forward = rot * Vector3::forward();
     view_.valid = true;
   }
+}
 
+void SceneRenderer::Prepare(const SceneSnapshot& scene, float realDt) {
   BuildInstances(scene, realDt);
   BuildUnlit(scene);
+}
+
+void SceneRenderer::Hide() {
+  instanceData_.clear();
+  shadowData_.clear();
+  unlitData_.clear();
+  batches_.clear();
+  groundDrawn_ = false;
 }
 
 void SceneRenderer::AddTo(FrameFingerprint& f) const {

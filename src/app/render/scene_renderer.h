@@ -14,6 +14,7 @@
 #include "app/render/frame_fingerprint.h"
 #include "app/render/gl_math.h"
 #include "app/render/scene_walk.h"
+#include "app/render/walk_cycle.h"
 
 namespace bq::gfx {
 
@@ -36,9 +37,13 @@ class SceneRenderer {
 
   // Builds the shaders and the grid; false and a message on failure.
   bool Init(std::string& error);
-  // Builds what a frame of the given size draws, without GL work. `realDt`
+  // Takes the frame's size and the main camera's view (view()).
+  void SetView(int width, int height);
+  // Builds what the frame draws, without GL work, after SetView. `realDt`
   // (seconds) drives the character's walk cycle.
-  void Prepare(const SceneSnapshot& scene, int width, int height, float realDt);
+  void Prepare(const SceneSnapshot& scene, float realDt);
+  // Draws nothing of the scene this frame: Render only clears.
+  void Hide();
   // What Prepare built, for telling a frame equal to the last one.
   void AddTo(FrameFingerprint& f) const;
   // Draws what Prepare built into `target` (a framebuffer name).
@@ -52,7 +57,7 @@ class SceneRenderer {
     GLsizei indexCount = 0;
   };
   struct WalkState {
-    float blend = 0, phase = 0;
+    WalkCycle cycle;
     bool seen = false;
   };
   struct Batch {

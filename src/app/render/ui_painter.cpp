@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/render/gl_util.h"
 #include "app/ui_font.h"
 #include "content/assets.h"
-#include "picture/group_shape.h"
 #include "stage/legibility.h"
 #include "platform/image_atlas.h"
 #include "platform/joystick.h"
@@ -32,6 +32,9 @@ constexpr float kFontSizes[] = {12, 17, 24, 34, 48, 68, 96, 132};
 constexpr int kDiscSizes[] = {8, 16, 32, 64, 128};
 // The box ring and the lock, as sprites for the world labels (pixels across).
 constexpr int kRingSize = 128, kLockSize = 64;
+// An opaque plain triangle covering at least this share of the screen is
+// drawn without blending.
+constexpr float kOpaqueShare = 1.0f / 32;
 // The ring's width as a share of its radius.
 constexpr float kRingWidth = 0.14f;
 
@@ -200,6 +203,13 @@ UiPainter::~UiPainter() {
 }
 
 bool UiPainter::Init(std::string& error) {
+  CreateContext();
+  LoadFonts();
+  PaintSprites();
+  return labels_.Init(error) && BuildPrograms(error);
+}
+
+void UiPainter::CreateContext() {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   contextMade_ = true;
@@ -210,7 +220,10 @@ bool UiPainter::Init(std::string& error) {
   static_assert(kHasBaseVertex || sizeof(ImDrawIdx) == 4, "build ImGui with ImDrawIdx=unsigned int here");
   if (kHasBaseVertex) io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   io.DisplaySize = {1, 1};
+}
 
+void UiPainter::LoadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
   // The code points the font holds (app/ui_font.h), nothing more: the atlas
   // stays small. The atlas keeps reading the ranges, so they live as long as
   // the program.
@@ -241,91 +254,108 @@ bool UiPainter::Init(std::string& error) {
     fonts_.push_back(io.Fonts->AddFontDefault());
     fontSizes_.push_back(13);
   }
+}
+
+namespace {
+// Paints a sprite into the atlas's rectangle `id` (`size` texels across and a
+// texel of margin on each side, against bleeding): the coverage `coverage(x, y)`
+// of each texel (0..1, texels from the margin's corner), one byte a texel, as
+// the atlas is built (white where it is drawn). Its UVs, without the margin;
+// none when the rectangle was not packed.
+template <class Coverage>
+std::optional<LabelAtlas::Sprite> PaintSprite(ImFontAtlas& atlas, unsigned char* pixels, int width, int id, int size,
+                                              Coverage coverage) {
+  const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(id);
+  if (!r || !r->IsPacked()) return std::nullopt;
+  for (int y = 0; y < size + 2; ++y)
+    for (int x = 0; x < size + 2; ++x)
+      pixels[static_cast<size_t>(r->Y + y) * static_cast<size_t>(width) + static_cast<size_t>(r->X + x)] =
+          static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(x, y)) * 255));
+  ImVec2 uv0, uv1;
+  ImFontAtlasCustomRect inner = *r;
+  inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
+  inner.Width = inner.Height = static_cast<unsigned short>(size);
+  atlas.CalcCustomRectUV(&inner, &uv0, &uv1);
+  return LabelAtlas::Sprite{static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y};
+}
+}  // namespace
+
+void UiPainter::PaintSprites() {
+  ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
   std::vector<std::pair<int, int>> discRects;  // atlas rect id, size
-  for (int size : kDiscSizes) discRects.emplace_back(io.Fonts->AddCustomRectRegular(size + 2, size + 2), size);
-  const int ringRect = io.Fonts->AddCustomRectRegular(kRingSize + 2, kRingSize + 2);
-  const int lockRect = io.Fonts->AddCustomRectRegular(kLockSize + 2, kLockSize + 2);
+  for (int size : kDiscSizes) discRects.emplace_back(fonts.AddCustomRectRegular(size + 2, size + 2), size);
+  const int ringRect = fonts.AddCustomRectRegular(kRingSize + 2, kRingSize + 2);
+  const int lockRect = fonts.AddCustomRectRegular(kLockSize + 2, kLockSize + 2);
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   // Everything in the atlas is white with its coverage in alpha, so it is
   // built as coverage alone and widened to RGBA a strip at a time on upload:
   // the whole RGBA copy would be four times the atlas in memory at once.
-  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  fonts.GetTexDataAsAlpha8(&pixels, &w, &h);
   for (auto [id, size] : discRects) {
-    const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(id);
-    if (!r || !r->IsPacked()) continue;
-    // White with coverage in alpha, one texel of margin against bleeding.
     const float c = static_cast<float>(size + 2) * 0.5f, radius = static_cast<float>(size) * 0.5f;
-    for (int y = 0; y < size + 2; ++y)
-      for (int x = 0; x < size + 2; ++x) {
-        float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
-        pixels[static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)] =
-            static_cast<unsigned char>(std::lround(Mathf::Clamp01(radius - d + 0.5f) * 255));
-      }
-    ImVec2 uv0, uv1;
-    ImFontAtlasCustomRect inner = *r;
-    inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
-    inner.Width = inner.Height = static_cast<unsigned short>(size);
-    io.Fonts->CalcCustomRectUV(&inner, &uv0, &uv1);
-    discs_.push_back({static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y});
+    auto disc = [c, radius](int x, int y) {
+      return radius - std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) + 0.5f;
+    };
+    if (auto sprite = PaintSprite(fonts, pixels, w, id, size, disc)) {
+      discs_.push_back({sprite->size, sprite->u0, sprite->v0, sprite->u1, sprite->v1});
+      atlas_.discs.push_back(*sprite);
+    }
   }
-  // The ring and the lock the same way, from their coverage.
-  auto paint = [&](int id, int size, LabelAtlas::Sprite& out, auto coverage) {
-    const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(id);
-    if (!r || !r->IsPacked()) return;
-    for (int y = 0; y < size + 2; ++y)
-      for (int x = 0; x < size + 2; ++x) {
-        float u = (static_cast<float>(x) - 0.5f) / static_cast<float>(size), v = (static_cast<float>(y) - 0.5f) / static_cast<float>(size);
-        pixels[static_cast<size_t>(r->Y + y) * static_cast<size_t>(w) + static_cast<size_t>(r->X + x)] =
-            static_cast<unsigned char>(std::lround(Mathf::Clamp01(coverage(u, v)) * 255));
-      }
-    ImVec2 uv0, uv1;
-    ImFontAtlasCustomRect inner = *r;
-    inner.X = static_cast<unsigned short>(r->X + 1), inner.Y = static_cast<unsigned short>(r->Y + 1);
-    inner.Width = inner.Height = static_cast<unsigned short>(size);
-    io.Fonts->CalcCustomRectUV(&inner, &uv0, &uv1);
-    out = {static_cast<float>(size), uv0.x, uv0.y, uv1.x, uv1.y};
+  // The ring and the lock from their coverage across their square.
+  auto across = [](int size, auto coverage) {
+    return [size, coverage](int x, int y) {
+      return coverage((static_cast<float>(x) - 0.5f) / static_cast<float>(size),
+                      (static_cast<float>(y) - 0.5f) / static_cast<float>(size));
+    };
   };
   const float ringTexel = 1.0f / kRingSize, lockTexel = 1.0f / kLockSize;
-  paint(ringRect, kRingSize, atlas_.ring, [ringTexel](float u, float v) {
+  auto ring = [ringTexel](float u, float v) {
     float d = std::abs(std::hypot(u - 0.5f, v - 0.5f) - 0.5f * (1 - kRingWidth * 0.5f)) - 0.25f * kRingWidth;
     return Mathf::Clamp01(0.5f - d / ringTexel);
-  });
-  paint(lockRect, kLockSize, atlas_.lock, [lockTexel](float u, float v) { return LockCoverage(u, v, lockTexel); });
-  for (const DiscSprite& d : discs_) atlas_.discs.push_back({d.size, d.u0, d.v0, d.u1, d.v1});
+  };
+  if (auto sprite = PaintSprite(fonts, pixels, w, ringRect, kRingSize, across(kRingSize, ring))) atlas_.ring = *sprite;
+  auto lock = [lockTexel](float u, float v) { return LockCoverage(u, v, lockTexel); };
+  if (auto sprite = PaintSprite(fonts, pixels, w, lockRect, kLockSize, across(kLockSize, lock))) atlas_.lock = *sprite;
   {
     // A texel inside the largest disc: plain rectangles.
     const DiscSprite& d = discs_.empty() ? DiscSprite{} : discs_.back();
     float u = (d.u0 + d.u1) * 0.5f, v = (d.v0 + d.v1) * 0.5f;
     atlas_.white = {1, u, v, u, v};
   }
+  UploadFontAtlas(pixels, w, h);
+}
+
+void UiPainter::UploadFontAtlas(const unsigned char* pixels, int width, int height) {
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   {
     constexpr int kStrip = 64;  // rows
-    std::vector<unsigned char> rgba(static_cast<size_t>(w) * kStrip * 4);
-    for (int y0 = 0; y0 < h; y0 += kStrip) {
-      const int rows = std::min(kStrip, h - y0);
-      const unsigned char* from = pixels + static_cast<size_t>(y0) * static_cast<size_t>(w);
-      for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(rows); i < n; ++i) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * kStrip * 4);
+    for (int y0 = 0; y0 < height; y0 += kStrip) {
+      const int rows = std::min(kStrip, height - y0);
+      const unsigned char* from = pixels + static_cast<size_t>(y0) * static_cast<size_t>(width);
+      for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(rows); i < n; ++i) {
         unsigned char* t = &rgba[i * 4];
         t[0] = t[1] = t[2] = 255;
         t[3] = from[i];
       }
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
   }
-  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
-  io.Fonts->ClearTexData();
+  ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+  fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+  fonts.ClearTexData();
   atlas_.texture = fontTexture_;
   atlas_.fonts = fonts_;
   atlas_.fontSizes = fontSizes_;
-  if (!labels_.Init(error)) return false;
+}
 
+bool UiPainter::BuildPrograms(std::string& error) {
   program_ = BuildProgram(kVs, kFs, error);
   if (!program_) return false;
   solidProgram_ = BuildProgram(kVs, kSolidFs, error);
@@ -382,7 +412,7 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   ImDrawList& screen = *ImGui::GetForegroundDrawList();
 
   view_ = view;
-  labels_.Update(scene, view, atlas_);
+  coverIndex_ = -1;
   std::vector<const CanvasEntry*> screenCanvases;
   for (const CanvasEntry& e : scene.canvases)
     if (e.canvas->renderMode != RenderMode::WorldSpace) screenCanvases.push_back(&e);
@@ -391,10 +421,13 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   });
 
   for (const CanvasEntry* e : screenCanvases) PaintScreenCanvas(*e, view, screen);
+  // Labels behind a full-screen panel would not show: they wait, laid out as
+  // they were, until it closes.
+  if (!coversScreen()) labels_.Update(scene, view, atlas_);
 }
 
 void UiPainter::DrawWorld() {
-  if (!frameOpen_) return;
+  if (!frameOpen_ || coversScreen()) return;
   labels_.Draw(view_);
 }
 
@@ -438,6 +471,7 @@ void UiPainter::PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view
         base.cy = H - sr.center.y;
         float side = (sr.corners[1] - sr.corners[0]).magnitude(), top = (sr.corners[2] - sr.corners[1]).magnitude();
         base.w = top, base.h = side;
+        base.upright = std::fabs(sr.corners[1].x - sr.corners[0].x) < 0.5f && std::fabs(sr.corners[3].y - sr.corners[0].y) < 0.5f;
         if (r.height > 1e-4f) unitPixels = side / r.height;
         else if (r.width > 1e-4f) unitPixels = top / r.width;
       }
@@ -524,6 +558,9 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       } else if (radial) {
         Pie(l, c, std::hypot(it.w, it.h) * 0.5f, fill, col);
       } else if (s.empty()) {
+        const ImVec2 screen = ImGui::GetIO().DisplaySize;
+        if (!horizontal && Alpha(col) >= 1 && it.upright && mn.x <= 0 && mn.y <= 0 && mx.x >= screen.x && mx.y >= screen.y)
+          coverIndex_ = l.IdxBuffer.Size;
         l.AddRectFilled(mn, mx, col);
       } else {  // "rounded" and anything else: a pill-ended rounded rectangle
         l.AddRectFilled(mn, mx, col, std::min(r, std::max(it.w, it.h) * 0.25f));
@@ -604,6 +641,8 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
+  bool blending = true;
+  const float largeArea = static_cast<float>(width) * static_cast<float>(height) * kOpaqueShare;
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
     if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
@@ -616,20 +655,39 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
     // Runs of triangles in draw order, each with the program it needs.
     const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
     const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
-    auto solid = [&](unsigned t) {
+    // 0: textured; 1: one colour, blended; 2: one colour, opaque at every
+    // corner and large, drawn without blending (the same pixels, without
+    // reading the ones under it: a panel covers much of the screen). Small
+    // opaque triangles stay with their blended neighbours: a switch of
+    // blending costs more than it saves on a few pixels.
+    auto shading = [&](unsigned t) {
+      bool opaque = true;
       for (unsigned k = 0; k < 3; ++k) {
-        const ImVec2 uv = vtx[idx[t * 3 + k]].uv;
-        if (uv.x != white.x || uv.y != white.y) return false;
+        const ImDrawVert& v = vtx[idx[t * 3 + k]];
+        if (v.uv.x != white.x || v.uv.y != white.y) return 0;
+        opaque = opaque && ((v.col >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF;
       }
-      return true;
+      if (!opaque) return 1;
+      const ImVec2 a = vtx[idx[t * 3]].pos, b = vtx[idx[t * 3 + 1]].pos, c = vtx[idx[t * 3 + 2]].pos;
+      const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+      return area >= largeArea ? 2 : 1;
     };
     const unsigned triangles = cmd.ElemCount / 3;
-    for (unsigned start = 0; start < triangles;) {
-      const bool flat = solid(start);
+    // Triangles under the full-screen panel are not drawn.
+    unsigned first = 0;
+    if (coverIndex_ > static_cast<int>(cmd.IdxOffset))
+      first = std::min(triangles, (static_cast<unsigned>(coverIndex_) - cmd.IdxOffset) / 3);
+    for (unsigned start = first; start < triangles;) {
+      const int kind = shading(start);
       unsigned end = start + 1;
-      while (end < triangles && solid(end) == flat) ++end;
-      GLuint wanted = flat ? solidProgram_ : program_;
+      while (end < triangles && shading(end) == kind) ++end;
+      GLuint wanted = kind ? solidProgram_ : program_;
       if (wanted != current) glUseProgram(current = wanted);
+      if ((kind == 2) == blending) {
+        blending = kind != 2;
+        if (blending) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+      }
       DrawIndexed(static_cast<GLsizei>((end - start) * 3), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                   (cmd.IdxOffset + start * 3) * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
       start = end;
@@ -649,6 +707,7 @@ void UiPainter::AddTo(FrameFingerprint& f) const {
   f.AddValue(frameOpen_);
   if (!frameOpen_) return;
   const ImDrawList& list = *ImGui::GetForegroundDrawList();
+  f.AddValue(coverIndex_);
   f.AddValue(list.VtxBuffer.Size);
   f.Add(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
   f.AddValue(list.IdxBuffer.Size);

@@ -53,6 +53,10 @@ class UiPainter {
   const WorldLabels& worldLabels() const { return labels_; }
   // What Build made, for telling a frame equal to the last one.
   void AddTo(FrameFingerprint& f) const;
+  // True when the last Build found an opaque plain rectangle over the whole
+  // screen (a full-screen panel): nothing drawn before it shows, so neither
+  // the 3D scene nor the world labels nor the UI under it are drawn.
+  bool coversScreen() const { return coverIndex_ >= 0; }
 
  private:
   // One element to paint, in window pixels (y down).
@@ -62,7 +66,16 @@ class UiPainter {
     float cx = 0, cy = 0, w = 0, h = 0;  // centre and size
     float alpha = 1;                     // canvas groups above
     float textPixels = 0;                // a Text's font size in pixels
+    bool upright = true;                 // its edges follow the screen's
   };
+  // The steps of Init: the ImGui context; the font at every size; the
+  // sprites (discs, ring, lock) painted into the font's atlas, which is then
+  // uploaded; the shaders and the vertex layout.
+  void CreateContext();
+  void LoadFonts();
+  void PaintSprites();
+  void UploadFontAtlas(const unsigned char* pixels, int width, int height);
+  bool BuildPrograms(std::string& error);
   void PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list);
   void PaintItem(const Item& item, ImDrawList& list, bool shadowText);
   void RenderList(const ImDrawList& list, int width, int height);
@@ -72,6 +85,9 @@ class UiPainter {
   // cost two triangles each instead of a fan with a smoothed rim.
   void Disc(ImDrawList& list, float cx, float cy, float radius, unsigned color) const;
 
+  // Where the last full-screen opaque rectangle starts in the draw list's
+  // indices, or -1: what comes before it is hidden.
+  int coverIndex_ = -1;
   bool contextMade_ = false;
   bool frameOpen_ = false;
   int width_ = 0, height_ = 0;

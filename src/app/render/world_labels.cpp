@@ -24,10 +24,17 @@ namespace {
 // enough that the bead under it never cuts it, not so much that it shows
 // through the character standing in front of it.
 constexpr float kMaxLift = 0.3f;
+// Labels are laid out again when the view makes them this much larger or
+// smaller (at their middle). A bead's number that would not be drawn even
+// kUnseenMargin times larger than it is seen at its layout gets no quads: a
+// picture of thousands of small beads is bound by their vertices. The margin
+// exceeds the growth, for labels nearer the eye than their middle.
+constexpr float kRelayoutGrowth = 1.25f, kUnseenMargin = 1.6f;
 // Modes of a quad: sized with its whole label, with the world, or as a bead's number.
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
-// The rules of stage/label_layout.h, per vertex.
+// Sized per vertex by the rules of stage/label_layout.h, which the shader
+// is given as source (ShaderRules) before this body.
 const char* kVs = R"(
 layout(location = 0) in vec4 aAnchor;
 layout(location = 1) in vec4 aRect;
@@ -39,7 +46,6 @@ uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec2 uScreen;
 uniform float uFocal;
-uniform float uMinText;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vAt;
@@ -59,14 +65,11 @@ void main() {
   vec2 local = mix(aRect.xy, aRect.zw, corner);
   vec2 px;
   if (aParams.x < 0.5) {
-    float s = aParams.y > 0.0 ? clamp(uMinText / (aParams.y * ppu), 1.0, MAX_BOOST) : 1.0;
-    px = local * ppu * s;
+    px = local * LabelScale(ppu, aParams.y, uScreen.y);
   } else if (aParams.x < 1.5) {
     px = local * ppu;
   } else {
-    float t = min(max(aParams.y * ppu, uMinText), aParams.z * ppu);
-    if (t < MIN_BEAD_TEXT) t = 0.0;
-    px = aExtra.xy * ppu + local * t;
+    px = aExtra.xy * ppu + local * BeadTextPixels(ppu, aParams.y, aParams.z, aExtra.z, uScreen.y);
   }
   float depth = -1.0;
   if (aAnchor.w >= 0.0) {
@@ -158,9 +161,7 @@ WorldLabels::~WorldLabels() {
 }
 
 bool WorldLabels::Init(std::string& error) {
-  const std::string defines = "#define MAX_BOOST " + std::to_string(LabelLayout::kMaxLabelBoost) +
-                              "\n#define MIN_BEAD_TEXT " + std::to_string(LabelLayout::kMinBeadTextPixels) + "\n";
-  program_ = BuildProgram(kVs, kFs, error, defines.c_str());
+  program_ = BuildProgram(kVs, kFs, error, LabelLayout::ShaderRules());
   if (!program_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -216,7 +217,8 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   // Fonts are chosen for the size a label is seen at: a large change of view
   // lays every label out again.
   const float scale = PixelsPerUnit(middle, view);
-  const bool rescaled = builtScale_ <= 0 || scale <= 0 || scale > builtScale_ * 1.25f || scale < builtScale_ * 0.8f;
+  const bool rescaled = builtScale_ <= 0 || scale <= 0 || scale > builtScale_ * kRelayoutGrowth ||
+                        scale < builtScale_ / kRelayoutGrowth;
   if (rescaled) builtScale_ = scale;
   for (size_t k = 0; k < seen_.size(); ++k)
     if (rescaled || watch_.Changed(k, seen_[k])) {
@@ -276,40 +278,114 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   }
 }
 
+// One image or text of a label, in label units around the label's anchor.
+struct WorldLabels::Element {
+  const Component* graphic = nullptr;
+  bool text = false;
+  Vector2 centre, size;
+  float alpha = 1;
+  const Image* under = nullptr;  // the image on the same object (a bead's disc under its shape)
+  float fontUnits = 0;           // a text's font size in label units
+};
+
+// What a label is made of, and where it stands.
+struct WorldLabels::Parts {
+  std::vector<Element> elements;  // in drawing order
+  bool anchored = false;          // false: nothing with a rectangle to draw
+  Vector3 anchorWorld;            // the first rectangle's centre
+  float reach = 0;                // how far a bead label's depth is brought toward the eye
+  float smallest = 0;             // a box label's smallest text, label units (0: none)
+  const Image* beadDisc = nullptr;
+};
+
+// Makes one label's quads from the quad they share.
+struct WorldLabels::Maker {
+  Label& label;
+  const LabelAtlas& atlas;
+  Color board;  // what a dimmed disc is drawn over
+  Quad base;
+  std::vector<Glyph> glyphs;
+
+  void Sprite(const LabelAtlas::Sprite& s, Vector2 centre, Vector2 size, Color c, float alpha, float fill) {
+    Quad q = base;
+    q.rect[0] = centre.x - size.x * 0.5f, q.rect[1] = centre.y - size.y * 0.5f;
+    q.rect[2] = centre.x + size.x * 0.5f, q.rect[3] = centre.y + size.y * 0.5f;
+    q.uv[0] = s.u0, q.uv[1] = s.v0, q.uv[2] = s.u1, q.uv[3] = s.v1;
+    q.params[3] = fill;
+    SetColor(q.color, c, alpha);
+    label.quads.push_back(q);
+  }
+
+  // Text in ems laid at `centre` with `em` label units to the em; or, for a
+  // bead's number, sized by the shader (mode kBeadNumberMode). Its width in ems.
+  float Text(const Quad& from, const std::string& s, float pixels, Vector2 centre, float em, Color c, float alpha) {
+    ImFont* font = FontFor(atlas, pixels);
+    if (!font) return 0.0f;
+    float width = LayOutText(*font, s, glyphs);
+    for (const Glyph& gl : glyphs) {
+      Quad q = from;
+      if (q.params[0] == kBeadNumberMode) {
+        q.rect[0] = gl.x0, q.rect[1] = gl.y0, q.rect[2] = gl.x1, q.rect[3] = gl.y1;
+      } else {
+        q.rect[0] = centre.x + gl.x0 * em, q.rect[1] = centre.y + gl.y0 * em;
+        q.rect[2] = centre.x + gl.x1 * em, q.rect[3] = centre.y + gl.y1 * em;
+      }
+      q.uv[0] = gl.u0, q.uv[1] = gl.v0, q.uv[2] = gl.u1, q.uv[3] = gl.v1;
+      SetColor(q.color, c, alpha);
+      label.quads.push_back(q);
+    }
+    return width;
+  }
+};
+
 void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo& view, const LabelAtlas& atlas) {
   label.quads.clear();
   label.dim = false;
-  Canvas& canvas = *entry.canvas;
-  canvas.ApplyLayout();
-  GameObject& root = canvas.gameObject();
-  const MeshRenderer* bead = nullptr;
-  if (Transform* parent = root.transform().parent())
-    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && IsBeadMesh(r->mesh)) bead = r;
+  entry.canvas->ApplyLayout();
+  const MeshRenderer* bead = BeadUnder(*entry.canvas);
   label.bead = bead != nullptr;
-  const float canvasScale = entry.world.Column(1).magnitude();
-  const float H = static_cast<float>(view.height);
+  const Parts parts = Collect(entry, label.bead);
+  if (!parts.anchored) return;
 
-  // First pass: the elements, in drawing order, in canvas units.
-  struct Element {
-    const Component* graphic;
-    bool text;
-    Vector2 centre, size;
-    float alpha;
-    const Image* under;  // the image on the same object (a bead's disc under its shape)
-    float fontUnits;     // a text's font size in label units
-  };
-  std::vector<Element> elements;
+  const float H = static_cast<float>(view.height);
+  const float ppu = PixelsPerUnit(parts.anchorWorld, view);
+  Maker make{label, atlas, Legibility::Board(), {}, {}};
+  Quad& base = make.base;
+  base.anchor[0] = parts.anchorWorld.x, base.anchor[1] = parts.anchorWorld.y, base.anchor[2] = parts.anchorWorld.z;
+  base.anchor[3] = bead ? parts.reach : -1.0f;
+  base.params[0] = bead ? kWorldMode : kLabelMode;
+  base.params[1] = bead ? 0 : parts.smallest;
+  base.params[3] = 1;
+  if (bead) {
+    const Color discColour = parts.beadDisc ? parts.beadDisc->color : Color::FromBytes(191, 191, 191);
+    for (const Element& el : parts.elements)
+      if (el.text) AddBeadText(make, el, *bead, discColour, ppu, H);
+      else AddImage(make, el, bead, ppu);
+  } else {
+    const float scale = LabelLayout::LabelScale(ppu, parts.smallest, H);
+    for (const Element& el : parts.elements)
+      if (el.text) AddBoxText(make, el, scale);
+      else AddImage(make, el, nullptr, scale);
+  }
+}
+
+const MeshRenderer* WorldLabels::BeadUnder(const Canvas& canvas) {
+  if (Transform* parent = canvas.gameObject().transform().parent())
+    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && IsBeadMesh(r->mesh)) return r;
+  return nullptr;
+}
+
+WorldLabels::Parts WorldLabels::Collect(const CanvasEntry& entry, bool bead) {
+  Parts parts;
+  GameObject& root = entry.canvas->gameObject();
+  const float canvasScale = entry.world.Column(1).magnitude();
   struct Frame {
     GameObject* object;
     Affine local;
     float alpha;
   };
-  std::vector<Frame> stack{{&root, Affine{}, entry.alpha}};
-  bool anchored = false;
   Vector2 anchorAt{};
-  Vector3 anchorWorld{};
-  float reach = 0, smallest = 0;
-  const Image* beadDisc = nullptr;
+  std::vector<Frame> stack{{&root, Affine{}, entry.alpha}};
   while (!stack.empty()) {
     Frame f = stack.back();
     stack.pop_back();
@@ -327,11 +403,11 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
       Rect r = rt->rect();
       Vector3 centre = f.local.Point({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
       const float sx = f.local.Column(0).magnitude(), sy = f.local.Column(1).magnitude();
-      if (!anchored) {
-        anchored = true;
+      if (!parts.anchored) {
+        parts.anchored = true;
         anchorAt = {centre.x, centre.y};
-        anchorWorld = entry.world.Point(centre);
-        reach = std::min(kMaxLift, 0.5f * std::max(r.width * sx, r.height * sy) * canvasScale);
+        parts.anchorWorld = entry.world.Point(centre);
+        parts.reach = std::min(kMaxLift, 0.5f * std::max(r.width * sx, r.height * sy) * canvasScale);
       }
       for (const auto& c : g.components()) {
         Kind k = KindOf(*c);
@@ -340,13 +416,12 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
                    {r.width * sx * canvasScale, r.height * sy * canvasScale}, f.alpha, image, 0};
         if (el.text) {
           auto& txt = static_cast<const Text&>(*c);
-          float size = el.fontUnits = txt.fontSize * sy * canvasScale;
-          bool mark = bead && image;
-          if (!txt.text.empty() && !mark && !bead) smallest = smallest > 0 ? std::min(smallest, size) : size;
-        } else if (bead && !beadDisc && static_cast<const Image&>(*c).sprite == "disc") {
-          beadDisc = static_cast<const Image*>(c.get());
+          const float size = el.fontUnits = txt.fontSize * sy * canvasScale;
+          if (!txt.text.empty() && !bead) parts.smallest = parts.smallest > 0 ? std::min(parts.smallest, size) : size;
+        } else if (bead && !parts.beadDisc && static_cast<const Image&>(*c).sprite == "disc") {
+          parts.beadDisc = static_cast<const Image*>(c.get());
         }
-        elements.push_back(el);
+        parts.elements.push_back(el);
       }
     }
     for (int k = t.childCount() - 1; k >= 0; --k) {
@@ -356,126 +431,93 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
       stack.push_back({&child, f.local * Affine::Trs(ct.localPosition(), ct.localRotation(), ct.localScale()), f.alpha});
     }
   }
-  if (!anchored) return;
+  return parts;
+}
 
-  const float ppu = PixelsPerUnit(anchorWorld, view);
-  const float labelScale = LabelLayout::LabelScale(ppu, smallest, H);
-  Quad base{};
-  base.anchor[0] = anchorWorld.x, base.anchor[1] = anchorWorld.y, base.anchor[2] = anchorWorld.z;
-  base.anchor[3] = bead ? reach : -1.0f;
-  base.params[0] = bead ? kWorldMode : kLabelMode;
-  base.params[1] = bead ? 0 : smallest;
-  base.params[3] = 1;
-  auto sprite = [&](const LabelAtlas::Sprite& s, Vector2 centre, Vector2 size, Color c, float alpha, float fill) {
-    Quad q = base;
-    q.rect[0] = centre.x - size.x * 0.5f, q.rect[1] = centre.y - size.y * 0.5f;
-    q.rect[2] = centre.x + size.x * 0.5f, q.rect[3] = centre.y + size.y * 0.5f;
-    q.uv[0] = s.u0, q.uv[1] = s.v0, q.uv[2] = s.u1, q.uv[3] = s.v1;
-    q.params[3] = fill;
-    SetColor(q.color, c, alpha);
-    label.quads.push_back(q);
-  };
-  std::vector<Glyph> glyphs;
-  // Text in ems laid at `centre` with `em` label units to the em; or, for a
-  // bead's number, sized by the shader (mode kBeadNumberMode).
-  auto text = [&](const Quad& from, const std::string& s, float pixels, Vector2 centre, float em, Color c, float alpha) {
-    ImFont* font = FontFor(atlas, pixels);
-    if (!font) return 0.0f;
-    float width = LayOutText(*font, s, glyphs);
-    for (const Glyph& gl : glyphs) {
-      Quad q = from;
-      if (q.params[0] == kBeadNumberMode) {
-        q.rect[0] = gl.x0, q.rect[1] = gl.y0, q.rect[2] = gl.x1, q.rect[3] = gl.y1;
-      } else {
-        q.rect[0] = centre.x + gl.x0 * em, q.rect[1] = centre.y + gl.y0 * em;
-        q.rect[2] = centre.x + gl.x1 * em, q.rect[3] = centre.y + gl.y1 * em;
-      }
-      q.uv[0] = gl.u0, q.uv[1] = gl.v0, q.uv[2] = gl.u1, q.uv[3] = gl.v1;
-      SetColor(q.color, c, alpha);
-      label.quads.push_back(q);
-    }
-    return width;
-  };
-
-  const Color discColour = beadDisc ? beadDisc->color : Color::FromBytes(191, 191, 191);
-  const Color board = Legibility::Board();  // what a dimmed disc is drawn over
-  for (const Element& el : elements) {
-    if (!el.text) {
-      auto& img = static_cast<const Image&>(*el.graphic);
-      const float fill = img.fillMethod == FillMethod::Radial360 ? img.fillFraction() : 1.0f;
-      if (fill <= 0 || el.size.x <= 0 || el.size.y <= 0) continue;
-      const float pixels = std::max(el.size.x, el.size.y) * (bead ? ppu : labelScale);
-      if (bead && img.sprite == "disc") {
-        Color disc = Legibility::BeadLabelColours(bead->material.color, img.color, board).disc;
-        bool lit = img.color.a >= 0.99f;
-        if (!lit) label.dim = true;
-        // The chosen colour's beads: a ring of the group's own colour, within the bead.
-        if (lit && highlight_)
-          sprite(DiscFor(atlas, pixels * 1.08f), el.centre, el.size * 1.08f,
-                 Legibility::Over(bead->material.color, board), el.alpha, 1);
-        sprite(DiscFor(atlas, pixels), el.centre, el.size, disc, el.alpha, 1);
-      } else if (img.sprite == "disc") {
-        sprite(DiscFor(atlas, pixels), el.centre, el.size, img.color, el.alpha, fill);
-      } else if (img.sprite == "ring") {
-        float side = std::min(el.size.x, el.size.y);
-        sprite(atlas.ring, el.centre, {side, side}, img.color, el.alpha, fill);
-      } else if (img.sprite == "lock") {
-        sprite(atlas.lock, el.centre, el.size, img.color, el.alpha, 1);
-      } else {
-        sprite(atlas.white, el.centre, el.size, img.color, el.alpha, fill);
-      }
-      continue;
-    }
-    auto& t = static_cast<const Text&>(*el.graphic);
-    if (t.text.empty()) continue;
-    const float fontUnits = el.fontUnits;
-    if (bead) {
-      const Legibility::BeadLabel colours = Legibility::BeadLabelColours(bead->material.color, discColour, board);
-      if (el.under) {
-        // The group's shape in the disc's place: drawn as the disc would be,
-        // outlined in the number's colour to tell it from the mat.
-        const float px = fontUnits * ppu, o = fontUnits * 0.04f;
-        Color edge = colours.text;
-        edge.a = discColour.a * 0.6f;
-        for (Vector2 d : {Vector2{-o, 0}, Vector2{o, 0}, Vector2{0, -o}, Vector2{0, o}})
-          text(base, t.text, px, el.centre + d, fontUnits, edge, el.alpha);
-        text(base, t.text, px, el.centre, fontUnits, colours.disc, el.alpha);
-      } else {
-        Quad q = base;
-        q.params[0] = kBeadNumberMode;
-        q.params[1] = fontUnits;
-        q.extra[0] = el.centre.x, q.extra[1] = el.centre.y;
-        const float discSize = std::min(el.size.x, el.size.y);
-        const ImFont* font = FontFor(atlas, LabelLayout::BeadTextPixels(ppu, fontUnits, 0.7f, discSize, H));
-        const float width = font ? font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.text.c_str()).x / font->FontSize : 0;
-        q.params[2] = width > 0 ? discSize * LabelLayout::kBeadFill / width : 0;
-        text(q, t.text, LabelLayout::BeadTextPixels(ppu, fontUnits, width, discSize, H), el.centre, 1, colours.text, el.alpha);
-      }
-      continue;
-    }
-    // Where the text stands in its rectangle, in label units.
-    const float px = fontUnits * labelScale;
-    ImFont* font = FontFor(atlas, px);
-    if (!font) continue;
-    const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.text.c_str()).x / font->FontSize * fontUnits;
-    const float height = fontUnits;
-    const int a = static_cast<int>(t.alignment);
-    Vector2 at = el.centre;
-    if (a % 3 == 0) at.x = el.centre.x - el.size.x * 0.5f + width * 0.5f;
-    if (a % 3 == 2) at.x = el.centre.x + el.size.x * 0.5f - width * 0.5f;
-    if (a / 3 == 0) at.y = el.centre.y + el.size.y * 0.5f - height * 0.5f;
-    if (a / 3 == 2) at.y = el.centre.y - el.size.y * 0.5f + height * 0.5f;
-    if (px >= 15) {
-      // A halo in the opposite shade keeps the text readable over any scene.
-      const float o = std::max(1.0f / labelScale, fontUnits * 0.045f);
-      Color edge = Halo(t.color);
-      edge.a = t.color.a * 0.7f;
-      text(base, t.text, px, at + Vector2{0, -o * 1.6f}, fontUnits, edge, el.alpha);
-      for (Vector2 d : {Vector2{-o, 0}, Vector2{o, 0}, Vector2{0, -o}, Vector2{0, o}})
-        text(base, t.text, px, at + d, fontUnits, edge, el.alpha);
-    }
-    text(base, t.text, px, at, fontUnits, t.color, el.alpha);
+void WorldLabels::AddImage(Maker& make, const Element& el, const MeshRenderer* bead, float pixelsPerUnit) {
+  auto& img = static_cast<const Image&>(*el.graphic);
+  const float fill = img.fillMethod == FillMethod::Radial360 ? img.fillFraction() : 1.0f;
+  if (fill <= 0 || el.size.x <= 0 || el.size.y <= 0) return;
+  const LabelAtlas& atlas = make.atlas;
+  const float pixels = std::max(el.size.x, el.size.y) * pixelsPerUnit;
+  if (bead && img.sprite == "disc") {
+    Color disc = Legibility::BeadLabelColours(bead->material.color, img.color, make.board).disc;
+    bool lit = img.color.a >= 0.99f;
+    if (!lit) make.label.dim = true;
+    // The chosen colour's beads: a ring of the group's own colour, within the bead.
+    if (lit && highlight_)
+      make.Sprite(DiscFor(atlas, pixels * 1.08f), el.centre, el.size * 1.08f,
+                  Legibility::Over(bead->material.color, make.board), el.alpha, 1);
+    make.Sprite(DiscFor(atlas, pixels), el.centre, el.size, disc, el.alpha, 1);
+  } else if (img.sprite == "disc") {
+    make.Sprite(DiscFor(atlas, pixels), el.centre, el.size, img.color, el.alpha, fill);
+  } else if (img.sprite == "ring") {
+    float side = std::min(el.size.x, el.size.y);
+    make.Sprite(atlas.ring, el.centre, {side, side}, img.color, el.alpha, fill);
+  } else if (img.sprite == "lock") {
+    make.Sprite(atlas.lock, el.centre, el.size, img.color, el.alpha, 1);
+  } else {
+    make.Sprite(atlas.white, el.centre, el.size, img.color, el.alpha, fill);
   }
+}
+
+void WorldLabels::AddBeadText(Maker& make, const Element& el, const MeshRenderer& bead, Color discColour,
+                              float ppu, float screenHeight) {
+  auto& t = static_cast<const Text&>(*el.graphic);
+  if (t.text.empty()) return;
+  const float fontUnits = el.fontUnits;
+  const Legibility::BeadLabel colours = Legibility::BeadLabelColours(bead.material.color, discColour, make.board);
+  if (el.under) {
+    // The group's shape in the disc's place: drawn as the disc would be,
+    // outlined in the number's colour to tell it from the mat.
+    const float px = fontUnits * ppu, o = fontUnits * 0.04f;
+    Color edge = colours.text;
+    edge.a = discColour.a * 0.6f;
+    for (Vector2 d : {Vector2{-o, 0}, Vector2{o, 0}, Vector2{0, -o}, Vector2{0, o}})
+      make.Text(make.base, t.text, px, el.centre + d, fontUnits, edge, el.alpha);
+    make.Text(make.base, t.text, px, el.centre, fontUnits, colours.disc, el.alpha);
+    return;
+  }
+  Quad q = make.base;
+  q.params[0] = kBeadNumberMode;
+  q.params[1] = fontUnits;
+  q.extra[0] = el.centre.x, q.extra[1] = el.centre.y;
+  const float discSize = std::min(el.size.x, el.size.y);
+  const ImFont* font = FontFor(make.atlas, LabelLayout::BeadTextPixels(ppu, fontUnits, 0.7f, discSize, screenHeight));
+  const float width = font ? font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.text.c_str()).x / font->FontSize : 0;
+  if (LabelLayout::BeadTextPixels(ppu * kUnseenMargin, fontUnits, width, discSize, screenHeight) <= 0) return;
+  q.params[2] = width;
+  q.extra[2] = discSize;
+  make.Text(q, t.text, LabelLayout::BeadTextPixels(ppu, fontUnits, width, discSize, screenHeight), el.centre, 1,
+            colours.text, el.alpha);
+}
+
+void WorldLabels::AddBoxText(Maker& make, const Element& el, float labelScale) {
+  auto& t = static_cast<const Text&>(*el.graphic);
+  if (t.text.empty()) return;
+  const float fontUnits = el.fontUnits;
+  // Where the text stands in its rectangle, in label units.
+  const float px = fontUnits * labelScale;
+  ImFont* font = FontFor(make.atlas, px);
+  if (!font) return;
+  const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.text.c_str()).x / font->FontSize * fontUnits;
+  const float height = fontUnits;
+  const int a = static_cast<int>(t.alignment);
+  Vector2 at = el.centre;
+  if (a % 3 == 0) at.x = el.centre.x - el.size.x * 0.5f + width * 0.5f;
+  if (a % 3 == 2) at.x = el.centre.x + el.size.x * 0.5f - width * 0.5f;
+  if (a / 3 == 0) at.y = el.centre.y + el.size.y * 0.5f - height * 0.5f;
+  if (a / 3 == 2) at.y = el.centre.y - el.size.y * 0.5f + height * 0.5f;
+  if (px >= 15) {
+    // A halo in the opposite shade keeps the text readable over any scene.
+    const float o = std::max(1.0f / labelScale, fontUnits * 0.045f);
+    Color edge = Halo(t.color);
+    edge.a = t.color.a * 0.7f;
+    make.Text(make.base, t.text, px, at + Vector2{0, -o * 1.6f}, fontUnits, edge, el.alpha);
+    for (Vector2 d : {Vector2{-o, 0}, Vector2{o, 0}, Vector2{0, -o}, Vector2{0, o}})
+      make.Text(make.base, t.text, px, at + d, fontUnits, edge, el.alpha);
+  }
+  make.Text(make.base, t.text, px, at, fontUnits, t.color, el.alpha);
 }
 
 void WorldLabels::Draw(const ViewInfo& view) const {
@@ -485,7 +527,6 @@ void WorldLabels::Draw(const ViewInfo& view) const {
   glUniform3f(Uniform(program_, "uEye"), view.eye.x, view.eye.y, view.eye.z);
   glUniform2f(Uniform(program_, "uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
   glUniform1f(Uniform(program_, "uFocal"), view.focal);
-  glUniform1f(Uniform(program_, "uMinText"), LabelLayout::MinTextPixels(static_cast<float>(view.height)));
   glUniform1i(Uniform(program_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);

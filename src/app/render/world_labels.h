@@ -5,8 +5,8 @@
 //
 // Each label is laid out once into quads in its own units around an anchor
 // in the world; the vertex shader projects the anchor and sizes the quads for
-// the frame (stage/label_layout.h holds the rules, here written again in
-// GLSL). A label is laid out again only when app/label_watch.h says it
+// the frame (stage/label_layout.h holds the rules, which the shader
+// compiles from the same text). A label is laid out again only when app/label_watch.h says it
 // changed; otherwise a frame costs a comparison of what it is made of, and
 // the instance buffer stays.
 //
@@ -23,6 +23,10 @@
 #include "app/render/scene_walk.h"
 
 struct ImFont;
+
+namespace bq {
+class MeshRenderer;
+}
 
 namespace bq::gfx {
 
@@ -66,8 +70,8 @@ class WorldLabels {
     float anchor[4];  // world point; w: lift toward the eye, < 0 over the scene
     float rect[4];    // x0 y0 x1 y1, label units around the anchor (y up); ems around `extra` for a bead number
     float uv[4];
-    float params[4];  // mode, smallest text or font size, fitting size, fill
-    float extra[4];   // a bead number's centre (label units)
+    float params[4];  // mode, smallest text or font size, a bead number's width (ems), fill
+    float extra[4];   // a bead number's centre and its disc's size (label units)
     unsigned char color[4];
   };
   // What a label draws, as last laid out.
@@ -75,7 +79,23 @@ class WorldLabels {
     bool bead = false, dim = false;
     std::vector<Quad> quads;
   };
+  struct Element;
+  struct Parts;
+  struct Maker;
+  // Lays a label out again: what it is made of (Collect), then the quads of
+  // each image and text, sized for the view.
   void Layout(Label& label, const CanvasEntry& entry, const ViewInfo& view, const LabelAtlas& atlas);
+  // The bead a label stands on (its canvas's parent), or none: a box label.
+  static const MeshRenderer* BeadUnder(const Canvas& canvas);
+  // The images and texts under a label's canvas, in drawing order, and its anchor.
+  static Parts Collect(const CanvasEntry& entry, bool bead);
+  // An image's quads, `pixelsPerUnit` the label's scale (a bead's: the world's).
+  void AddImage(Maker& make, const Element& el, const MeshRenderer* bead, float pixelsPerUnit);
+  // A bead's number (sized by the shader) or its group's shape.
+  static void AddBeadText(Maker& make, const Element& el, const MeshRenderer& bead, Color discColour, float ppu,
+                          float screenHeight);
+  // A box label's text, placed by its alignment, with a halo where it is large enough.
+  static void AddBoxText(Maker& make, const Element& el, float labelScale);
   float PixelsPerUnit(Vector3 at, const ViewInfo& view) const;
 
   LabelWatch watch_;

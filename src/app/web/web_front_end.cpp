@@ -398,7 +398,7 @@ int RunInPage(const Options& options, bool touchBot) {
   }
   run->session = std::make_unique<GameSession>(run->options, *run->frontEnd);
   // IndexedDB keeps each file the data folder's storage changes, as it changes it.
-  run->session->engine().SetStorage(std::make_unique<WebStorage>());
+  run->session->UseStorage(std::make_unique<WebStorage>());
   if (touchBot && !options.headless) {
     run->touchBot = static_cast<WebFrontEnd*>(run->frontEnd.get());
     run->session->SetBotPointer(run->touchBot);
