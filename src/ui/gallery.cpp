@@ -254,11 +254,12 @@ void Gallery::ShowCategory(int index) {
       t.raycastTarget = false;
     }
     if (item.begun) {
-      // The share done, over the thumbnail's lower left corner (a finished one's time is on the right).
-      GameObject& share = UiObject("Share", cell.transform(), {0, 0}, {0, 0}, {-10, 0}, {110, 40});
+      // The share done, over the thumbnail's lower right corner (its size is on the left), above
+      // the best time of one finished before.
+      GameObject& share = UiObject("Share", cell.transform(), {1, 0}, {1, 0}, {10, item.finished ? 36.0f : 0.0f}, {110, 40});
       Text& t = AddText(share, std::to_string(static_cast<int>(item.share * 100)) + "%", 28,
                         Color::FromBytes(120, 220, 255));
-      t.alignment = TextAnchor::LowerLeft;
+      t.alignment = TextAnchor::LowerRight;
       t.raycastTarget = false;
     }
     cells_.emplace_back(&cell);
