@@ -317,6 +317,13 @@ Module['bqBotTake'] = function () {
 };
 Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
 
+// A string handed to the game: a NUL-ended UTF-8 copy in the module's memory, which the caller frees.
+function bqText(s) {
+  var bytes = new TextEncoder().encode(s + '\0'), p = Module['_malloc'](bytes.length);
+  HEAPU8.set(bytes, p);
+  return p;
+}
+
 // The photo picker (src/app/web/web_photo_picker.h): a file input for images
 // that the game clicks while handling the tap on its button. The browser
 // decodes the chosen photo, scaled first so that its long side is at most
@@ -325,13 +332,7 @@ Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
 (function () {
   var kLongSide = 512, kMaxBytes = 64 * 1024 * 1024, input = null;
   function hand(name, width, height, pixels, error) {
-    var utf8 = new TextEncoder();
-    function text(s) {
-      var bytes = utf8.encode(s + '\0'), p = Module['_malloc'](bytes.length);
-      HEAPU8.set(bytes, p);
-      return p;
-    }
-    var n = text(name), e = text(error), p = 0;
+    var n = bqText(name), e = bqText(error), p = 0;
     if (pixels) { p = Module['_malloc'](pixels.length); HEAPU8.set(pixels, p); }
     Module['_bq_web_photo'](n, width, height, p, e);
     Module['_free'](n); Module['_free'](e);
@@ -379,13 +380,7 @@ Module['bqBotAck'] = function () { Module['_bq_web_bot_ack'](); };
 (function () {
   var kMaxBytes = 64 * 1024 * 1024, input = null;
   function hand(name, bytes, error) {
-    var utf8 = new TextEncoder();
-    function text(s) {
-      var b = utf8.encode(s + '\0'), p = Module['_malloc'](b.length);
-      HEAPU8.set(b, p);
-      return p;
-    }
-    var n = text(name), e = text(error), p = 0;
+    var n = bqText(name), e = bqText(error), p = 0;
     if (bytes && bytes.length) { p = Module['_malloc'](bytes.length); HEAPU8.set(bytes, p); }
     Module['_bq_web_file'](n, p, bytes ? bytes.length : 0, e);
     Module['_free'](n); Module['_free'](e);

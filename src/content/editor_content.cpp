@@ -72,12 +72,7 @@ bool SketchOfLevel(const LevelDefinition& level, BeadSketch& out, std::string& w
 
 namespace {
 Text& Label(Transform& parent, const char* name, const UiLayout::TextPlace& place, const std::string& text) {
-  Text& t = UiElement(name, parent, place.anchor, place.anchor, UiLayout::kCentre, place.pos, place.size).AddComponent<Text>();
-  t.text = text;
-  t.fontSize = place.fontSize;
-  t.color = Legibility::kText;
-  t.raycastTarget = false;
-  return t;
+  return UiLabel(parent, name, place, text);
 }
 
 Button& Pill(Transform& parent, const std::string& name, const UiLayout::TextPlace& place, Color color, const std::string& text) {

@@ -22,6 +22,8 @@
 #include "content/ui_element.h"
 #include "stage/ui_layout.h"
 #include "game/gallery_record.h"
+#include "game/daily_rewards.h"
+#include "game/pictures_in_progress.h"
 #include "game/game_sound.h"
 #include "platform/clock.h"
 #include "platform/device_files.h"
@@ -41,31 +43,60 @@ namespace bq {
 
 std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
                                                   int cell) {
+  std::vector<std::pair<Rect, Rect>> uvs;
+  for (const Thumbnails& t : FillThumbnails(atlas, pictures, {}, cell)) uvs.emplace_back(t.colour, t.grey);
+  return uvs;
+}
+
+std::vector<Thumbnails> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
+                                       const std::vector<std::vector<int>>& parts, int cell) {
   const int kCell = std::max(cell, 8);
-  const int cells = static_cast<int>(pictures.size()) * 2;
+  auto partOf = [&](size_t p) -> const std::vector<int>* {
+    return p < parts.size() && !parts[p].empty() ? &parts[p] : nullptr;
+  };
+  int cells = 0;
+  for (size_t p = 0; p < pictures.size(); ++p) cells += partOf(p) ? 3 : 2;
   const int across = std::max(1, std::min(cells, 2048 / kCell));
   const int down = std::max(1, (cells + across - 1) / across);
   atlas.width = across * kCell;
   atlas.height = down * kCell;
   atlas.rgba.assign(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height) * 4, 0);
-  std::vector<std::pair<Rect, Rect>> uvs;
+  std::vector<Thumbnails> uvs;
   const float W = static_cast<float>(atlas.width), H = static_cast<float>(atlas.height);
   auto cellRect = [&](int at) {
     return Rect(static_cast<float>((at % across) * kCell) / W, static_cast<float>((at / across) * kCell) / H,
                 static_cast<float>(kCell) / W, static_cast<float>(kCell) / H);
   };
+  int next = 0;
+  std::vector<char> lit;
   for (size_t p = 0; p < pictures.size(); ++p) {
     const LevelDefinition& def = pictures[p];
     const int side = std::max({def.width, def.height, 1});
     const float bead = static_cast<float>(kCell - 2) / static_cast<float>(side);
     const float offX = (static_cast<float>(kCell) - bead * static_cast<float>(def.width)) / 2;
     const float offY = (static_cast<float>(kCell) - bead * static_cast<float>(def.height)) / 2;
-    for (int variant = 0; variant < 2; ++variant) {
-      const int at = static_cast<int>(p) * 2 + variant;
+    // Which of the definition's beads are filled: the level numbers its beads group by group, in
+    // the definition's order within each group.
+    const std::vector<int>* part = partOf(p);
+    lit.assign(def.beads.size(), 0);
+    if (part) {
+      std::vector<size_t> levelOrder;
+      for (size_t g = 0; g < def.groups.size(); ++g)
+        for (size_t i = 0; i < def.beads.size(); ++i)
+          if (static_cast<size_t>(def.beads[i].group) == g) levelOrder.push_back(i);
+      for (int index : *part)
+        if (index >= 0 && static_cast<size_t>(index) < levelOrder.size()) lit[levelOrder[static_cast<size_t>(index)]] = 1;
+    }
+    Thumbnails t;
+    const int variants = part ? 3 : 2;
+    for (int variant = 0; variant < variants; ++variant) {
+      const int at = next++;
+      (variant == 0 ? t.colour : variant == 1 ? t.grey : t.part) = cellRect(at);
       const int x0 = (at % across) * kCell, y0 = (at / across) * kCell;
-      for (const LevelDefinition::Bead& b : def.beads) {
+      for (size_t bi = 0; bi < def.beads.size(); ++bi) {
+        const LevelDefinition::Bead& b = def.beads[bi];
         Color c = def.groups[static_cast<size_t>(b.group)].color;
-        if (variant == 1) {
+        if (variant == 1 || (variant == 2 && !lit[bi])) {
           // Unfinished: a light grey of the colour's lightness, so the shape still reads.
           const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
           c = Color{0.22f + 0.7f * l, 0.24f + 0.7f * l, 0.3f + 0.66f * l, 1};
@@ -92,7 +123,8 @@ std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::
           }
       }
     }
-    uvs.emplace_back(cellRect(static_cast<int>(p) * 2), cellRect(static_cast<int>(p) * 2 + 1));
+    if (!part) t.part = t.grey;
+    uvs.push_back(t);
   }
   ++atlas.version;
   return uvs;
@@ -136,6 +168,7 @@ namespace {
 // The levels of the last listing, by item path, for drawing a category's thumbnails when it shows.
 struct Listed {
   std::map<std::string, LevelDefinition> defs;
+  std::map<std::string, std::vector<int>> parts;  // the beads filled of each picture begun
 };
 Listed& LastListing() { return Engine::current().Store<Listed>(); }
 }  // namespace
@@ -143,9 +176,31 @@ Listed& LastListing() { return Engine::current().Store<Listed>(); }
 std::vector<GalleryCategory> GalleryCategories() {
   const Library& lib = LibraryAsset();
   const GalleryRecord& record = PlayerGallery();
+  const std::vector<PictureInProgress> begun = PicturesInProgress();
+  std::map<std::string, const PictureInProgress*> begunByPath;
+  for (const PictureInProgress& p : begun) begunByPath.emplace(p.path, &p);
   std::vector<GalleryCategory> out;
   Listed& listed = LastListing();
   listed.defs.clear();
+  listed.parts.clear();
+  auto item = [&](const std::string& path, const std::string& title, const LevelDefinition& def, PictureSize size) {
+    listed.defs[path] = def;
+    GalleryItem it;
+    it.path = path;
+    it.title = title;
+    it.finished = record.IsFinished(path);
+    it.bestTime = BestTime(record, path);
+    it.size = size;
+    it.beads = static_cast<int>(def.beads.size());
+    auto b = begunByPath.find(path);
+    // A record kept for another version of the picture (more beads than it has) marks nothing.
+    if (b != begunByPath.end() && b->second->beads == it.beads) {
+      it.begun = true;
+      it.share = b->second->share();
+      listed.parts[path] = b->second->filled;
+    }
+    return it;
+  };
   for (const std::string& name : lib.categories) {
     GalleryCategory cat;
     cat.title = Upper(name);
@@ -153,9 +208,7 @@ std::vector<GalleryCategory> GalleryCategories() {
       const LevelDefinition* def =
           ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
       if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
-      listed.defs[p->path()] = *def;
-      cat.items.push_back({p->path(), AsTitle(p->title), {}, {}, record.IsFinished(p->path()), BestTime(record, p->path()),
-                           p->size, static_cast<int>(def->beads.size())});
+      cat.items.push_back(item(p->path(), AsTitle(p->title), *def, p->size));
     }
     out.push_back(std::move(cat));
   }
@@ -168,39 +221,53 @@ std::vector<GalleryCategory> GalleryCategories() {
     const LevelDefinition* def =
         ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
     if (!def) continue;
-    const std::string path = std::string(kImportedFolder) + "/" + name;
-    listed.defs[path] = *def;
-    const int beads = static_cast<int>(def->beads.size());
-    own.items.push_back({path, AsTitle(name), {}, {}, record.IsFinished(path), BestTime(record, path), PictureSizeOf(beads), beads});
+    own.items.push_back(item(std::string(kImportedFolder) + "/" + name, AsTitle(name), *def,
+                             PictureSizeOf(static_cast<int>(def->beads.size()))));
   }
   out.push_back(std::move(own));
+  // Last, while there are some, so the tabs keep their places whether or not one is begun.
+  GalleryCategory going;
+  going.title = "IN PROGRESS";
+  for (const PictureInProgress& p : begun)
+    for (const GalleryCategory& c : out)
+      for (const GalleryItem& it : c.items)
+        if (it.path == p.path && it.begun) going.items.push_back(it);
+  if (!going.items.empty()) {
+    going.status = std::to_string(going.items.size()) + (going.items.size() == 1 ? " picture" : " pictures") +
+                   " begun, the last played first";
+    out.push_back(std::move(going));
+  }
   return out;
 }
 
 void DrawGalleryCategory(GalleryCategory& category) {
-  // Drawn again only when another category shows or its pictures changed: BACK and PICTURES
-  // again cost nothing.
+  // Drawn again only when another category shows, or its pictures or their progress changed:
+  // BACK and PICTURES again cost nothing.
   struct Drawn {
     std::string key;
-    std::vector<std::pair<Rect, Rect>> uvs;
+    std::vector<Thumbnails> uvs;
   };
   Drawn& drawn = Engine::current().Store<Drawn>();
   const Listed& listed = LastListing();
   std::string key;
   std::vector<LevelDefinition> defs;
+  std::vector<std::vector<int>> parts;
   for (const GalleryItem& item : category.items) {
-    key += item.path + "\n";
+    auto part = listed.parts.find(item.path);
+    parts.push_back(part == listed.parts.end() ? std::vector<int>{} : part->second);
+    key += item.path + ":" + std::to_string(parts.back().size()) + "\n";
     auto it = listed.defs.find(item.path);
     defs.push_back(it == listed.defs.end() ? LevelDefinition{} : it->second);
   }
   ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
   if (key != drawn.key || atlas.width == 0) {
-    drawn.uvs = FillThumbnails(atlas, defs);
+    drawn.uvs = FillThumbnails(atlas, defs, parts);
     drawn.key = key;
   }
   for (size_t i = 0; i < category.items.size() && i < drawn.uvs.size(); ++i) {
-    category.items[i].colourUv = drawn.uvs[i].first;
-    category.items[i].greyUv = drawn.uvs[i].second;
+    category.items[i].colourUv = drawn.uvs[i].colour;
+    category.items[i].greyUv = drawn.uvs[i].grey;
+    category.items[i].partUv = drawn.uvs[i].part;
   }
 }
 
@@ -249,6 +316,47 @@ Button& Pill(Transform& parent, const char* name, const UiLayout::TextPlace& pla
 }
 
 // The menu's picture of the day: its thumbnail, its name and the streak; a tap plays it.
+// CONTINUE beside TAP TO PLAY: the picture last left half-way, with its share done; a tap plays
+// it. Hidden while nothing is begun.
+class ContinueCard : public Behaviour {
+ public:
+  Ref<Text> whatTxt;
+  std::string path;
+
+  void Start() override {
+    for (const PictureInProgress& p : PicturesInProgress()) {
+      // Only one that still builds: a picture removed since keeps its record for nothing.
+      const LibraryPicture* lib = LibraryAsset().Find(p.path);
+      const std::string imported = std::string(kImportedFolder) + "/";
+      if (!lib && !(p.path.starts_with(imported) && engine().storage().Exists(std::string(kImportedLevelsFolder) + "/" +
+                                                                               p.path.substr(imported.size()) + ".txt")))
+        continue;
+      path = p.path;
+      std::string title = PictureTitle(p.path);
+      // Cut at a word to fit beside the share.
+      if (title.size() > 12) {
+        size_t cut = title.rfind(' ', 11);
+        title.resize(cut == std::string::npos || cut < 5 ? 10 : cut);
+        title += "...";
+      }
+      if (whatTxt) whatTxt->text = title + " " + std::to_string(static_cast<int>(p.share() * 100)) + "%";
+      return;
+    }
+    gameObject().SetActive(false);
+  }
+  void Play() {
+    if (path.empty()) return;
+    std::string why;
+    if (!Resources::Load(path, why)) {
+      if (whatTxt) whatTxt->text = why;
+      return;
+    }
+    Resources::Unload(path);
+    PlayedPicture::Current().chosen = path;
+    SceneManager::LoadScene("Main");
+  }
+};
+
 class DailyCard : public Behaviour {
  public:
   Ref<Image> thumb;
@@ -267,12 +375,11 @@ class DailyCard : public Behaviour {
         ReadLevel(std::string(kLibraryFolder) + "/" + daily->category + "/" + daily->name + ".txt", nullptr);
     if (def && thumb) {
       const auto uv = FillThumbnails(Atlases::Get(kDailyAtlas), {*def}).front();
-      thumb->uvRect = done || record.IsFinished(path) ? uv.first : uv.second;
+      // In colour from the start: the card invites, and a grey picture does not.
+      thumb->uvRect = uv.first;
     }
     if (nameTxt) nameTxt->text = (done ? "DONE TODAY: " : "TODAY: ") + daily->title;
-    const int streak = record.Streak(today);
-    if (streakTxt)
-      streakTxt->text = streak > 0 ? std::to_string(streak) + (streak == 1 ? " day" : " days") + " in a row" : "start a streak";
+    if (streakTxt) streakTxt->text = StreakLine(record, today);
   }
   void Play() {
     if (path.empty()) return;
@@ -454,6 +561,16 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   Ref<DailyCard> d = &daily;
   card.onClick.AddListener([d] {
     if (d) d->Play();
+  });
+
+  namespace Go = UiLayout::Continue;
+  Button& go = Pill(footer, "ContinueButton", Go::kButton, Legibility::kNextButton, "");
+  Label(go.transform(), "Text", Go::kTitle, "CONTINUE");
+  ContinueCard& goOn = go.gameObject().AddComponent<ContinueCard>();
+  goOn.whatTxt = &Label(go.transform(), "What", Go::kWhat, "");
+  Ref<ContinueCard> c = &goOn;
+  go.onClick.AddListener([c] {
+    if (c) c->Play();
   });
 }
 

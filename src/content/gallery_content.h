@@ -24,10 +24,19 @@ inline constexpr int kThumbPixels = 64;
 // rises. Returns each picture's two rectangles (colour, grey) in atlas fractions.
 std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
                                                   int cell = kThumbPixels);
+// The same, and a third thumbnail of each picture whose `parts` entry lists beads (indices of the
+// level's beads, group by group as the level numbers them): those beads in colour, the rest grey.
+struct Thumbnails {
+  Rect colour, grey, part;  // part: as grey when the picture has none
+};
+std::vector<Thumbnails> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
+                                       const std::vector<std::vector<int>>& parts, int cell = kThumbPixels);
 
-// The gallery's categories now: every library picture that reads, then "YOURS"
-// with the player's imported pictures, each marked finished from the gallery
-// record; their thumbnails are drawn when their category shows.
+// The gallery's categories now: every library picture that reads, "YOURS"
+// with the player's imported pictures, then "IN PROGRESS" with the pictures
+// begun, the most recent first (only while there are some), each marked
+// finished from the gallery record and begun from its half-way record; their
+// thumbnails are drawn when their category shows.
 std::vector<GalleryCategory> GalleryCategories();
 // Fills the atlas "gallery" with the thumbnails of one category of the last
 // listing, and sets its items' rectangles: one category at a time, so the

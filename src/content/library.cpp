@@ -5,13 +5,16 @@
 #include "content/assets.h"
 #include "content/level_file.h"
 #include "content/level_template.h"
-#include "import/picture_import.h"
+#include "game/daily_rewards.h"
 #include "game/gallery_record.h"
+#include "game/game_manager.h"
+#include "import/picture_import.h"
 #include "platform/asset_source.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "ui/ui_manager.h"
 
 namespace bq {
 
@@ -179,7 +182,11 @@ bool RecordPictureFinished(const std::string& path, double seconds) {
   GalleryRecord& record = PlayerGallery();
   record.Finish(path, seconds, today);
   const LibraryPicture* daily = PictureOfTheDay(LibraryAsset(), today);
-  if (daily && daily->path() == path) record.dailyDays.insert(today);
-  return SavePlayerGallery();
+  const bool newDay = daily && daily->path() == path && record.dailyDays.insert(today).second;
+  const bool kept = SavePlayerGallery();
+  // Once the day is kept: a finish the gallery could not keep is counted again at the next start.
+  if (newDay && kept && !GiveStreakReward(record.Streak(today)).empty())
+    if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(GameManager::PlayerData().coins);
+  return kept;
 }
 }  // namespace bq

@@ -14,6 +14,7 @@
 #include "stage/legibility.h"
 #include "content/level_template.h"
 #include "content/shared_level.h"
+#include "content/shop_content.h"
 #include "content/sounds.h"
 #include "stage/stage.h"
 #include "content/ui_element.h"
@@ -203,11 +204,18 @@ struct Built {
   Text* progressTxt = nullptr;
   std::vector<Ref<Box>> boxes;
   ParticleSystem* confetti = nullptr;
+  MeshRenderer* ground = nullptr;
+  MeshRenderer* characterBody = nullptr;
+  LookDresser* dresser = nullptr;
 };
 
-void BuildGround() {
+void BuildGround(Built& b) {
   GameObject& ground = Make("Ground", nullptr, {0, -0.05f, 2});
-  Mesh(ground, "ground", kGround, {160, 0.1f, 160}).castShadows = false;
+  b.ground = &Mesh(ground, "ground", kGround, {160, 0.1f, 160});
+  b.ground->castShadows = false;
+  // On the ground, built first so that the shop can reach it; it dresses the scene (the ground
+  // among the rest) once the start-up has built the level.
+  b.dresser = &ground.AddComponent<LookDresser>();
 }
 
 void BuildPictureArea(Built& b) {
@@ -298,7 +306,7 @@ void BuildCharacter(Built& b) {
   p.collectionMode = Player::CollectionMode::CARRY;
   p.animator = &anim;
   GameObject& body = Make("Body", &c.transform());
-  Mesh(body, "character", kCharacter);
+  b.characterBody = &Mesh(body, "character", kCharacter);
   GameObject& holder = Make("Holder", &c.transform(), {0, 1.25f, -0.45f});
   p.holder = &holder.transform();
   GameObject& marker = Make("MaxIndicator", nullptr);
@@ -540,6 +548,7 @@ void BuildMenu(Built& b, Transform& ct) {
   PlateOf(*footer);
   BuildPictureChooser(*menu, footer->transform());
   BuildGalleryContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), At::kGalleryRowY);
+  BuildShopContent(*menu, m.transform(), *footer->transform().Find("MenuRows"), *b.dresser);
   if (menu->chooser) BuildImportPreview(*menu, m.transform(), *menu->chooser);
   BuildLinkPreview(*menu, m.transform());
   // Held sideways, the footer's rows stand in one.
@@ -556,6 +565,12 @@ void BuildMenu(Built& b, Transform& ct) {
   place(rows.Find("DailyButton"), At::kSidewaysDaily);
   place(rows.Find("Tap"), At::kSidewaysTap, At::kSidewaysTapSize);
   place(footer->transform().Find("PicturesButton"), At::kSidewaysOpen);
+  // The row is full: SHOP and CONTINUE stand over its two ends, on the ground's corners.
+  for (auto [name, at] : {std::pair{"ShopButton", UiLayout::ShopPanel::kSidewaysOpen},
+                          std::pair{"ContinueButton", UiLayout::Continue::kSideways}})
+    if (Transform* t = rows.Find(name))
+      if (auto* rt = t->gameObject().GetComponent<RectTransform>())
+        menu->placings.push_back({rt, rt->anchoredPosition, at, rt->sizeDelta, rt->sizeDelta});
   menu->PlaceFooter();
 }
 
@@ -736,13 +751,16 @@ StartupSettings& Startup() {
 
 static void BuildMain() {
   Built b;
-  BuildGround();
+  BuildGround(b);
   BuildPictureArea(b);
   BuildBoxes(b);
   BuildCamera(b);
   BuildUI(b);
   BuildCharacter(b);
   b.rig->playerBody = b.character;
+  b.dresser->character = b.characterBody;
+  b.dresser->ground = b.ground;
+  b.dresser->camera = b.camera;
   BuildConfetti(b);
   Make("GA", nullptr).AddComponent<GA>();
   Make("FBAnalytics", nullptr).AddComponent<FBAnalytics>();

@@ -2,6 +2,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "stage/legibility.h"
 
 namespace bq {
 
@@ -16,6 +17,15 @@ GameObject& UiElement(const char* name, Transform& parent, Vector2 anchorMin, Ve
   rt.SetAnchoredPosition(pos);
   rt.sizeDelta = size;
   return g;
+}
+
+Text& UiLabel(Transform& parent, const char* name, const UiLayout::TextPlace& place, const std::string& text) {
+  Text& t = UiElement(name, parent, place.anchor, place.anchor, UiLayout::kCentre, place.pos, place.size).AddComponent<Text>();
+  t.text = text;
+  t.fontSize = place.fontSize;
+  t.color = Legibility::kText;
+  t.raycastTarget = false;
+  return t;
 }
 
 }  // namespace bq

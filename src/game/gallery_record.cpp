@@ -25,8 +25,7 @@ void GalleryRecord::Finish(const std::string& path, double seconds, int64_t day)
   if (day < it->second.day) it->second.day = day;
 }
 
-std::string DayDate(int64_t day) {
-  // Days since 1970-01-01 to the civil date (the proleptic Gregorian calendar).
+CivilDate DayCivil(int64_t day) {
   const int64_t z = day + 719468;
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const int64_t doe = z - era * 146097;
@@ -35,10 +34,13 @@ std::string DayDate(int64_t day) {
   const int64_t mp = (5 * doy + 2) / 153;
   const int64_t d = doy - (153 * mp + 2) / 5 + 1;
   const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t y = yoe + era * 400 + (m <= 2);
-  char text[72];  // room for any three 64-bit numbers
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
-                static_cast<long long>(d));
+  return {yoe + era * 400 + (m <= 2), static_cast<int>(m), static_cast<int>(d)};
+}
+
+std::string DayDate(int64_t day) {
+  const CivilDate c = DayCivil(day);
+  char text[48];  // room for any 64-bit year
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02d", static_cast<long long>(c.year), c.month, c.day);
   return text;
 }
 

@@ -40,6 +40,12 @@ struct GalleryRecord {
 std::string ToJson(const GalleryRecord& r);
 // A day number as its date, "YYYY-MM-DD".
 std::string DayDate(int64_t day);
+// A day number as the civil date (the proleptic Gregorian calendar): year, month 1 to 12, day 1 to 31.
+struct CivilDate {
+  int64_t year = 1970;
+  int month = 1, day = 1;
+};
+CivilDate DayCivil(int64_t day);
 // false and one line saying why when the text is not a gallery record.
 bool FromJson(const std::string& text, GalleryRecord& out, std::string& error);
 

@@ -11,6 +11,7 @@
 #include "picture/box.h"
 #include "picture/group.h"
 #include "picture/level.h"
+#include "platform/clock.h"
 #include "platform/digest.h"
 #include "platform/engine.h"
 #include "platform/json.h"
@@ -65,6 +66,7 @@ std::string ToJson(const LevelProgressRecord& record) {
   Json j = Json::object();
   ForEachField(record, [&](const char* key, const auto& value, Range) { j[key] = value; });
   if (record.finished) j["finished"] = true;
+  if (record.played > 0) j["played"] = record.played;
   return j.dump();
 }
 
@@ -78,6 +80,7 @@ bool FromJson(const std::string& text, LevelProgressRecord& out, std::string& er
   // Written only at a picture's completion, so older files have none.
   MemberReader optional(j, false, MemberReader::OutOfRange::Breaks);
   optional("finished", read.finished, Range{});
+  optional("played", read.played, Range{0, 9e15});
   error = reader.error.empty() ? optional.error : reader.error;
   if (!error.empty()) return false;
   out = std::move(read);
@@ -322,6 +325,7 @@ void LevelProgress::Write(bool finished) {
     r.trips = p->trips;
   }
   r.finished = finished;
+  r.played = engine().clock().UnixMillis();
   // Shown under the top bar and tried again while it fails (record_file.h).
   WriteRecord(File(), ToJson(r));
 }

@@ -56,6 +56,7 @@ struct LevelProgressRecord {
   int group = 0;            // the group the character last collected for
   std::vector<bool> guide;  // the guide's moves made: into a box, onto the picture, to the bin
   bool finished = false;    // a picture's completion, kept until its finish is in the gallery
+  int64_t played = 0;       // the wall clock at the write (ms since 1970), for "most recent first"; 0 unknown
 };
 
 // The compact JSON text of a record.

@@ -1,5 +1,8 @@
 #include "game/settings.h"
 
+#include <type_traits>
+#include <vector>
+
 #include "game/record_file.h"
 #include "platform/engine.h"
 #include "platform/storage.h"
@@ -13,6 +16,12 @@ template <class S, class F>
 void ForEachField(S& s, F&& f) {
   f("muted", s.muted, Range{});
   f("shapes", s.shapes, Range{});
+  // The looks' ids: a few of each kind, with room for more in a later version.
+  f("beadStyle", s.beadStyle, Range{0, 63});
+  f("theme", s.theme, Range{0, 63});
+  f("ownedColours", s.ownedColours, Range{0, 63});
+  f("ownedBeadStyles", s.ownedBeadStyles, Range{0, 63});
+  f("ownedThemes", s.ownedThemes, Range{0, 63});
 }
 
 // Kept per engine, like the other data that outlives scene loads.
@@ -34,7 +43,17 @@ void ReadFile(Settings& out) {
 
 std::string ToJson(const Settings& settings) {
   Json j = Json::object();
-  ForEachField(settings, [&](const char* key, bool value, Range) { j[key] = value; });
+  // The switches always; the looks' numbers and lists only once they hold something, so that a
+  // player who bought nothing keeps the file as it always was.
+  ForEachField(settings, [&](const char* key, const auto& value, Range) {
+    using T = std::decay_t<decltype(value)>;
+    if constexpr (std::is_same_v<T, int>) {
+      if (value == 0) return;
+    } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+      if (value.empty()) return;
+    }
+    j[key] = value;
+  });
   return j.dump();
 }
 

@@ -4,12 +4,20 @@
 // whose members are the fields below. Written only when the player changes
 // a setting; the save file's format is not touched by it.
 #include <string>
+#include <vector>
 
 namespace bq {
 
 struct Settings {
   bool muted = false;   // no sound at all
   bool shapes = false;  // each colour group also gets its own shape (colour-vision aid)
+  // The looks the save has no member for (game/looks.h): the chosen bead style and board theme,
+  // and the colours, bead styles and themes bought (the free first of each is never listed).
+  int beadStyle = 0;
+  int theme = 0;
+  std::vector<int> ownedColours;
+  std::vector<int> ownedBeadStyles;
+  std::vector<int> ownedThemes;
 };
 
 std::string ToJson(const Settings& settings);

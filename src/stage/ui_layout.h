@@ -132,6 +132,33 @@ inline constexpr Vector2 kButtonSize{380, 112};
 inline constexpr float kButtonFont = 52;
 }  // namespace Gallery
 
+// The shop over the menu: the coins under the title, then a heading and a row
+// (or two) of looks per kind, from the top down; the last line and BACK at the bottom.
+namespace ShopPanel {
+inline constexpr TextPlace kTitle{kTop, {0, -70}, {1000, 100}, 80};
+inline constexpr TextPlace kCoins{kTop, {0, -160}, {1000, 60}, 44};
+inline constexpr float kFirstRowY = -250, kKindGap = 90, kRowPitch = 150, kSectionGap = 40;
+inline constexpr int kPerRow = 4;
+inline constexpr float kColumnPitch = 262;
+inline constexpr Vector2 kLookSize{246, 130};
+inline constexpr Place kSwatch{kLeft, {20, 0}, {20, 96}};  // a colour's stripe on its button's left edge
+inline constexpr float kKindFont = 44, kNameFont = 34, kPriceFont = 32;
+inline constexpr TextPlace kStatus{kBottom, {0, 230}, {1040, 56}, 38};
+inline constexpr TextPlace kBack{kBottom, {0, 110}, {420, 116}, 60};
+// SHOP and CONTINUE on either side of "TAP TO PLAY" in the menu's footer.
+inline constexpr TextPlace kOpen{kCentre, {-395, 0}, {230, 104}, 46};
+inline constexpr Vector2 kSidewaysOpen{-1015, 150};  // held sideways: over the left end of the row
+}  // namespace ShopPanel
+
+// CONTINUE on the right of "TAP TO PLAY": the word over the picture's name and share.
+// Held sideways, over the right end of the footer's one row.
+namespace Continue {
+inline constexpr TextPlace kButton{kCentre, {395, 0}, {240, 104}, 0};
+inline constexpr Vector2 kSideways{1010, 150};
+inline constexpr TextPlace kTitle{kCentre, {0, 18}, {230, 50}, 36};
+inline constexpr TextPlace kWhat{kCentre, {0, -28}, {230, 36}, 24};
+}  // namespace Continue
+
 // The picture of the day's card in the menu's footer: its thumbnail on the
 // left, its name over the streak.
 namespace Daily {
@@ -215,7 +242,7 @@ inline constexpr TextPlace kMake{kTop, {400, -50}, {220, 90}, 44};
 // the picture's name between arrows over PLAY, NEW and BACK.
 namespace Chooser {
 inline constexpr float kUpperRow = 105, kLowerRow = -115;
-inline constexpr TextPlace kTapPrompt{kCentre, {0, 0}, {900, 110}, 64};
+inline constexpr TextPlace kTapPrompt{kCentre, {0, 0}, {500, 110}, 64};  // SHOP and CONTINUE beside it
 inline constexpr TextPlace kOpen{kCentre, {0, kLowerRow}, {620, 112}, 52};
 inline constexpr TextPlace kName{kCentre, {0, kUpperRow}, {700, 150}, 52};
 inline constexpr TextPlace kPrevious{kCentre, {-445, kUpperRow}, {150, 130}, 72};

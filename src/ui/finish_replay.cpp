@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/gallery_record.h"
 #include "game/game_manager.h"
 #include "motion/racer_camera.h"
 #include "picture/beed.h"
@@ -155,19 +156,11 @@ void SavePicture::Request() {
 }
 
 std::string SavePicture::DayText(int64_t unixMillis) {
-  // Days since 1970 to a civil date (the proleptic Gregorian calendar).
-  int64_t z = (unixMillis >= 0 ? unixMillis : unixMillis - 86399999) / 86400000 + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t year = yoe + era * 400 + (month <= 2);
+  // Whole days since 1970, rounded down (before 1970 too).
+  const CivilDate c = DayCivil((unixMillis >= 0 ? unixMillis : unixMillis - 86399999) / 86400000);
   static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-  return std::to_string(day) + " " + kMonths[month - 1] + " " + std::to_string(year);
+  return std::to_string(c.day) + " " + kMonths[c.month - 1] + " " + std::to_string(c.year);
 }
 
 BeadSheet SavePicture::Sheet() const {

@@ -92,8 +92,10 @@ void Gallery::Open() {
         if (self) self->ShowCategory(i);
       });
       GameObject& label = UiObject("Text", tab.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width - 16, height});
-      AddText(label, categories_[static_cast<size_t>(i)].title, width >= 250 ? 40.0f : 34.0f, Color::white())
-          .raycastTarget = false;
+      // A long title ("IN PROGRESS") in a smaller size, to stay inside its tab.
+      const std::string& title = categories_[static_cast<size_t>(i)].title;
+      const float size = width >= 250 ? 40.0f : 34.0f;
+      AddText(label, title, title.size() > 9 ? size * 0.8f : size, Color::white()).raycastTarget = false;
       tabs_.emplace_back(&tab);
     }
   }
@@ -209,7 +211,7 @@ void Gallery::ShowCategory(int index) {
     GameObject& cell = UiObject(item.title, viewport->transform(), {0, 1}, {0.5f, 1}, {0, 0}, {thumbSize, thumbSize});
     Image& img = cell.AddComponent<Image>();
     img.sprite = atlasSprite;
-    img.uvRect = item.finished ? item.colourUv : item.greyUv;
+    img.uvRect = item.finished ? item.colourUv : item.begun ? item.partUv : item.greyUv;
     Button& b = cell.AddComponent<Button>();
     Ref<Gallery> self = this;
     const int at = static_cast<int>(i);
@@ -264,6 +266,15 @@ void Gallery::ShowCategory(int index) {
       t.alignment = TextAnchor::LowerRight;
       t.raycastTarget = false;
     }
+    if (item.begun) {
+      // The share done, over the thumbnail's lower right corner (its size is on the left), above
+      // the best time of one finished before.
+      GameObject& share = UiObject("Share", cell.transform(), {1, 0}, {1, 0}, {10, item.finished ? 36.0f : 0.0f}, {110, 40});
+      Text& t = AddText(share, std::to_string(static_cast<int>(item.share * 100)) + "%", 28,
+                        Color::FromBytes(120, 220, 255));
+      t.alignment = TextAnchor::LowerRight;
+      t.raycastTarget = false;
+    }
     cells_.emplace_back(&cell);
     shown_.push_back(static_cast<int>(i));
   }
@@ -272,6 +283,7 @@ void Gallery::ShowCategory(int index) {
   if (statusTxt) {
     if (cat.items.empty()) statusTxt->text = cat.emptyText;
     else if (shown_.empty()) statusTxt->text = std::string("no ") + kSizeWords[static_cast<int>(*size_)] + " pictures here";
+    else if (!cat.status.empty()) statusTxt->text = cat.status;
     else statusTxt->text = std::to_string(done) + " of " + std::to_string(shown_.size()) + " finished";
   }
   Place();

@@ -2,8 +2,9 @@
 // "PICTURES" on the menu: a full-screen gallery over the menu. Tabs for the
 // categories along the top, and under them a choice of size (ALL, SMALL,
 // MEDIUM, LARGE) that holds across the tabs; under those a grid of thumbnails
-// that a drag scrolls, each with its size and bead count; BACK at the bottom. A picture not yet finished shows grey, a
-// finished one in its colours. A tap on a thumbnail plays it beside the
+// that a drag scrolls, each with its size and bead count; BACK at the bottom.
+// A picture not yet begun shows grey, a finished one in its colours, one begun
+// with its filled beads coloured and the share done over it. A tap on a thumbnail plays it beside the
 // rotation: the choice goes to PlayedPicture::Current().chosen and "Main" reloads
 // (the coins count, the saved level stays where it was).
 //
@@ -38,6 +39,11 @@ struct GalleryItem {
   Rect colourUv, greyUv;  // its two thumbnails in the atlas
   bool finished = false;
   double bestTime = 0;  // seconds, when finished: shown under its title
+  // Begun and not finished: the part filled (shown over the thumbnail), and a
+  // thumbnail with the beads filled so far in their colours, the rest grey.
+  bool begun = false;
+  float share = 0;
+  Rect partUv;
   PictureSize size = PictureSize::Medium;
   int beads = 0;  // shown with its size over the thumbnail's corner
 };
@@ -45,6 +51,7 @@ struct GalleryCategory {
   std::string title;  // on its tab ("ANIMALS")
   std::vector<GalleryItem> items;
   std::string emptyText;  // shown when it has no pictures
+  std::string status;     // shown under the grid in place of the count finished, when set
   bool own = false;       // the player's own pictures: NEW and delete
 };
 

@@ -20,6 +20,7 @@
 #include "content/imported_levels.h"
 #include "content/level_file.h"
 #include "support/main_scene_fixture.h"
+#include "support/read_all.h"
 #include "ui/base_screen.h"
 #include "ui/ui_manager.h"
 #include "game/game_state.h"
@@ -29,12 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
-  return s;
-}
+using testing::ReadAll;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

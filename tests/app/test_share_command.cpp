@@ -10,16 +10,16 @@
 #include "app/share_command.h"
 #include "content/imported_levels.h"
 #include "support/main_scene_fixture.h"
+#include "support/read_all.h"
 
 namespace bq {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
+// What the command wrote, and the file closed.
+std::string Taken(std::FILE* f) {
+  std::string s = testing::ReadAll(f);
   std::fclose(f);
   return s;
 }
@@ -34,7 +34,7 @@ class ShareCommandTest : public testing::MainSceneTest {
     Result r;
     std::FILE *out = std::tmpfile(), *err = std::tmpfile();
     r.exitCode = RunShare(name, "https://example.org/bq/", out, err);
-    r.out = ReadAll(out), r.err = ReadAll(err);
+    r.out = Taken(out), r.err = Taken(err);
     if (!r.out.empty()) r.out.pop_back();  // the line's end
     return r;
   }
@@ -42,7 +42,7 @@ class ShareCommandTest : public testing::MainSceneTest {
     Result r;
     std::FILE *out = std::tmpfile(), *err = std::tmpfile();
     r.exitCode = RunOpen(link, r.name, out, err);
-    r.out = ReadAll(out), r.err = ReadAll(err);
+    r.out = Taken(out), r.err = Taken(err);
     return r;
   }
 };

@@ -263,27 +263,29 @@ TEST_F(LibraryTest, TheMenuShowsThePictureOfTheDayAndFinishingItMakesAStreak) {
   Step();
   ASSERT_NE(MenuText("Name"), nullptr);
   EXPECT_EQ(MenuText("Name")->text, "TODAY: " + daily->title);
-  EXPECT_EQ(MenuText("Streak")->text, "2 days in a row") << "yesterday's streak stands until today ends";
+  EXPECT_EQ(MenuText("Streak")->text, "2 in a row, +100 coins at 3") << "yesterday's streak stands until today ends";
 
-  Canvas::ForceUpdateCanvases(false);
-  Transform* card = GameManager::UI()->transform().Find("MenuPanel");
-  std::vector<Transform*> stack{card};
-  Button* button = nullptr;
-  while (!stack.empty() && !button) {
-    Transform* s = stack.back();
-    stack.pop_back();
-    if (s->gameObject().name == "DailyButton") button = s->gameObject().GetComponent<Button>();
-    for (int i = 0; i < s->childCount(); ++i) stack.push_back(&s->GetChild(i));
-  }
-  ASSERT_NE(button, nullptr);
-  Tap(button->GetComponent<RectTransform>()->GetScreenRect().center);
+  auto tapCard = [this] {
+    Canvas::ForceUpdateCanvases(false);
+    Transform* card = MenuText("Name")->transform().parent();
+    ASSERT_EQ(card->gameObject().name, "DailyButton");
+    Tap(card->gameObject().GetComponent<RectTransform>()->GetScreenRect().center);
+  };
+  tapCard();
   ASSERT_EQ(LevelName(), daily->name);
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  const float beads = static_cast<float>(GameManager::Level()->beeds.size());
   LogCapture quiet(false);
   ASSERT_TRUE(BotFinishes());
   Step();
   EXPECT_EQ(MenuText("Name")->text, "DONE TODAY: " + daily->title);
-  EXPECT_EQ(MenuText("Streak")->text, "3 days in a row");
+  EXPECT_EQ(MenuText("Streak")->text, "3 days in a row: +100 coins");
+  // The third day's reward, given once: finishing today's picture again adds only its beads' coins.
+  EXPECT_EQ(GameManager::PlayerData().coins, beads + 100);
+  tapCard();
+  ASSERT_TRUE(BotFinishes());
+  Step();
+  EXPECT_EQ(GameManager::PlayerData().coins, 2 * beads + 100);
   std::string text;
   ASSERT_TRUE(Files::ReadText(data.dir + "/gallery.json", text));
   EXPECT_NE(text.find(std::to_string(day)), std::string::npos) << text;
@@ -292,7 +294,7 @@ TEST_F(LibraryTest, TheMenuShowsThePictureOfTheDayAndFinishingItMakesAStreak) {
   now->millis += 2 * kDay;
   Reload();
   Step();
-  EXPECT_EQ(MenuText("Streak")->text, "start a streak");
+  EXPECT_EQ(MenuText("Streak")->text, "start a streak: +100 coins at 3");
   EXPECT_EQ(MenuText("Name")->text, "TODAY: " + PictureOfTheDay(LibraryAsset(), day + 2)->title);
 }
 

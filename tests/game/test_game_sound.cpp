@@ -17,6 +17,13 @@
 namespace bq {
 namespace {
 
+Settings Switches(bool muted, bool shapes) {
+  Settings s;
+  s.muted = muted;
+  s.shapes = shapes;
+  return s;
+}
+
 using testing::PlaySceneTest;
 using testing::RecordingAudio;
 namespace GS = GameSound;
@@ -150,7 +157,7 @@ TEST_F(GameSounds, NothingIsAskedForWhenMutedOrWhenTheBackEndIsSilent) {
     SCOPED_TRACE(muted ? "muted" : "silent back end");
     bot = Bot{};
     ASSERT_TRUE(Files::EnsureDirectory(data.dir));
-    ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/settings.json", ToJson(Settings{muted, false})));
+    ASSERT_TRUE(Files::WriteTextAtomic(data.dir + "/settings.json", ToJson(Switches(muted, false))));
     LoadWithAudio(/*on=*/muted);
     EXPECT_EQ(audio->recipesRun, muted ? 6 : 0);  // a silent back end renders nothing
     // Far enough for every kind of sound but the fanfare: taps, pick-ups, throws, landings, coins.

@@ -12,6 +12,13 @@
 namespace bq {
 namespace {
 
+Settings Switches(bool muted, bool shapes) {
+  Settings s;
+  s.muted = muted;
+  s.shapes = shapes;
+  return s;
+}
+
 using testing::TempDataFolder;
 
 std::string Read(const std::string& path) {
@@ -26,7 +33,7 @@ TEST(SettingsFile, RoundTripsThroughTheDataFolderBesideTheSave) {
   Engine::Scope inFirst(first);
   data.Use();
   EXPECT_EQ(GameSettings::filePath(), data.dir + "/settings.json");
-  for (Settings want : {Settings{}, Settings{true, false}, Settings{false, true}, Settings{true, true}}) {
+  for (Settings want : {Settings{}, Switches(true, false), Switches(false, true), Switches(true, true)}) {
     Engine engine;
     Engine::Scope in(engine);
     data.Use();
@@ -37,7 +44,7 @@ TEST(SettingsFile, RoundTripsThroughTheDataFolderBesideTheSave) {
     EXPECT_EQ(got.muted, want.muted);
     EXPECT_EQ(got.shapes, want.shapes);
   }
-  EXPECT_EQ(ToJson(Settings{true, false}), R"({"muted":true,"shapes":false})");
+  EXPECT_EQ(ToJson(Switches(true, false)), R"({"muted":true,"shapes":false})");
 }
 
 TEST(SettingsFile, MissingOrPartialMembersKeepTheirDefaultsAndUnknownOnesAreIgnored) {

@@ -4,18 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
 
+#include "app/bot.h"
 #include "app/scene_find.h"
 #include "content/gallery_content.h"
+#include "content/assets.h"
 #include "content/imported_levels.h"
+#include "content/level_file.h"
 #include "content/library.h"
 #include "stage/stage.h"
 #include "game/gallery_record.h"
+#include "platform/clock.h"
 #include "platform/image_atlas.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "player/player.h"
 #include "support/main_scene_fixture.h"
+#include "picture/beed.h"
+#include "player/player.h"
 #include "ui/gallery.h"
 #include "game/game_state.h"
 #include "game/played_picture.h"
@@ -291,6 +300,136 @@ TEST_F(GalleryTest, TheMenuAndTheGalleryFitEveryScreenShape) {
     for (const Rect& f : fixed) EXPECT_FALSE(f.yMin() < cell.yMax() - 1 && f.yMax() > cell.yMin() + 1 && f.xMin() < cell.xMax() && f.xMax() > cell.xMin());
     TapButton("CloseGallery");
   }
+}
+
+}  // namespace
+}  // namespace bq
+
+namespace bq {
+namespace {
+
+struct FixedClock : WallClock {
+  int64_t millis;
+  explicit FixedClock(int64_t m) : millis(m) {}
+  int64_t UnixMillis() override { return millis; }
+};
+
+// A picture begun and left: its path, and the places (column, row) of the beads filled.
+struct Begun {
+  std::string path;
+  LevelDefinition def;
+  std::set<std::pair<int, int>> filled;
+};
+
+class InProgressTest : public GalleryTest {
+ protected:
+  // Plays the library picture until at least `beads` of it are kept, then goes back to the menu.
+  Begun PlayPart(const std::string& path, size_t beads) {
+    Begun b{path, {}, {}};
+    std::string text, why;
+    const std::string file = std::string(kLibraryFolder) + path.substr(path.find('/')) + ".txt";
+    EXPECT_TRUE(Files::ReadText(Assets::Dir() + "/" + file, text)) << file;
+    EXPECT_TRUE(ParseLevel(text, file, b.def, why)) << why;
+    PlayedPicture::Current().chosen = path;
+    Reload();
+    EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+    Bot bot;
+    Level* level = GameManager::Level();
+    for (int i = 0; i < 60 * 120 && level->fillOrder.size() < beads; ++i) {
+      bot.Tick();
+      Step();
+    }
+    // Until the throw's record is written: its balls landed and its run ended.
+    for (int i = 0; i < 60 * 10 && (!level->beeds.empty() && GameManager::Player()->dropCor.running()); ++i) Step();
+    Step(2);
+    const float cx = (static_cast<float>(b.def.width) - 1) / 2, cy = (static_cast<float>(b.def.height) - 1) / 2;
+    for (int index : level->fillOrder) {
+      const Vector3 p = level->beeds[static_cast<size_t>(index)]->transform().localPosition();
+      b.filled.emplace(static_cast<int>(std::lround(p.x + cx)), static_cast<int>(std::lround(p.y + cy)));
+    }
+    Reload();  // left half-way: the menu of the rotation
+    Step();
+    return b;
+  }
+};
+
+TEST_F(InProgressTest, PicturesBegunAreMarkedListedMostRecentFirstAndContinuedFromTheMenu) {
+  auto clock = std::make_unique<FixedClock>(1'000'000);
+  FixedClock* now = clock.get();
+  engine.SetClock(std::move(clock));
+  LoadMain();
+  Step();
+  EXPECT_EQ(ButtonNamed("ContinueButton"), nullptr) << "nothing begun, nothing to continue";
+  const Library& lib = LibraryAsset();
+  const std::string firstPath = lib.In(lib.categories[0])[1]->path(), laterPath = lib.In(lib.categories[1])[0]->path();
+  LogCapture quiet(false);
+  const Begun first = PlayPart(firstPath, 10);
+  now->millis += 60'000;
+  const Begun later = PlayPart(laterPath, 5);
+  ASSERT_FALSE(first.filled.empty());
+  ASSERT_FALSE(later.filled.empty());
+
+  TapButton("GalleryButton");
+  Gallery& g = gallery();
+  ASSERT_EQ(g.categories().size(), lib.categories.size() + 2);
+  TapButton("Tab" + std::to_string(g.categories().size() - 1));
+  const GalleryCategory& going = g.categories().back();
+  EXPECT_EQ(going.title, "IN PROGRESS");
+  ASSERT_EQ(going.items.size(), 2u);
+  EXPECT_EQ(going.items[0].path, laterPath) << "the last played first";
+  EXPECT_EQ(going.items[1].path, firstPath);
+  EXPECT_EQ(g.category(), static_cast<int>(g.categories().size()) - 1);
+  EXPECT_EQ(g.statusTxt->text, "2 pictures begun, the last played first");
+
+  const ImageAtlas& atlas = *Atlases::ForSprite(ImageAtlas::Sprite(kGalleryAtlas));
+  for (size_t i = 0; i < 2; ++i) {
+    const Begun& b = i == 0 ? later : first;
+    const GalleryItem& item = going.items[i];
+    SCOPED_TRACE(item.path);
+    const float share = static_cast<float>(b.filled.size()) / static_cast<float>(b.def.beads.size());
+    EXPECT_FLOAT_EQ(item.share, share);
+    const Image* img = g.cells()[i]->GetComponent<Image>();
+    EXPECT_EQ(img->uvRect.x, item.partUv.x);
+    EXPECT_EQ(img->uvRect.y, item.partUv.y);
+    Transform* mark = g.cells()[i]->transform().Find("Share");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->gameObject().GetComponent<Text>()->text, std::to_string(static_cast<int>(share * 100)) + "%");
+    // Each bead's middle in the part's thumbnail: as in colour where it is filled, as grey elsewhere.
+    const int side = std::max(b.def.width, b.def.height);
+    const float bead = static_cast<float>(kThumbPixels - 2) / static_cast<float>(side);
+    auto pixel = [&](const Rect& uv, int column, int row) {
+      const float ox = (static_cast<float>(kThumbPixels) - bead * static_cast<float>(b.def.width)) / 2;
+      const float oy = (static_cast<float>(kThumbPixels) - bead * static_cast<float>(b.def.height)) / 2;
+      const int x = static_cast<int>(uv.x * static_cast<float>(atlas.width) + ox + (static_cast<float>(column) + 0.5f) * bead);
+      const int y = static_cast<int>(uv.y * static_cast<float>(atlas.height) + oy + (static_cast<float>(row) + 0.5f) * bead);
+      const unsigned char* p = &atlas.rgba[(static_cast<size_t>(y) * static_cast<size_t>(atlas.width) + static_cast<size_t>(x)) * 4];
+      return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    size_t coloured = 0;
+    for (const LevelDefinition::Bead& d : b.def.beads) {
+      const bool filled = b.filled.count({d.column, d.row}) > 0;
+      const auto want = pixel(filled ? item.colourUv : item.greyUv, d.column, d.row);
+      EXPECT_EQ(pixel(item.partUv, d.column, d.row), want) << d.column << "," << d.row << (filled ? " filled" : "");
+      coloured += filled;
+    }
+    EXPECT_EQ(coloured, b.filled.size());
+  }
+  // In its own category the picture is marked too.
+  const GalleryCategory& own = g.categories()[0];
+  const auto it = std::find_if(own.items.begin(), own.items.end(), [&](const GalleryItem& x) { return x.path == firstPath; });
+  ASSERT_NE(it, own.items.end());
+  EXPECT_TRUE(it->begun);
+  TapButton("CloseGallery");
+
+  // CONTINUE plays the last left half-way, where it was.
+  Button* go = ButtonNamed("ContinueButton");
+  ASSERT_NE(go, nullptr);
+  const std::string what = go->transform().Find("What")->gameObject().GetComponent<Text>()->text;
+  EXPECT_NE(what.find(std::to_string(static_cast<int>(going.items[0].share * 100)) + "%"), std::string::npos) << what;
+  TapButton("ContinueButton");
+  EXPECT_EQ(LevelName(), laterPath.substr(laterPath.rfind('/') + 1));
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  EXPECT_EQ(GameManager::Level()->fillOrder.size(), later.filled.size()) << "resumed where it was left";
 }
 
 }  // namespace

@@ -122,10 +122,10 @@ TEST_F(ScreensTest, ZeroDurationSwitchesFlagsAtOnce) {
 }
 
 TEST_F(ScreensTest, TheFirstReleaseOnTheMenuStartsTheLevelOnce) {
-  InputSystem::Get().Press({100, 100});
+  InputSystem::Get().Press({270, 480});
   Step(3);
   EXPECT_EQ(ShownScreens(), std::vector<Screen>{Screen::MENU_PANEL}) << "a press alone does nothing";
-  InputSystem::Get().Release({100, 100});
+  InputSystem::Get().Release({270, 480});
   Step();
   EXPECT_EQ(ShownScreens(), std::vector<Screen>{Screen::GAME_PLAY_PANEL});
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);

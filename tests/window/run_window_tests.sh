@@ -9,6 +9,8 @@
 #                 cannot be kept, one line and the game goes on
 #       mute      a click on the sound switch keeps the choice in settings.json; no audio
 #                 device (as under Xvfb) is no error and no message
+#       looks     the looks bought in the shop on the window: the night board's ground and
+#                 the violet character, where the default meadow green is gone
 #       nodisplay without a display: one line pointing at --headless, exit code 2
 #       layout    every level at 9:16, 9:19.5 and 16:9 while playing: boxes, bin and
 #                 picture in frame and clear of the interface, no overlapping texts
@@ -111,6 +113,19 @@ case $case in
     grep -q "test click on MuteButton" "$tmp/err" || fail "no click was made: $(cat "$tmp/err")"
     [ "$(cat "$tmp/data/settings.json")" = '{"muted":true,"shapes":false}' ] || fail "not muted: $(cat "$tmp/data/settings.json")"
     if grep -v "test click on MuteButton" "$tmp/err" | grep -q .; then fail "unexpected messages: $(cat "$tmp/err")"; fi
+    ;;
+  looks)
+    mkdir -p "$tmp/data"
+    printf '{"level":0,"coins":10,"colorIndex":4,"charactertId":2,"unlockedCharacters":[2]}' >"$tmp/data/bramblequay.dat"
+    printf '{"muted":true,"shapes":false,"beadStyle":2,"theme":3,"ownedColours":[4],"ownedBeadStyles":[2],"ownedThemes":[3]}' \
+      >"$tmp/data/settings.json"
+    run --frames 30 --screenshot "$tmp/looks.png" >"$tmp/out" 2>&1 || fail "the run failed: $(cat "$tmp/out")"
+    # The night ground 44 58 96 (lit and shaded, so a wide tolerance) around the picture, and no
+    # meadow green 126 196 120 left; the violet body 130 80 200 on the character.
+    "$check" "$tmp/looks.png" \
+      has:44,58,96,30,5000,0,0.25,1,0.75 \
+      has:130,80,200,40,20,0,0.25,1,0.75
+    if "$check" "$tmp/looks.png" has:126,196,120,25,500,0,0.25,1,0.75 >/dev/null 2>&1; then fail "the meadow is still shown"; fi
     ;;
   layout)
     # Frame 200: playing, the camera settled after the menu. One shape per job,

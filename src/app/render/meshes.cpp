@@ -156,6 +156,55 @@ MeshData Bead() {
   return b.Finish();
 }
 
+// The bead styles a player may choose, in the round bead's place and size.
+// Hexagonal: six flat sides that tile closer than discs.
+MeshData HexBead() {
+  Builder b;
+  const float R = 0.5f, hole = 0.17f, z0 = -0.05f, z1 = 0.3f;
+  for (int s = 0; s < 6; ++s) {
+    const float a0 = static_cast<float>(s) / 6 * 2 * Mathf::PI, a1 = static_cast<float>(s + 1) / 6 * 2 * Mathf::PI;
+    const float mid = (a0 + a1) / 2;
+    const Vector3 out{std::cos(mid), 0, std::sin(mid)};
+    const Vector3 p0{R * std::cos(a0), 0, R * std::sin(a0)}, p1{R * std::cos(a1), 0, R * std::sin(a1)};
+    b.FlatQuad(p0 + Vector3{0, z0, 0}, p1 + Vector3{0, z0, 0}, p1 + Vector3{0, z1, 0}, p0 + Vector3{0, z1, 0}, out, kPlain);
+  }
+  b.Lathe({{R, z1, 0, 1}, {hole, z1 + 0.02f, -0.15f, 1, Dark(110)}}, 6);
+  b.Map(0, SwapYZ, SwapYZ);
+  return b.Finish();
+}
+
+// Square: a flat tile with its hole, the beads meeting edge to edge like a mosaic.
+MeshData SquareBead() {
+  Builder b;
+  const float h = 0.45f, hole = 0.13f, z0 = -0.05f, z1 = 0.3f;
+  b.Box({-h, z0, -h}, {h, z1, h}, kPlain, 0x33);
+  // The top, a frame round a dark hole.
+  b.FlatQuad({-h, z1, -h}, {h, z1, -h}, {h, z1, -hole}, {-h, z1, -hole}, {0, 1, 0}, Light(30));
+  b.FlatQuad({-h, z1, hole}, {h, z1, hole}, {h, z1, h}, {-h, z1, h}, {0, 1, 0}, Light(30));
+  b.FlatQuad({-h, z1, -hole}, {-hole, z1, -hole}, {-hole, z1, hole}, {-h, z1, hole}, {0, 1, 0}, Light(30));
+  b.FlatQuad({hole, z1, -hole}, {h, z1, -hole}, {h, z1, hole}, {hole, z1, hole}, {0, 1, 0}, Light(30));
+  b.FlatQuad({-hole, z1 - 0.01f, -hole}, {hole, z1 - 0.01f, -hole}, {hole, z1 - 0.01f, hole}, {-hole, z1 - 0.01f, hole},
+             {0, 1, 0}, Dark(120));
+  b.Map(0, SwapYZ, SwapYZ);
+  return b.Finish();
+}
+
+// Stitched: a cross of thread on canvas, two flat stitches corner to corner.
+MeshData StitchedBead() {
+  Builder b;
+  const float half = 0.56f, w = 0.12f, z0 = 0.06f, z1 = 0.2f;
+  for (float turn : {45.0f, -45.0f}) {
+    const size_t first = b.mark();
+    // The upper stitch a little higher, so the two never fight over the same depth.
+    const float lift = turn > 0 ? 0.03f : 0.0f;
+    b.Box({-half, z0 + lift, -w}, {half, z1 + lift, w}, turn > 0 ? Light(25) : kPlain);
+    const Quaternion q = Quaternion::Euler(0, turn, 0);
+    b.Map(first, [q](Vector3 p) { return q * p; }, [q](Vector3 n) { return q * n; });
+  }
+  b.Map(0, SwapYZ, SwapYZ);
+  return b.Finish();
+}
+
 // Only the top of the bead, a hexagon of 6 triangles whose dark centre stands
 // for the hole: at a few pixels across its side is not seen.
 MeshData SmallBead() {
@@ -254,8 +303,10 @@ MeshData Coin() {
   return b.Finish();
 }
 
-// Body and head of the character, feet at y 0, facing +z.
-MeshData CharacterBody() {
+// Body and head of the character, feet at y 0, facing +z; what it wears on
+// its head tells the characters apart (a hat, a cat's ears, a bear's, a
+// robot's box head and aerial). Parts without a tint take the material colour.
+MeshData CharacterBody(std::string_view who) {
   Builder b;
   const Tint skin = Solid(255, 216, 178), eye = Solid(40, 44, 66), cheek = Solid(255, 160, 150), belly = Light(70);
   // A rounded body: a short cylinder closed by a dome.
@@ -269,15 +320,42 @@ MeshData CharacterBody() {
           12);
   // A lighter belly patch on the front.
   b.Sphere({0, 0.62f, 0.26f}, {0.2f, 0.24f, 0.11f}, 10, 5, belly);
-  b.Sphere({0, 1.42f, 0}, {0.32f, 0.3f, 0.3f}, 12, 8, skin);
+  if (who == "robot") {
+    // A box head of light metal, a screen of a face, and an aerial with a lamp.
+    b.Box({-0.3f, 1.16f, -0.27f}, {0.3f, 1.68f, 0.27f}, Light(150));
+    b.Box({-0.22f, 1.26f, 0.27f}, {0.22f, 1.58f, 0.29f}, Solid(46, 60, 80), 0x20);
+    for (float sx : {-1.0f, 1.0f}) b.Box({sx * 0.1f - 0.045f, 1.42f, 0.29f}, {sx * 0.1f + 0.045f, 1.5f, 0.3f}, Solid(120, 240, 255), 0x20);
+    b.Box({-0.025f, 1.68f, -0.025f}, {0.025f, 1.84f, 0.025f}, Dark(120));
+    b.Sphere({0, 1.88f, 0}, {0.06f, 0.06f, 0.06f}, 6, 4, Solid(255, 90, 80));
+    return b.Finish();
+  }
+  const bool animal = who == "cat" || who == "bear";
+  // An animal's face is of its fur (the material colour, lightened); the hatter's is skin.
+  b.Sphere({0, 1.42f, 0}, {0.32f, 0.3f, 0.3f}, 12, 8, animal ? Light(60) : skin);
   for (float sx : {-1.0f, 1.0f}) {
     b.Sphere({sx * 0.115f, 1.45f, 0.268f}, {0.05f, 0.068f, 0.03f}, 8, 4, eye);
     b.Sphere({sx * 0.2f, 1.35f, 0.235f}, {0.055f, 0.035f, 0.03f}, 8, 3, cheek);
   }
-  // A small hat brim and crown in the material colour.
-  b.Lathe({{0.0f, 1.62f, 0, -1}, {0.3f, 1.63f, 0, -1}, {0.31f, 1.66f, 1, 0.3f}, {0.19f, 1.68f, 0.3f, 1},
-           {0.18f, 1.8f, 1, 0.1f}, {0.1f, 1.86f, 0.4f, 1}, {0.0f, 1.87f, 0, 1}},
-          12);
+  if (who == "cat") {
+    // Pointed ears and a small nose.
+    for (float sx : {-1.0f, 1.0f}) {
+      const size_t first = b.mark();
+      b.Lathe({{0.11f, 0.0f, 1, 0.3f}, {0.0f, 0.24f, 0.3f, 1}}, 4, 0.5f);
+      b.Map(first, [sx](Vector3 p) { return Vector3{p.x * 0.9f + sx * 0.18f, p.y + 1.6f, p.z * 0.5f}; },
+            [](Vector3 n) { return n; });
+    }
+    b.Sphere({0, 1.38f, 0.3f}, {0.035f, 0.025f, 0.02f}, 6, 3, Solid(230, 90, 110));
+  } else if (who == "bear") {
+    // Round ears and a light snout with a dark nose.
+    for (float sx : {-1.0f, 1.0f}) b.Sphere({sx * 0.24f, 1.66f, -0.02f}, {0.1f, 0.1f, 0.06f}, 8, 5, kPlain);
+    b.Sphere({0, 1.34f, 0.26f}, {0.12f, 0.08f, 0.07f}, 8, 4, Solid(240, 220, 196));
+    b.Sphere({0, 1.37f, 0.33f}, {0.04f, 0.03f, 0.02f}, 6, 3, eye);
+  } else {
+    // A small hat brim and crown in the material colour.
+    b.Lathe({{0.0f, 1.62f, 0, -1}, {0.3f, 1.63f, 0, -1}, {0.31f, 1.66f, 1, 0.3f}, {0.19f, 1.68f, 0.3f, 1},
+             {0.18f, 1.8f, 1, 0.1f}, {0.1f, 1.86f, 0.4f, 1}, {0.0f, 1.87f, 0, 1}},
+            12);
+  }
   return b.Finish();
 }
 
@@ -362,6 +440,9 @@ MeshData Capsule() {
 
 MeshData BuildMesh(std::string_view name) {
   if (name == "bead") return Bead();
+  if (name == "bead.hex") return HexBead();
+  if (name == "bead.square") return SquareBead();
+  if (name == "bead.stitched") return StitchedBead();
   if (name == kSmallBead) return SmallBead();
   if (name == "box") return Crate();
   if (name == "bin") return Bin();
@@ -372,10 +453,21 @@ MeshData BuildMesh(std::string_view name) {
   if (name == "ground") return Ground();
   if (name == "cylinder") return Cylinder();
   if (name == "capsule") return Capsule();
-  if (name == kCharacterBody) return CharacterBody();
+  if (name.ends_with(".body") && IsCharacterMesh(name.substr(0, name.size() - 5)))
+    return CharacterBody(name == kCharacterBody ? "" : name.substr(10, name.size() - 15));
   if (name == kCharacterArm) return CharacterArm();
   if (name == kCharacterLeg) return CharacterLeg();
   return Cube();  // "cube" and anything unknown
 }
+
+bool IsBeadMesh(std::string_view name) { return name == "bead" || (name.starts_with("bead.") && name != kSmallBead); }
+
+bool IsCharacterMesh(std::string_view name) {
+  return name == "character" ||
+         (name.starts_with("character.") && name != kCharacterBody && name != kCharacterArm && name != kCharacterLeg &&
+          !name.ends_with(".body"));
+}
+
+std::string CharacterBodyOf(std::string_view character) { return std::string(character) + ".body"; }
 
 }  // namespace bq::gfx

@@ -7,6 +7,7 @@
 // replaces the instance (material) colour: 0 shows the material colour, 255
 // the vertex colour, values between mix (dark seams, eyes, rims).
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,15 @@ inline constexpr std::string_view kCharacterArm = "character.arm";
 inline constexpr std::string_view kCharacterLeg = "character.leg";
 // A bead for when it is a few pixels across: its top only, the hole shaded.
 inline constexpr std::string_view kSmallBead = "bead.small";
+
+// The characters are "character" and "character.<who>" (cat, bear, robot); a
+// character's body is its name + ".body" ("character.body" for the first),
+// its arms and legs are shared.
+bool IsCharacterMesh(std::string_view name);
+std::string CharacterBodyOf(std::string_view character);
+// The bead styles: "bead" (round, with kSmallBead for when it is tiny) and
+// "bead.hex", "bead.square", "bead.stitched".
+bool IsBeadMesh(std::string_view name);
 
 // The mesh for a content mesh name (see platform/render.h) or a character
 // part; a name it does not know gets the cube.

@@ -239,7 +239,7 @@ void SceneRenderer::AddInstance(std::vector<float>& out, const Affine& world, Co
   out.insert(out.end(), {color.r, color.g, color.b, color.a});
 }
 
-void SceneRenderer::AddCharacter(const MeshInstance& inst, float realDt) {
+void SceneRenderer::AddCharacter(const std::string& character, const MeshInstance& inst, float realDt) {
   WalkState& w = walks_[inst.animator];
   w.seen = true;
   float target = inst.animator ? Mathf::Clamp01(inst.animator->GetFloat("Blend")) : 0.0f;
@@ -251,7 +251,7 @@ void SceneRenderer::AddCharacter(const MeshInstance& inst, float realDt) {
     p.world = inst.world * Affine::Trs(at, Quaternion::Euler(euler), Vector3::one());
     extra_[std::string(mesh)].push_back(p);
   };
-  part(kCharacterBody, {0, bob, 0}, {6 * b, 0, 0});
+  part(CharacterBodyOf(character), {0, bob, 0}, {6 * b, 0, 0});
   for (float side : {-1.0f, 1.0f}) {
     part(kCharacterArm, {side * 0.39f, 0.9f + bob, 0}, {side * 40 * s * b, 0, side * 8});
     part(kCharacterLeg, {side * 0.15f, 0.3f, 0}, {-side * 38 * s * b, 0, 0});
@@ -270,7 +270,7 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
     Batch b;
     b.mesh = &MeshFor(name == "bead" && beadLod_ ? std::string(kSmallBead) : name);
     b.grid = name == "ground";
-    b.trueColour = name == "bead";
+    b.trueColour = IsBeadMesh(name);
     groundDrawn_ = groundDrawn_ || b.grid;
     b.first = instanceData_.size() / kInstanceFloats;
     b.shadowFirst = shadowData_.size() / kInstanceFloats;
@@ -283,8 +283,8 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
     batches_.push_back(b);
   };
   for (const MeshBatch& batch : scene.batches) {
-    if (batch.mesh != "character") continue;
-    for (const MeshInstance& i : batch.instances) AddCharacter(i, realDt);
+    if (!IsCharacterMesh(batch.mesh)) continue;
+    for (const MeshInstance& i : batch.instances) AddCharacter(batch.mesh, i, realDt);
   }
   for (auto& [name, list] : extra_) add(name, list);
   // Beads too small on screen for their hole to show take the cheaper shape:
@@ -299,7 +299,7 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
     }
   // Large flat things last: the mat ("cube") and the ground.
   for (const MeshBatch& batch : scene.batches)
-    if (batch.mesh != "character" && batch.mesh != "ground" && batch.mesh != "cube") add(batch.mesh, batch.instances);
+    if (!IsCharacterMesh(batch.mesh) && batch.mesh != "ground" && batch.mesh != "cube") add(batch.mesh, batch.instances);
   for (const char* last : {"cube", "ground"})
     for (const MeshBatch& batch : scene.batches)
       if (batch.mesh == last) add(batch.mesh, batch.instances);

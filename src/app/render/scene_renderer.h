@@ -71,7 +71,7 @@ class SceneRenderer {
   GpuMesh& MeshFor(const std::string& name);
   void BuildInstances(const SceneSnapshot& scene, float realDt);
   void AddInstance(std::vector<float>& out, const Affine& world, Color color);
-  void AddCharacter(const MeshInstance& inst, float realDt);
+  void AddCharacter(const std::string& character, const MeshInstance& inst, float realDt);
   void BindInstances(GLuint buffer, size_t first);
   // The casters' shadows and the ground's grid, over the drawn scene.
   void DrawGroundMarks();

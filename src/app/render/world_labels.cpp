@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "app/render/gl_util.h"
+#include "app/render/meshes.h"
 #include "stage/label_layout.h"
 #include "stage/legibility.h"
 #include "platform/render.h"
@@ -370,7 +371,7 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
 
 const MeshRenderer* WorldLabels::BeadUnder(const Canvas& canvas) {
   if (Transform* parent = canvas.gameObject().transform().parent())
-    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && r->mesh == "bead") return r;
+    if (auto* r = parent->gameObject().GetComponent<MeshRenderer>(); r && IsBeadMesh(r->mesh)) return r;
   return nullptr;
 }
 
