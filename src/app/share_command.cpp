@@ -27,7 +27,7 @@ std::string PathOfName(const std::string& name) {
 int RunShare(const std::string& name, const std::string& address, std::FILE* out, std::FILE* err) {
   const std::string path = PathOfName(name);
   std::string link, why;
-  const bool there = !path.empty() && (path.rfind("Imported/", 0) == 0 || Engine::current().assetSource().Exists(path + ".txt"));
+  const bool there = !path.empty() && (path.rfind(std::string(kImportedFolder) + "/", 0) == 0 || Engine::current().assetSource().Exists(path + ".txt"));
   if (!there || !LinkOfPicture(path, address, link, why)) {
     if (!there)
       std::fprintf(err, "bramblequay share: no picture named \"%s\" (your own by name, Library/<category>/<name>, or a level of the rotation)\n",

@@ -96,11 +96,12 @@ bool PlanRestore(const Backup& incoming, RestorePlan& plan, std::string& error) 
     merged.level = std::max(mine.level, theirs.level);
     merged.coins = std::max(mine.coins, theirs.coins);
     merged.tutorial = haveMine ? mine.tutorial && theirs.tutorial : theirs.tutorial;
-    for (const auto* list : {&theirs.unlockedCharacters, &theirs.unlockedWeapons}) {
-      auto& into = list == &theirs.unlockedCharacters ? merged.unlockedCharacters : merged.unlockedWeapons;
-      for (int id : *list)
+    auto addMissing = [](std::vector<int>& into, const std::vector<int>& from) {
+      for (int id : from)
         if (std::find(into.begin(), into.end(), id) == into.end()) into.push_back(id);
-    }
+    };
+    addMissing(merged.unlockedCharacters, theirs.unlockedCharacters);
+    addMissing(merged.unlockedWeapons, theirs.unlockedWeapons);
     if (!haveMine || ToJson(merged) != ToJson(mine)) {
       made.writes.push_back({GameManager::kFileName, ToJson(merged)});
       if (!haveMine) made.changes.push_back("progress: level " + std::to_string(merged.level + 1) + ", " +

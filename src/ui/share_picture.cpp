@@ -11,7 +11,7 @@ namespace bq {
 void SharePicture::Share() {
   DeviceFiles* files = engine().deviceFiles();
   std::string link, why;
-  if (!files || !linkOf || !linkOf(files ? files->Address() : std::string(), link, why)) {
+  if (!files || !linkOf || !linkOf(files->Address(), link, why)) {
     Log::Warning("the picture cannot be shared: " + (why.empty() ? std::string("no share sheet here") : why));
     if (label) label->text = "NOT SHARED";
     return;
