@@ -36,7 +36,10 @@
 #include "ui/import_preview.h"
 #include "ui/link_preview.h"
 #include "ui/move_panel.h"
+#include "ui/new_picture.h"
+#include "ui/bead_editor.h"
 #include "ui/picture_chooser.h"
+#include "ui/text_fit.h"
 #include "game/played_picture.h"
 
 namespace bq {
@@ -450,6 +453,49 @@ void BuildMovePanel(MenuPanel& menu, Transform& menuPanel, Transform& galleryFoo
 
 }  // namespace
 
+namespace {
+// NEW PICTURE's choice, over the gallery and the editor: the draft, a photo, a blank grid.
+NewPicture& BuildNewPicture(MenuPanel& menu, Transform& menuPanel, Ref<PictureChooser> chooser) {
+  namespace At = UiLayout::Gallery;
+  const Color button = Color::FromBytes(70, 96, 160);
+  GameObject& panel = Element("NewPicture", menuPanel, UiLayout::kOverlay);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  NewPicture& choice = menuPanel.gameObject().AddComponent<NewPicture>();
+  choice.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  Label(panel.transform(), "Title", At::kChoiceTitle, "NEW PICTURE");
+  choice.infoTxt = &Label(panel.transform(), "Info", At::kChoiceInfo, "");
+  choice.stackTop = At::kChoiceTop, choice.stackPitch = At::kChoicePitch;
+  Ref<NewPicture> self = &choice;
+  auto stacked = [&](const char* name, Color color, const char* text, void (NewPicture::*act)()) {
+    Button& b = Pill(panel.transform(), name, UiLayout::kCentre, {0, 0}, At::kChoiceButton, color, text, At::kChoiceFont);
+    b.onClick.AddListener([self, act] {
+      if (self) ((*self).*act)();
+    });
+    return &b.gameObject();
+  };
+  choice.draftButton = stacked("DraftChoice", Legibility::kNextButton, "YOUR DRAFT", &NewPicture::Draft);
+  choice.photoButton = stacked("PhotoChoice", button, "FROM A PHOTO", &NewPicture::Photo);
+  choice.blankButton = stacked("BlankChoice", button, "BLANK GRID", &NewPicture::Blank);
+  choice.blankTxt = choice.blankButton->transform().Find("Text")->gameObject().GetComponent<Text>();
+  choice.cancelButton = stacked("CancelChoice", Color::FromBytes(96, 110, 128), "CANCEL", &NewPicture::Close);
+  panel.SetActive(false);
+  if (Engine::current().photoPicker())
+    choice.photo = [chooser] {
+      if (chooser) chooser->New();
+    };
+  Ref<BeadEditor> editor = menuPanel.gameObject().GetComponent<BeadEditor>();
+  choice.blank = [editor] {
+    if (editor) editor->OpenBlank();
+  };
+  choice.draft = [editor] {
+    if (editor) editor->Open();
+  };
+  choice.draftWaiting = [] { return BeadEditor::HasDraft(); };
+  return choice;
+}
+}  // namespace
+
 void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y) {
   const Color button = Color::FromBytes(70, 96, 160);
   namespace At = UiLayout::Gallery;
@@ -482,17 +528,24 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
     if (g) g->Close();
   });
   gallery.backButton = &closeButton.gameObject();
-  // The player's own tab: NEW (the photo picker, through the chooser that takes the photo in),
-  // and the question before a delete.
+  // The player's own tab: NEW PICTURE (a photo through the chooser that takes it in, a blank
+  // grid or the draft in the editor), and the question before a delete.
   Ref<PictureChooser> chooser = menu.chooser;
-  Button& newButton = Pill(foot.transform(), "NewInGallery", At::kNew, button, "NEW");
-  newButton.onClick.AddListener([chooser] {
-    if (chooser) chooser->New();
-  });
+  // On two lines, each centred.
+  Button& newButton = Pill(foot.transform(), "NewInGallery", At::kNew, button,
+                           TwoLines("NEW PICTURE", At::kNew.size.x - 40, At::kNew.fontSize));
   gallery.newButton = &newButton.gameObject();
-  gallery.makeNew = [chooser] {
-    if (chooser) chooser->New();
+  // SHARE at the top: the next picture tapped goes on as a link.
+  Button& shareButton = Pill(header.transform(), "ShareInGallery", At::kShare, button, "SHARE");
+  shareButton.onClick.AddListener([g] {
+    if (g) g->ChooseToShare();
+  });
+  gallery.shareButton = &shareButton.gameObject();
+  gallery.shareTxt = shareButton.transform().Find("Text")->gameObject().GetComponent<Text>();
+  gallery.linkOf = [](const std::string& path, const std::string& address, std::string& link, std::string& why) {
+    return LinkOfPicture(path, address, link, why);
   };
+  shareButton.gameObject().SetActive(false);
   if (menu.chooser)
     menu.chooser->sayElsewhere = [g](const std::string& line) {
       if (!g || !g->isOpen()) return false;
@@ -526,22 +579,31 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
     }
     return true;
   };
-  // YOUR PICTURES on the menu opens this tab; with none yet and a photo picker, the photos too.
-  if (menu.chooser && menu.chooser->openButton)
-    if (auto* open = menu.chooser->openButton->GetComponent<Button>())
-      open->onClick.AddListener([g, chooser] {
-        if (!g) return;
-        g->OpenYours();
-        const auto& cats = g->categories();
-        const bool none = std::none_of(cats.begin(), cats.end(), [](const GalleryCategory& c) { return c.own && !c.items.empty(); });
-        if (none && chooser && Engine::current().photoPicker()) chooser->New();
-      });
   panel.SetActive(false);
   menu.overlays.emplace_back(&panel);
   // Where the device can hand files out and in (a browser), MOVE carries the player's progress.
-  if (Engine::current().deviceFiles()) BuildMovePanel(menu, menuPanel, foot.transform());
-  // MAKE on the own tab, and the editor over the gallery.
-  BuildBeadEditor(menu, menuPanel, gallery, header.transform());
+  if (DeviceFiles* files = Engine::current().deviceFiles(); files && files->HandsFiles())
+    BuildMovePanel(menu, menuPanel, foot.transform());
+  // The editor over the gallery, and NEW PICTURE's choice over both.
+  BuildBeadEditor(menu, menuPanel, gallery);
+  NewPicture& choice = BuildNewPicture(menu, menuPanel, chooser);
+  Ref<NewPicture> c = &choice;
+  newButton.onClick.AddListener([c] {
+    if (c) c->Open();
+  });
+  gallery.makeNew = [c] {
+    if (c) c->Open();
+  };
+  // YOUR PICTURES on the menu opens this tab; with none yet, how to make one too.
+  if (menu.chooser && menu.chooser->openButton)
+    if (auto* open = menu.chooser->openButton->GetComponent<Button>())
+      open->onClick.AddListener([g, c] {
+        if (!g) return;
+        g->OpenYours();
+        const auto& cats = g->categories();
+        const bool none = std::none_of(cats.begin(), cats.end(), [](const GalleryCategory& k) { return k.own && !k.items.empty(); });
+        if (none && c) c->Open();
+      });
 
   // The footer's row: PICTURES, and the picture of the day beside it.
   Pill(footer, "GalleryButton", UiLayout::kCentre, {At::kButtonX, y}, At::kButtonSize, button, "PICTURES",
@@ -568,9 +630,9 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   Label(go.transform(), "Text", Go::kTitle, "CONTINUE");
   ContinueCard& goOn = go.gameObject().AddComponent<ContinueCard>();
   goOn.whatTxt = &Label(go.transform(), "What", Go::kWhat, "");
-  Ref<ContinueCard> c = &goOn;
-  go.onClick.AddListener([c] {
-    if (c) c->Play();
+  Ref<ContinueCard> going = &goOn;
+  go.onClick.AddListener([going] {
+    if (going) going->Play();
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/desktop/png_file.h"
+#include "app/desktop/sdl_device_files.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/sdl_input.h"
 #include "app/desktop/sdl_window.h"
@@ -40,6 +41,7 @@ class DesktopFrontEnd final : public FrontEnd {
   // Opens the window and the GL context; 0, or the exit code after a message.
   int Open();
   std::unique_ptr<Audio> OpenAudio() override { return OpenSdlAudio(); }
+  std::unique_ptr<DeviceFiles> OpenDeviceFiles() override { return OpenSdlDeviceFiles(options_.address); }
   void Show() override {
     window_.Show();
     window_.DrawableSize(drawWidth_, drawHeight_);

@@ -13,6 +13,7 @@ std::optional<PickedFile> pending;
 
 class WebDeviceFiles final : public DeviceFiles {
  public:
+  bool HandsFiles() override { return true; }
   void Offer(const std::string& name, const std::string& bytes) override {
     EM_ASM({ if (Module.bqOfferFile) Module.bqOfferFile(UTF8ToString($0), HEAPU8.slice($1, $1 + $2)); }, name.c_str(),
            bytes.data(), bytes.size());
@@ -21,8 +22,22 @@ class WebDeviceFiles final : public DeviceFiles {
     EM_ASM({ if (Module.bqPickFile) Module.bqPickFile(); });
   }
   std::optional<PickedFile> Take() override { return std::exchange(pending, std::nullopt); }
-  void ShareLink(const std::string& title, const std::string& url) override {
-    EM_ASM({ if (Module.bqShareLink) Module.bqShareLink(UTF8ToString($0), UTF8ToString($1)); }, title.c_str(), url.c_str());
+  bool SharesFiles() override {
+    return EM_ASM_INT({ return Module.bqSharesFiles ? (Module.bqSharesFiles() ? 1 : 0) : 0; }) != 0;
+  }
+  LinkShared ShareLink(const std::string& title, const std::string& url, const SharedFile* file) override {
+    // The page's answer: 1 the share sheet, 2 the clipboard, 0 neither; 4 added when the file went with it.
+    const int how = EM_ASM_INT({
+      if (!Module.bqShareLink) return 0;
+      var file = $2 ? { name: UTF8ToString($2), type: UTF8ToString($3), bytes: HEAPU8.slice($4, $4 + $5) } : null;
+      return Module.bqShareLink(UTF8ToString($0), UTF8ToString($1), file);
+    }, title.c_str(), url.c_str(), file ? file->name.c_str() : nullptr, file ? file->type.c_str() : nullptr,
+       file ? file->bytes.data() : nullptr, file ? file->bytes.size() : 0);
+    LinkShared r;
+    r.way = (how & 3) == 1 ? LinkShared::Way::Sheet : (how & 3) == 2 ? LinkShared::Way::Copied : LinkShared::Way::Nowhere;
+    r.fileWithLink = (how & 4) != 0;
+    if (r.way == LinkShared::Way::Nowhere) r.why = "this browser has neither a share sheet nor a clipboard for the game";
+    return r;
   }
   std::string Address() override {
     char* s = reinterpret_cast<char*>(EM_ASM_INT({
