@@ -1,8 +1,14 @@
 #include "ui/new_picture.h"
 
+#include <utility>
+
 #include "platform/ui.h"
 
 namespace bq {
+
+void NewPicture::Update() {
+  if (due_) std::exchange(due_, nullptr)();
+}
 
 void NewPicture::Open() {
   askedBlank_ = false;
@@ -34,7 +40,7 @@ void NewPicture::Say(const std::string& line) {
 void NewPicture::Draft() {
   if (!isOpen() || !draft) return;
   Close();
-  draft();
+  due_ = draft;
 }
 
 void NewPicture::Photo() {
@@ -51,7 +57,7 @@ void NewPicture::Blank() {
     return Say("a blank grid gives up your unsaved picture: tap again to begin afresh");
   }
   Close();
-  blank();
+  due_ = blank;
 }
 
 }  // namespace bq

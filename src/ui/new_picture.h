@@ -4,7 +4,9 @@
 // as it was left), FROM A PHOTO (where the machine has a photo picker), BLANK
 // GRID and CANCEL, stacked in the middle of the screen in that order. With a
 // draft waiting, BLANK GRID asks once more before it gives the draft up, so a
-// slip loses nothing.
+// slip loses nothing. The editor opens on the frame after the tap, so that a
+// tap whose press and release come in one frame (a quick touch in a browser)
+// places no bead where the button was.
 #include <functional>
 #include <string>
 
@@ -26,6 +28,7 @@ class NewPicture : public Behaviour {
   Ref<Text> infoTxt, blankTxt;
   float stackTop = 300, stackPitch = 170;
 
+  void Update() override;
   void Open();
   void Close();
   bool isOpen() const { return panel && panel->activeSelf(); }
@@ -38,6 +41,7 @@ class NewPicture : public Behaviour {
  private:
   void Say(const std::string& line);
   bool askedBlank_ = false;
+  std::function<void()> due_;  // the editor's opening, next frame
   std::string info_;
 };
 

@@ -40,6 +40,7 @@ class BeadEditorTest : public testing::PhoneSceneTest {
     // With no pictures yet, NEW PICTURE asks at once; else it is tapped.
     if (!ButtonNamed("BlankChoice") && !ButtonNamed("DraftChoice")) TapButton("NewInGallery");
     TapButton(ButtonNamed("DraftChoice") ? "DraftChoice" : "BlankChoice");
+    Step();  // it opens on the next frame
     ASSERT_TRUE(Editor().isOpen());
   }
   void DragAcross(int row, int from, int to) {
@@ -166,12 +167,14 @@ TEST_F(BeadEditorTest, NewPictureOffersTheDraftAndABlankGridAsksBeforeGivingItUp
   TapButton("CancelChoice");
   TapButton("NewInGallery");
   TapButton("DraftChoice");
+  Step();
   ASSERT_TRUE(Editor().isOpen());
   EXPECT_EQ(Editor().sketch().At(3, 3), 1);
   TapButton("CloseEditor");
   TapButton("NewInGallery");
   TapButton("BlankChoice");
   TapButton("BlankChoice");
+  Step();
   ASSERT_TRUE(Editor().isOpen());
   EXPECT_EQ(Editor().sketch().Beads(), 0);
   EXPECT_FALSE(BeadEditor::HasDraft());

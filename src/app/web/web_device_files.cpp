@@ -5,6 +5,15 @@
 #include <cstdlib>
 #include <utility>
 
+// The page's answer (web/pre.js): 1 the share sheet, 2 the clipboard, 0 neither; 4 added when the
+// file went in the sheet with the link.
+EM_JS(int, bq_share_link, (const char* title, const char* url, const char* name, const char* type, const char* bytes,
+                           int size), {
+  if (!Module.bqShareLink) return 0;
+  var file = name ? { name: UTF8ToString(name), type: UTF8ToString(type), bytes: HEAPU8.slice(bytes, bytes + size) } : null;
+  return Module.bqShareLink(UTF8ToString(title), UTF8ToString(url), file);
+});
+
 namespace bq {
 
 namespace {
@@ -26,13 +35,9 @@ class WebDeviceFiles final : public DeviceFiles {
     return EM_ASM_INT({ return Module.bqSharesFiles ? (Module.bqSharesFiles() ? 1 : 0) : 0; }) != 0;
   }
   LinkShared ShareLink(const std::string& title, const std::string& url, const SharedFile* file) override {
-    // The page's answer: 1 the share sheet, 2 the clipboard, 0 neither; 4 added when the file went with it.
-    const int how = EM_ASM_INT({
-      if (!Module.bqShareLink) return 0;
-      var file = $2 ? { name: UTF8ToString($2), type: UTF8ToString($3), bytes: HEAPU8.slice($4, $4 + $5) } : null;
-      return Module.bqShareLink(UTF8ToString($0), UTF8ToString($1), file);
-    }, title.c_str(), url.c_str(), file ? file->name.c_str() : nullptr, file ? file->type.c_str() : nullptr,
-       file ? file->bytes.data() : nullptr, file ? file->bytes.size() : 0);
+    const int how = bq_share_link(title.c_str(), url.c_str(), file ? file->name.c_str() : nullptr,
+                                  file ? file->type.c_str() : nullptr, file ? file->bytes.data() : nullptr,
+                                  file ? static_cast<int>(file->bytes.size()) : 0);
     LinkShared r;
     r.way = (how & 3) == 1 ? LinkShared::Way::Sheet : (how & 3) == 2 ? LinkShared::Way::Copied : LinkShared::Way::Nowhere;
     r.fileWithLink = (how & 4) != 0;
