@@ -400,14 +400,23 @@ class DailyCard : public Behaviour {
 
 namespace {
 
+// A panel over the whole menu under the top bar, opaque, named `name`: its behaviour on the menu's
+// object (which stays active while the panel is closed) and the panel among the menu's overlays.
+template <class Panel>
+Panel& OverlayPanel(MenuPanel& menu, Transform& menuPanel, const char* name) {
+  GameObject& panel = Element(name, menuPanel, UiLayout::kOverlay);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  Panel& behaviour = menuPanel.gameObject().AddComponent<Panel>();
+  behaviour.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  return behaviour;
+}
+
 void BuildMovePanel(MenuPanel& menu, Transform& menuPanel, Transform& galleryFoot) {
   namespace At = UiLayout::Move;
   const Color button = Color::FromBytes(70, 96, 160);
-  GameObject& panel = Element("MovePanel", menuPanel, UiLayout::kOverlay);
-  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
-  MovePanel& move = menuPanel.gameObject().AddComponent<MovePanel>();
-  move.panel = &panel;
-  menu.overlays.emplace_back(&panel);
+  MovePanel& move = OverlayPanel<MovePanel>(menu, menuPanel, "MovePanel");
+  GameObject& panel = *move.panel;
   Label(panel.transform(), "Title", At::kTitle, "MOVE");
   move.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
   Ref<MovePanel> self = &move;
@@ -458,11 +467,8 @@ namespace {
 NewPicture& BuildNewPicture(MenuPanel& menu, Transform& menuPanel, Ref<PictureChooser> chooser) {
   namespace At = UiLayout::Gallery;
   const Color button = Color::FromBytes(70, 96, 160);
-  GameObject& panel = Element("NewPicture", menuPanel, UiLayout::kOverlay);
-  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
-  NewPicture& choice = menuPanel.gameObject().AddComponent<NewPicture>();
-  choice.panel = &panel;
-  menu.overlays.emplace_back(&panel);
+  NewPicture& choice = OverlayPanel<NewPicture>(menu, menuPanel, "NewPicture");
+  GameObject& panel = *choice.panel;
   Label(panel.transform(), "Title", At::kChoiceTitle, "NEW PICTURE");
   choice.infoTxt = &Label(panel.transform(), "Info", At::kChoiceInfo, "");
   choice.stackTop = At::kChoiceTop, choice.stackPitch = At::kChoicePitch;
@@ -643,11 +649,8 @@ namespace bq {
 void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& chooser) {
   namespace At = UiLayout::Preview;
   const Color button = Color::FromBytes(70, 96, 160);
-  GameObject& panel = Element("ImportPreview", menuPanel, UiLayout::kOverlay);
-  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
-  ImportPreview& preview = menuPanel.gameObject().AddComponent<ImportPreview>();
-  preview.panel = &panel;
-  menu.overlays.emplace_back(&panel);
+  ImportPreview& preview = OverlayPanel<ImportPreview>(menu, menuPanel, "ImportPreview");
+  GameObject& panel = *preview.panel;
   Label(panel.transform(), "Title", At::kTitle, "NEW PICTURE");
   Image& picture = Element("Preview", panel.transform(), At::kPicture).AddComponent<Image>();
   picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);
@@ -739,11 +742,8 @@ namespace bq {
 
 void BuildLinkPreview(MenuPanel& menu, Transform& menuPanel) {
   namespace At = UiLayout::Preview;
-  GameObject& panel = Element("LinkPreview", menuPanel, UiLayout::kOverlay);
-  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
-  LinkPreview& preview = menuPanel.gameObject().AddComponent<LinkPreview>();
-  preview.panel = &panel;
-  menu.overlays.emplace_back(&panel);
+  LinkPreview& preview = OverlayPanel<LinkPreview>(menu, menuPanel, "LinkPreview");
+  GameObject& panel = *preview.panel;
   preview.titleTxt = &Label(panel.transform(), "Title", At::kTitle, "");
   Image& picture = Element("Preview", panel.transform(), At::kPicture).AddComponent<Image>();
   picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);
