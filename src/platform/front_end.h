@@ -5,8 +5,8 @@
 //
 // Once before the content is registered, OpenAudio() gives the run's engine
 // its sound back end (none keeps it silent), OpenPhotoPicker() its photo
-// picker (none: the machine has no picker), OpenDeviceFiles() its share sheet,
-// downloads and file chooser (none likewise) and OpenClock() its wall clock
+// picker (none: the machine has no picker), OpenDeviceFiles() its share sheet or
+// clipboard, downloads and file chooser (none likewise) and OpenClock() its wall clock
 // (none: the runner's default, the machine's clock). Then the loop, once per iteration:
 //   PollInput()  reads the machine's events into the current engine's
 //                InputSystem (press, move, release, touches) and sets
@@ -39,7 +39,7 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   virtual std::unique_ptr<Audio> OpenAudio() { return nullptr; }
   virtual std::unique_ptr<PhotoPicker> OpenPhotoPicker() { return nullptr; }
-  // The device's share sheet, downloads and file chooser; none where the machine has none.
+  // The device's share sheet or clipboard, downloads and file chooser; none where the machine has none.
   virtual std::unique_ptr<DeviceFiles> OpenDeviceFiles() { return nullptr; }
   virtual std::unique_ptr<WallClock> OpenClock() { return nullptr; }
   // The game can go on (its data folder is its own): what was opened hidden is shown.
