@@ -1,11 +1,13 @@
 #pragma once
 // Files and links passed between the game and the player's device (a phone
 // browser's share sheet, download and file chooser; the desktop's clipboard).
-// The front end provides it where the machine has any of them; elsewhere
-// (headless runs, most tests) Engine::deviceFiles() is null and the command
-// line does the same work. A device that has a share sheet or a clipboard but
-// no way to hand files out and in says so (HandsFiles), and its Offer and Pick
-// refuse. Main thread only.
+// The front end provides it; a headless run gets NoDeviceFiles(), which
+// refuses every call, so that its interface is the window's. Where a test
+// gives none, Engine::deviceFiles() is null and the game shows no SHARE or
+// MOVE. A device that has a share sheet or a clipboard but no way to hand
+// files out and in says so (HandsFiles), and its Offer and Pick refuse; the
+// command line does that work there. Main thread only.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -56,5 +58,9 @@ class DeviceFiles {
   // Starts the game afresh once every change to the data folder is kept (after a restore).
   virtual void Restart() = 0;
 };
+
+// A device with no share sheet, clipboard, downloads or file chooser (a headless run): links go
+// nowhere, saying why; it hands no files out or in; its address is empty.
+std::unique_ptr<DeviceFiles> NoDeviceFiles();
 
 }  // namespace bq

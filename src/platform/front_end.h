@@ -6,7 +6,7 @@
 // Once before the content is registered, OpenAudio() gives the run's engine
 // its sound back end (none keeps it silent), OpenPhotoPicker() its photo
 // picker (none: the machine has no picker), OpenDeviceFiles() its share sheet or
-// clipboard, downloads and file chooser (none likewise) and OpenClock() its wall clock
+// clipboard, downloads and file chooser (NoDeviceFiles: it refuses every call) and OpenClock() its wall clock
 // (none: the runner's default, the machine's clock). Then the loop, once per iteration:
 //   PollInput()  reads the machine's events into the current engine's
 //                InputSystem (press, move, release, touches) and sets
@@ -39,8 +39,9 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   virtual std::unique_ptr<Audio> OpenAudio() { return nullptr; }
   virtual std::unique_ptr<PhotoPicker> OpenPhotoPicker() { return nullptr; }
-  // The device's share sheet or clipboard, downloads and file chooser; none where the machine has none.
-  virtual std::unique_ptr<DeviceFiles> OpenDeviceFiles() { return nullptr; }
+  // The device's share sheet or clipboard, downloads and file chooser; one that refuses every call
+  // where the machine has none, so the interface is the same on every front end that has no more.
+  virtual std::unique_ptr<DeviceFiles> OpenDeviceFiles() { return NoDeviceFiles(); }
   virtual std::unique_ptr<WallClock> OpenClock() { return nullptr; }
   // The game can go on (its data folder is its own): what was opened hidden is shown.
   virtual void Show() {}
