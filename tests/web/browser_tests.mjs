@@ -227,8 +227,12 @@ await test('on a page wider than 21:9 the buttons are where the hooks say', asyn
   await p.waitForTimeout(1500);  // the menu fades in
   const at = await p.evaluate(() => Module.bqButton('PicturesButton'));
   check(at && at.x > left, `the pictures button is given at ${JSON.stringify(at)}, left of the canvas at ${left}`);
-  const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  // With no pictures yet it asks how to begin; FROM A PHOTO, tapped where its hook says, opens the photos.
   await p.touchscreen.tap(at.x, at.y);
+  await p.waitForFunction(() => Module.bqButton('PhotoChoice'), null, { timeout: 10000 });
+  const photo = await p.evaluate(() => Module.bqButton('PhotoChoice'));
+  const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await p.touchscreen.tap(photo.x, photo.y);
   await chooser;
   await ctx.close();
 });
