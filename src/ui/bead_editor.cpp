@@ -92,8 +92,9 @@ void BeadEditor::Show() {
     grid->uvRect = {drawn_.x + view_.x * drawn_.width, drawn_.y + view_.y * drawn_.height, drawn_.width / zoom_,
                     drawn_.height / zoom_};
     // The grid's cells stay square: its longer side fills the room between the top lines and the
-    // controls, at most gridBox.
-    // Sideways, the grid takes the panel's height and its width left of the column.
+    // controls, at most gridBox. Sideways it fills a square of the panel's height (or of the
+    // width left of the column), and the square and the column stand together in the middle;
+    // the square, not the grid, is placed, so a change of the grid's size moves no button.
     Vector2 box = gridBox;
     auto* rt = grid->gameObject().GetComponent<RectTransform>();
     if (auto* prt = panel ? panel->GetComponent<RectTransform>() : nullptr) {
@@ -101,8 +102,12 @@ void BeadEditor::Show() {
       const Rect room = prt->rect();
       const float column = controls ? controls->GetComponent<RectTransform>()->sizeDelta.x : 0;
       if (sideways_) {
-        box = {room.width - column - 3 * sidewaysMargin, room.height - 2 * sidewaysMargin};
-        if (rt) rt->anchoredPosition = {sidewaysMargin + box.x / 2, 0};
+        const float side = std::min(room.width - column - 3 * sidewaysMargin, room.height - 2 * sidewaysMargin);
+        const float left = std::max(sidewaysMargin, (room.width - side - sidewaysMargin - column) / 2);
+        box = {side, side};
+        if (rt) rt->anchoredPosition = {left + side / 2, 0};
+        for (GameObject* g : {heading.get(), controls.get()})
+          if (g) g->GetComponent<RectTransform>()->anchoredPosition.x = left + side + sidewaysMargin;
       } else {
         box.y = std::clamp(room.height - gridRoom, 200.0f, gridBox.y);
       }
@@ -249,7 +254,7 @@ void BeadEditor::EditName() {
   if (nameField) where = nameField->GetComponent<RectTransform>()->GetScreenRect().bounds;
   line->Start(name_, kLevelNameMaxLetters, where);
   if (titleTxt) titleTxt->text = line->text() + "|";
-  Say("type a name: Enter keeps it, Escape leaves it as it was");
+  Say("type a name, then Enter or tap elsewhere");
 }
 
 void BeadEditor::TakeName(bool end) {
@@ -294,10 +299,11 @@ void BeadEditor::Layout() {
   };
   auto height = [](GameObject* g) { return g ? g->GetComponent<RectTransform>()->sizeDelta.y : 0.0f; };
   if (sideways_) {
-    // The heading over the controls, the two in the middle of the column at the right.
+    // The heading over the controls, the two in the middle of the column right of the grid
+    // (Show puts the column beside the grid's square).
     const float below = -(height(heading.get()) + height(controls.get())) / 2;
-    place(controls.get(), {1, 0.5f}, {1, 0}, {-sidewaysMargin, below});
-    place(heading.get(), {1, 0.5f}, {1, 0}, {-sidewaysMargin, below + height(controls.get())});
+    place(controls.get(), {0, 0.5f}, {0, 0}, {0, below});
+    place(heading.get(), {0, 0.5f}, {0, 0}, {0, below + height(controls.get())});
     place(grid ? &grid->gameObject() : nullptr, {0, 0.5f}, {0.5f, 0.5f}, {0, 0});
   } else {
     place(controls.get(), {0.5f, 0}, {0.5f, 0}, {0, 0});
@@ -370,8 +376,12 @@ void BeadEditor::Touch(Vector2 screen, bool first) {
 
 void BeadEditor::Update() {
   if (!isOpen()) return;
-  // A turned screen (or a resized window) lays the editor out afresh, the picture as it was.
-  if (Screen::width() != laidWidth_ || Screen::height() != laidHeight_) Show();
+  // A turned screen (or a resized window) lays the editor out afresh, the picture as it was; a
+  // name being typed is kept as it stands, since its field moves.
+  if (Screen::width() != laidWidth_ || Screen::height() != laidHeight_) {
+    TakeName(true);
+    Show();
+  }
   const Vector3 p3 = Input::mousePosition();
   const Vector2 p{p3.x, p3.y};
   if (naming_) {
