@@ -250,6 +250,8 @@ void BeadEditor::EditName() {
   }
   naming_ = true;
   ClosePicker();
+  // A question about the old name is no longer the one to answer: SAVE asks again if it must.
+  if (confirmRow && confirmRow->activeSelf()) CancelSave();
   Rect where{};
   if (nameField) where = nameField->GetComponent<RectTransform>()->GetScreenRect().bounds;
   line->Start(name_, kLevelNameMaxLetters, where);

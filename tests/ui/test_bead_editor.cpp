@@ -278,6 +278,13 @@ TEST_F(BeadEditorTest, TheNameFieldTypesTheNameThatTheDraftAndTheSaveKeep) {
   TapButton("SavePicture");
   ASSERT_TRUE(again.confirmRow->activeSelf());
   EXPECT_EQ(again.confirmTxt->text, "REPLACE sun?");
+  // A new name typed meanwhile puts the question away: REPLACE would answer for another name.
+  TapButton("PictureName");
+  EXPECT_FALSE(again.confirmRow->activeSelf());
+  keys.Finish(false);
+  Step();
+  TapButton("SavePicture");
+  ASSERT_TRUE(again.confirmRow->activeSelf());
   TapButton("NewName");
   EXPECT_EQ(ImportedLevelNames(), (std::vector<std::string>{"boat", "sun", "sun-2"}));
 }
