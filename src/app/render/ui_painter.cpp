@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -104,6 +105,20 @@ ImU32 Contrast(ImU32 c, float alpha) {
   float r = static_cast<float>(c & 0xFF), g = static_cast<float>((c >> 8) & 0xFF), b = static_cast<float>((c >> 16) & 0xFF);
   float luma = (0.3f * r + 0.59f * g + 0.11f * b) / 255.0f;
   return luma > 0.5f ? IM_COL32(20, 24, 40, static_cast<int>(alpha * 255)) : IM_COL32(255, 255, 255, static_cast<int>(alpha * 255));
+}
+
+// How far a text's outline reaches out from it, pixels.
+float OutlineWidth(float pixels) { return std::max(1.0f, pixels * 0.045f); }
+
+// Text with an outline in the opposite shade, which keeps it readable over
+// any scene: four copies around it and one below, `edgeShare` as opaque as it.
+void PaintOutlinedText(ImDrawList& l, ImFont* font, float px, ImVec2 at, ImU32 col, float edgeShare, const char* text) {
+  const float o = OutlineWidth(px);
+  const ImU32 edge = WithAlpha(Contrast(col, 1), Alpha(col) * edgeShare);
+  l.AddText(font, px, {at.x, at.y + o * 1.6f}, edge, text);
+  for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
+    l.AddText(font, px, {at.x + d.x, at.y + d.y}, edge, text);
+  l.AddText(font, px, at, col, text);
 }
 
 // A pie from the bottom, clockwise on screen (y down: growing angles), as
@@ -206,6 +221,8 @@ bool UiPainter::Init(std::string& error) {
   CreateContext();
   LoadFonts();
   PaintSprites();
+  // BQ_TEXT_SPRITES=0 draws every text afresh each frame, for comparing the two.
+  if (const char* v = std::getenv("BQ_TEXT_SPRITES"); !v || std::string(v) != "0") sprites_.Init();
   return labels_.Init(error) && BuildPrograms(error);
 }
 
@@ -409,6 +426,7 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   io.DeltaTime = std::max(realDt, 1e-4f);
   ImGui::NewFrame();
   frameOpen_ = true;
+  sprites_.BeginFrame();
   ImDrawList& screen = *ImGui::GetForegroundDrawList();
 
   view_ = view;
@@ -434,7 +452,9 @@ void UiPainter::DrawWorld() {
 void UiPainter::DrawScreen() {
   if (!frameOpen_) return;
   glDisable(GL_DEPTH_TEST);
-  RenderList(*ImGui::GetForegroundDrawList(), width_, height_);
+  sprites_.Fill([this](const ImDrawList& list, int width, int height) { RenderList(list, width, height, -1); });
+  glViewport(0, 0, width_, height_);
+  RenderList(*ImGui::GetForegroundDrawList(), width_, height_, coverIndex_);
   ImGui::EndFrame();
   frameOpen_ = false;
 }
@@ -577,15 +597,29 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       int a = static_cast<int>(t.alignment);
       float x = a % 3 == 0 ? mn.x : (a % 3 == 1 ? it.cx - size.x * 0.5f : mx.x - size.x);
       float y = a / 3 == 0 ? mn.y : (a / 3 == 1 ? it.cy - size.y * 0.5f : mx.y - size.y);
-      // An outline in the opposite shade keeps text readable over any scene.
-      if (shadowText || it.textPixels >= 15) {
-        float o = std::max(1.0f, it.textPixels * 0.045f);
-        ImU32 edge = WithAlpha(Contrast(col, 1), Alpha(col) * (shadowText ? 0.45f : 0.7f));
-        l.AddText(font, it.textPixels, {x, y + o * 1.6f}, edge, t.text.c_str());
-        for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
-          l.AddText(font, it.textPixels, {x + d.x, y + d.y}, edge, t.text.c_str());
+      if (!shadowText && it.textPixels < 15) {
+        l.AddText(font, it.textPixels, {x, y}, col, t.text.c_str());
+        return;
       }
-      l.AddText(font, it.textPixels, {x, y}, col, t.text.c_str());
+      const float px = it.textPixels, edgeShare = shadowText ? 0.45f : 0.7f;
+      const float o = OutlineWidth(px);
+      // Drawn once into a sprite, with the text's own colour; a fade scales the sprite.
+      const ImU32 own = ToU32(t.color, 1);
+      const TextSprites::Paint paint = [font, px, own, edgeShare, text = t.text](ImDrawList& list, ImVec2 at) {
+        PaintOutlinedText(list, font, px, at, own, edgeShare, text.c_str());
+      };
+      if (const TextSprites::Sprite* sprite =
+              sprites_.Use({t.text, px, own}, size, {o + 2, o + 2}, {o + 2, o * 1.6f + 2}, paint)) {
+        const ImVec2 at{std::floor(x) - sprite->margin.x, std::floor(y) - sprite->margin.y};
+        const int fade = static_cast<int>(std::lround(Mathf::Clamp01(it.alpha) * 255));
+        l.PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(sprites_.texture())));
+        l.PrimReserve(6, 4);
+        l.PrimRectUV(at, {at.x + sprite->size.x, at.y + sprite->size.y}, sprite->uv0, sprite->uv1,
+                     IM_COL32(fade, fade, fade, fade));
+        l.PopTextureID();
+        return;
+      }
+      PaintOutlinedText(l, font, px, {x, y}, col, edgeShare, t.text.c_str());
       return;
     }
     case Kind::Slider: {
@@ -617,7 +651,7 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
   }
 }
 
-void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
+void UiPainter::RenderList(const ImDrawList& list, int width, int height, int coverIndex) {
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
   for (GLuint program : {solidProgram_, program_}) {
     glUseProgram(program);
@@ -641,7 +675,7 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
-  bool blending = true;
+  bool blending = true, premultiplied = false;
   const float largeArea = static_cast<float>(width) * static_cast<float>(height) * kOpaqueShare;
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
@@ -651,7 +685,13 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
     if (x2 <= x1 || y2 <= y1) continue;
     glScissor(static_cast<GLint>(x1), static_cast<GLint>(static_cast<float>(height) - y2), static_cast<GLsizei>(x2 - x1),
               static_cast<GLsizei>(y2 - y1));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
+    const auto texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Text sprites hold colours already multiplied by their alpha.
+    if (const bool sprite = texture == sprites_.texture(); sprite != premultiplied) {
+      premultiplied = sprite;
+      glBlendFuncSeparate(sprite ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     // Runs of triangles in draw order, each with the program it needs.
     const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
     const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
@@ -675,8 +715,8 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
     const unsigned triangles = cmd.ElemCount / 3;
     // Triangles under the full-screen panel are not drawn.
     unsigned first = 0;
-    if (coverIndex_ > static_cast<int>(cmd.IdxOffset))
-      first = std::min(triangles, (static_cast<unsigned>(coverIndex_) - cmd.IdxOffset) / 3);
+    if (coverIndex > static_cast<int>(cmd.IdxOffset))
+      first = std::min(triangles, (static_cast<unsigned>(coverIndex) - cmd.IdxOffset) / 3);
     for (unsigned start = first; start < triangles;) {
       const int kind = shading(start);
       unsigned end = start + 1;
@@ -695,6 +735,7 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }

@@ -16,6 +16,7 @@
 
 #include "app/render/scene_renderer.h"
 #include "app/render/scene_walk.h"
+#include "app/render/text_sprites.h"
 #include "app/render/world_labels.h"
 
 struct ImDrawList;
@@ -78,7 +79,8 @@ class UiPainter {
   bool BuildPrograms(std::string& error);
   void PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list);
   void PaintItem(const Item& item, ImDrawList& list, bool shadowText);
-  void RenderList(const ImDrawList& list, int width, int height);
+  // Draws `list` into the bound framebuffer; what comes before index `coverIndex` (if any) is hidden.
+  void RenderList(const ImDrawList& list, int width, int height, int coverIndex);
   ImFont* FontFor(float pixels) const;
 
   // A soft-edged disc drawn as one textured quad: thousands of bead labels
@@ -109,6 +111,7 @@ class UiPainter {
   GLuint AtlasTextureOf(const ImageAtlas& atlas);
   std::string warning_;
   WorldLabels labels_;
+  TextSprites sprites_;
   LabelAtlas atlas_;
   ViewInfo view_;
 };
