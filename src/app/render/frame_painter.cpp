@@ -31,11 +31,13 @@ bool FramePainter::Draw(int width, int height, float drawnSeconds, bool always) 
   snapshot_.Walk();
   renderer_.SetView(w, h);
   painter_.Build(snapshot_, renderer_.view(), drawnSeconds);
-  // Under a full-screen panel the scene is only cleared: it does not show,
-  // and what moves in it must not make the panel draw again.
+  // Under a full-screen panel the scene is only cleared, to the panel's
+  // colour: it does not show, and what moves in it must not make the panel
+  // draw again. The clear is the panel: a fill of the whole screen is a
+  // software rasteriser's dearest draw.
   const bool sceneShown = !painter_.coversScreen();
   if (sceneShown) renderer_.Prepare(snapshot_, drawnSeconds);
-  else renderer_.Hide();
+  else renderer_.Hide(painter_.coverColour());
   FrameFingerprint f;
   f.AddValue(samples_);
   f.AddValue(sceneShown);

@@ -386,7 +386,8 @@ void SceneRenderer::Prepare(const SceneSnapshot& scene, float realDt) {
   BuildUnlit(scene);
 }
 
-void SceneRenderer::Hide() {
+void SceneRenderer::Hide(Color clear) {
+  sky_ = clear;
   instanceData_.clear();
   shadowData_.clear();
   unlitData_.clear();

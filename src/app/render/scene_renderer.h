@@ -42,8 +42,9 @@ class SceneRenderer {
   // Builds what the frame draws, without GL work, after SetView. `realDt`
   // (seconds) drives the character's walk cycle.
   void Prepare(const SceneSnapshot& scene, float realDt);
-  // Draws nothing of the scene this frame: Render only clears.
-  void Hide();
+  // Draws nothing of the scene this frame: Render only clears, to `clear`
+  // (the colour of the panel over the whole screen, which is then not drawn).
+  void Hide(Color clear);
   // What Prepare built, for telling a frame equal to the last one.
   void AddTo(FrameFingerprint& f) const;
   // Draws what Prepare built into `target` (a framebuffer name).

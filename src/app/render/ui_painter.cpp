@@ -713,10 +713,11 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, int co
       return area >= largeArea ? 2 : 1;
     };
     const unsigned triangles = cmd.ElemCount / 3;
-    // Triangles under the full-screen panel are not drawn.
+    // Triangles under the full-screen panel are not drawn, nor the panel's
+    // own two: the frame was cleared to its colour.
     unsigned first = 0;
-    if (coverIndex > static_cast<int>(cmd.IdxOffset))
-      first = std::min(triangles, (static_cast<unsigned>(coverIndex) - cmd.IdxOffset) / 3);
+    if (coverIndex >= 0 && coverIndex + 6 > static_cast<int>(cmd.IdxOffset))
+      first = std::min(triangles, (static_cast<unsigned>(coverIndex) + 6 - cmd.IdxOffset) / 3);
     for (unsigned start = first; start < triangles;) {
       const int kind = shading(start);
       unsigned end = start + 1;
@@ -743,6 +744,14 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, int co
 }  // namespace bq::gfx
 
 namespace bq::gfx {
+
+Color UiPainter::coverColour() const {
+  const ImDrawList& list = *ImGui::GetForegroundDrawList();
+  if (coverIndex_ < 0 || coverIndex_ >= list.IdxBuffer.Size) return {};
+  const ImU32 c = list.VtxBuffer[static_cast<int>(list.IdxBuffer[coverIndex_])].col;
+  auto channel = [c](int shift) { return static_cast<uint8_t>((c >> shift) & 0xFF); };
+  return Color::FromBytes(channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT));
+}
 
 void UiPainter::AddTo(FrameFingerprint& f) const {
   f.AddValue(frameOpen_);

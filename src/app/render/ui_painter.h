@@ -58,6 +58,8 @@ class UiPainter {
   // screen (a full-screen panel): nothing drawn before it shows, so neither
   // the 3D scene nor the world labels nor the UI under it are drawn.
   bool coversScreen() const { return coverIndex_ >= 0; }
+  // That panel's colour: the frame is cleared to it, and the panel itself is not drawn.
+  Color coverColour() const;
 
  private:
   // One element to paint, in window pixels (y down).
