@@ -31,13 +31,12 @@ bool FramePainter::Draw(int width, int height, float drawnSeconds, bool always) 
   snapshot_.Walk();
   renderer_.SetView(w, h);
   painter_.Build(snapshot_, renderer_.view(), drawnSeconds);
-  // Under a full-screen panel the scene is only cleared, to the panel's
-  // colour: it does not show, and what moves in it must not make the panel
-  // draw again. The clear is the panel: a fill of the whole screen is a
-  // software rasteriser's dearest draw.
+  // Under a full-screen panel the scene is not drawn: it does not show, and
+  // what moves in it must not make the panel draw again. Under a panel over
+  // part of the screen, it is drawn in the other rows only.
   const bool sceneShown = !painter_.coversScreen();
   if (sceneShown) renderer_.Prepare(snapshot_, drawnSeconds);
-  else renderer_.Hide(painter_.coverColour());
+  else renderer_.Hide();
   FrameFingerprint f;
   f.AddValue(samples_);
   f.AddValue(sceneShown);
@@ -47,8 +46,9 @@ bool FramePainter::Draw(int width, int height, float drawnSeconds, bool always) 
   if (!always && drawnOnce_ && f.value == lastDrawn_) return false;
   lastDrawn_ = f.value;
   drawnOnce_ = true;
-  renderer_.Render(msaa ? target_.framebuffer() : 0);
+  renderer_.Render(msaa ? target_.framebuffer() : 0, painter_.shownRows());
   painter_.DrawWorld();
+  glDisable(GL_SCISSOR_TEST);
   if (msaa) target_.ResolveToWindow();
   painter_.DrawScreen();
   return true;

@@ -386,8 +386,7 @@ void SceneRenderer::Prepare(const SceneSnapshot& scene, float realDt) {
   BuildUnlit(scene);
 }
 
-void SceneRenderer::Hide(Color clear) {
-  sky_ = clear;
+void SceneRenderer::Hide() {
   instanceData_.clear();
   shadowData_.clear();
   unlitData_.clear();
@@ -406,7 +405,7 @@ void SceneRenderer::AddTo(FrameFingerprint& f) const {
   f.AddVector(unlitData_);
 }
 
-void SceneRenderer::Render(GLuint target) {
+void SceneRenderer::Render(GLuint target, ScreenRows rows) {
   drawCalls_ = 0;
   const int width = view_.width, height = view_.height;
   const Color sky = sky_;
@@ -415,10 +414,10 @@ void SceneRenderer::Render(GLuint target) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, height - rows.bottom, width, std::max(0, rows.bottom - rows.top));
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -28,6 +28,11 @@ struct ViewInfo {
   int width = 0, height = 0;
 };
 
+// A band of the window's rows, y down from its top: [top, bottom).
+struct ScreenRows {
+  int top = 0, bottom = 0;
+};
+
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -42,13 +47,14 @@ class SceneRenderer {
   // Builds what the frame draws, without GL work, after SetView. `realDt`
   // (seconds) drives the character's walk cycle.
   void Prepare(const SceneSnapshot& scene, float realDt);
-  // Draws nothing of the scene this frame: Render only clears, to `clear`
-  // (the colour of the panel over the whole screen, which is then not drawn).
-  void Hide(Color clear);
+  // Draws nothing of the scene this frame: Render only clears.
+  void Hide();
   // What Prepare built, for telling a frame equal to the last one.
   void AddTo(FrameFingerprint& f) const;
-  // Draws what Prepare built into `target` (a framebuffer name).
-  void Render(GLuint target);
+  // Draws what Prepare built into `target` (a framebuffer name), in the
+  // window's rows `rows` only (a panel covers the others), leaving the
+  // scissor test on for what is drawn over the scene in the same rows.
+  void Render(GLuint target, ScreenRows rows);
   const ViewInfo& view() const { return view_; }
   int drawCalls() const { return drawCalls_; }
 

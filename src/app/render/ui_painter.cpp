@@ -430,7 +430,7 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   ImDrawList& screen = *ImGui::GetForegroundDrawList();
 
   view_ = view;
-  coverIndex_ = -1;
+  cover_ = {};
   std::vector<const CanvasEntry*> screenCanvases;
   for (const CanvasEntry& e : scene.canvases)
     if (e.canvas->renderMode != RenderMode::WorldSpace) screenCanvases.push_back(&e);
@@ -452,9 +452,9 @@ void UiPainter::DrawWorld() {
 void UiPainter::DrawScreen() {
   if (!frameOpen_) return;
   glDisable(GL_DEPTH_TEST);
-  sprites_.Fill([this](const ImDrawList& list, int width, int height) { RenderList(list, width, height, -1); });
+  sprites_.Fill([this](const ImDrawList& list, int width, int height) { RenderList(list, width, height, {}); });
   glViewport(0, 0, width_, height_);
-  RenderList(*ImGui::GetForegroundDrawList(), width_, height_, coverIndex_);
+  RenderList(*ImGui::GetForegroundDrawList(), width_, height_, cover_);
   ImGui::EndFrame();
   frameOpen_ = false;
 }
@@ -579,8 +579,10 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
         Pie(l, c, std::hypot(it.w, it.h) * 0.5f, fill, col);
       } else if (s.empty()) {
         const ImVec2 screen = ImGui::GetIO().DisplaySize;
-        if (!horizontal && Alpha(col) >= 1 && it.upright && mn.x <= 0 && mn.y <= 0 && mx.x >= screen.x && mx.y >= screen.y)
-          coverIndex_ = l.IdxBuffer.Size;
+        const float top = std::max(mn.y, 0.0f), bottom = std::min(mx.y, screen.y);
+        if (!horizontal && Alpha(col) >= 1 && it.upright && mn.x <= 0 && mx.x >= screen.x &&
+            (mn.y <= 0 || mx.y >= screen.y) && bottom - top >= screen.y * 0.5f)
+          cover_ = {l.IdxBuffer.Size, static_cast<int>(std::ceil(top - 0.5f)), static_cast<int>(std::ceil(bottom - 0.5f)), col};
         l.AddRectFilled(mn, mx, col);
       } else {  // "rounded" and anything else: a pill-ended rounded rectangle
         l.AddRectFilled(mn, mx, col, std::min(r, std::max(it.w, it.h) * 0.25f));
@@ -651,7 +653,7 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
   }
 }
 
-void UiPainter::RenderList(const ImDrawList& list, int width, int height, int coverIndex) {
+void UiPainter::RenderList(const ImDrawList& list, int width, int height, const Cover& cover) {
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
   for (GLuint program : {solidProgram_, program_}) {
     glUseProgram(program);
@@ -683,8 +685,14 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, int co
     float x1 = std::max(0.0f, cmd.ClipRect.x), y1 = std::max(0.0f, cmd.ClipRect.y);
     float x2 = std::min(static_cast<float>(width), cmd.ClipRect.z), y2 = std::min(static_cast<float>(height), cmd.ClipRect.w);
     if (x2 <= x1 || y2 <= y1) continue;
-    glScissor(static_cast<GLint>(x1), static_cast<GLint>(static_cast<float>(height) - y2), static_cast<GLsizei>(x2 - x1),
-              static_cast<GLsizei>(y2 - y1));
+    // Scissors to the command's clip rectangle within rows [top, bottom); false: nothing shows.
+    auto scissor = [&](float top, float bottom) {
+      const float from = std::max(y1, top), to = std::min(y2, bottom);
+      if (to <= from) return false;
+      glScissor(static_cast<GLint>(x1), static_cast<GLint>(static_cast<float>(height) - to), static_cast<GLsizei>(x2 - x1),
+                static_cast<GLsizei>(to - from));
+      return true;
+    };
     const auto texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId));
     glBindTexture(GL_TEXTURE_2D, texture);
     // Text sprites hold colours already multiplied by their alpha.
@@ -712,27 +720,42 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, int co
       const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
       return area >= largeArea ? 2 : 1;
     };
-    const unsigned triangles = cmd.ElemCount / 3;
-    // Triangles under the full-screen panel are not drawn, nor the panel's
-    // own two: the frame was cleared to its colour.
-    unsigned first = 0;
-    if (coverIndex >= 0 && coverIndex + 6 > static_cast<int>(cmd.IdxOffset))
-      first = std::min(triangles, (static_cast<unsigned>(coverIndex) + 6 - cmd.IdxOffset) / 3);
-    for (unsigned start = first; start < triangles;) {
-      const int kind = shading(start);
-      unsigned end = start + 1;
-      while (end < triangles && shading(end) == kind) ++end;
-      GLuint wanted = kind ? solidProgram_ : program_;
-      if (wanted != current) glUseProgram(current = wanted);
-      if ((kind == 2) == blending) {
-        blending = kind != 2;
-        if (blending) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
+    // Draws triangles [from, to) of the command, in runs that take one program each.
+    auto draw = [&](unsigned from, unsigned to) {
+      for (unsigned start = from; start < to;) {
+        const int kind = shading(start);
+        unsigned end = start + 1;
+        while (end < to && shading(end) == kind) ++end;
+        GLuint wanted = kind ? solidProgram_ : program_;
+        if (wanted != current) glUseProgram(current = wanted);
+        if ((kind == 2) == blending) {
+          blending = kind != 2;
+          if (blending) glEnable(GL_BLEND);
+          else glDisable(GL_BLEND);
+        }
+        DrawIndexed(static_cast<GLsizei>((end - start) * 3), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                    (cmd.IdxOffset + start * 3) * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
+        start = end;
       }
-      DrawIndexed(static_cast<GLsizei>((end - start) * 3), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                  (cmd.IdxOffset + start * 3) * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
-      start = end;
+    };
+    const unsigned triangles = cmd.ElemCount / 3;
+    // What comes before the panel shows outside its rows only; the panel's
+    // own two triangles are a clear of its rows to its colour.
+    const ScreenRows shown = shownRows();
+    unsigned panel = 0;  // the first triangle of this command at or after the panel's
+    if (cover.index >= static_cast<int>(cmd.IdxOffset))
+      panel = std::min(triangles, (static_cast<unsigned>(cover.index) - cmd.IdxOffset) / 3);
+    if (panel > 0 && scissor(static_cast<float>(shown.top), static_cast<float>(shown.bottom))) draw(0, panel);
+    unsigned after = panel;
+    if (cover.index >= 0 && panel < triangles && cmd.IdxOffset + panel * 3 == static_cast<unsigned>(cover.index)) {
+      if (scissor(static_cast<float>(cover.top), static_cast<float>(cover.bottom))) {
+        auto channel = [&](int shift) { return static_cast<float>((cover.colour >> shift) & 0xFF) / 255.0f; };
+        glClearColor(channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      after = std::min(triangles, panel + 2);
     }
+    if (after < triangles && scissor(y1, y2)) draw(after, triangles);
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -745,19 +768,18 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, int co
 
 namespace bq::gfx {
 
-Color UiPainter::coverColour() const {
-  const ImDrawList& list = *ImGui::GetForegroundDrawList();
-  if (coverIndex_ < 0 || coverIndex_ >= list.IdxBuffer.Size) return {};
-  const ImU32 c = list.VtxBuffer[static_cast<int>(list.IdxBuffer[coverIndex_])].col;
-  auto channel = [c](int shift) { return static_cast<uint8_t>((c >> shift) & 0xFF); };
-  return Color::FromBytes(channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT));
+ScreenRows UiPainter::shownRows() const {
+  if (cover_.index < 0) return {0, height_};
+  if (cover_.top <= 0) return {std::min(cover_.bottom, height_), height_};
+  if (cover_.bottom >= height_) return {0, cover_.top};
+  return {0, height_};
 }
 
 void UiPainter::AddTo(FrameFingerprint& f) const {
   f.AddValue(frameOpen_);
   if (!frameOpen_) return;
   const ImDrawList& list = *ImGui::GetForegroundDrawList();
-  f.AddValue(coverIndex_);
+  f.AddValue(cover_.index), f.AddValue(cover_.top), f.AddValue(cover_.bottom), f.AddValue(cover_.colour);
   f.AddValue(list.VtxBuffer.Size);
   f.Add(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
   f.AddValue(list.IdxBuffer.Size);
