@@ -13,6 +13,7 @@
 #include "app/desktop/sdl_device_files.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/sdl_input.h"
+#include "app/desktop/sdl_text_entry.h"
 #include "app/desktop/sdl_window.h"
 #include "app/picture_capture.h"
 #include "app/frame_pacer.h"
@@ -42,6 +43,7 @@ class DesktopFrontEnd final : public FrontEnd {
   int Open();
   std::unique_ptr<Audio> OpenAudio() override { return OpenSdlAudio(); }
   std::unique_ptr<DeviceFiles> OpenDeviceFiles() override { return OpenSdlDeviceFiles(options_.address); }
+  std::unique_ptr<TextEntry> OpenTextEntry() override { return OpenSdlTextEntry(); }
   void Show() override {
     window_.Show();
     window_.DrawableSize(drawWidth_, drawHeight_);
