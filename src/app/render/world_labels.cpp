@@ -80,7 +80,9 @@ void main() {
 }
 )";
 
-// A fill below 1 sweeps clockwise on the screen from the bottom.
+// A fill below 1 sweeps clockwise on the screen from the bottom. Quads
+// that all fill whole (every bead's) are drawn without it (PARTIAL_FILL
+// undefined): a software rasteriser runs both sides of a branch.
 const char* kFs = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -89,10 +91,12 @@ flat in float vFill;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+#ifdef PARTIAL_FILL
   if (vFill < 0.999) {
     float turn = mod(atan(-vAt.y, vAt.x) - 1.5707963, 6.2831853) / 6.2831853;
     if (turn > vFill) discard;
   }
+#endif
   fragColor = vColor * texture(uTexture, vUv);
 }
 )";
@@ -155,14 +159,18 @@ float LayOutText(const ImFont& font, const std::string& text, std::vector<Glyph>
 
 WorldLabels::~WorldLabels() {
   if (program_) glDeleteProgram(program_);
+  if (wholeProgram_) glDeleteProgram(wholeProgram_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 bool WorldLabels::Init(std::string& error) {
-  program_ = BuildProgram(kVs, kFs, error, LabelLayout::ShaderRules());
+  const std::string rules = LabelLayout::ShaderRules();
+  program_ = BuildProgram(kVs, kFs, error, (rules + "#define PARTIAL_FILL 1\n").c_str());
   if (!program_) return false;
+  wholeProgram_ = BuildProgram(kVs, kFs, error, rules.c_str());
+  if (!wholeProgram_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -252,6 +260,8 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   });
   quads_.clear();
   for (size_t k : order) quads_.insert(quads_.end(), labels_[k].quads.begin(), labels_[k].quads.end());
+  wholeQuads_ = static_cast<size_t>(std::find_if(quads_.begin(), quads_.end(), [](const Quad& q) { return q.params[3] < 0.999f; }) -
+                                    quads_.begin());
   // Each quad's four corners (the shader tells them by the vertex's index):
   // a software rasteriser pays for every instance of an instanced draw as
   // for a draw of its own, and thousands of glyphs cost more than their pixels.
@@ -522,12 +532,14 @@ void WorldLabels::AddBoxText(Maker& make, const Element& el, float labelScale) {
 
 void WorldLabels::Draw(const ViewInfo& view) const {
   if (quads_.empty() || !view.valid) return;
-  glUseProgram(program_);
-  glUniformMatrix4fv(Uniform(program_, "uViewProj"), 1, GL_FALSE, view.viewProjection.m);
-  glUniform3f(Uniform(program_, "uEye"), view.eye.x, view.eye.y, view.eye.z);
-  glUniform2f(Uniform(program_, "uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
-  glUniform1f(Uniform(program_, "uFocal"), view.focal);
-  glUniform1i(Uniform(program_, "uTexture"), 0);
+  for (GLuint program : {wholeProgram_, program_}) {
+    glUseProgram(program);
+    glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, view.viewProjection.m);
+    glUniform3f(Uniform(program, "uEye"), view.eye.x, view.eye.y, view.eye.z);
+    glUniform2f(Uniform(program, "uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
+    glUniform1f(Uniform(program, "uFocal"), view.focal);
+    glUniform1i(Uniform(program, "uTexture"), 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(vao_);
@@ -538,7 +550,16 @@ void WorldLabels::Draw(const ViewInfo& view) const {
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads_.size() * 6), GL_UNSIGNED_INT, nullptr);
+  // The quads that fill whole first (the beads', which come first), then the rest.
+  if (wholeQuads_ > 0) {
+    glUseProgram(wholeProgram_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(wholeQuads_ * 6), GL_UNSIGNED_INT, nullptr);
+  }
+  if (wholeQuads_ < quads_.size()) {
+    glUseProgram(program_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((quads_.size() - wholeQuads_) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(wholeQuads_ * 6 * sizeof(uint32_t)));
+  }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);

@@ -109,7 +109,9 @@ class WorldLabels {
   int relaid_ = 0;
   // The quads as drawn: each one's four corners, two triangles by index.
   std::vector<Quad> corners_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
+  // The first wholeQuads_ quads fill whole, and are drawn by wholeProgram_, without the partial fill.
+  size_t wholeQuads_ = 0;
+  GLuint program_ = 0, wholeProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
   size_t capacity_ = 0, indexedQuads_ = 0;
 };
 
