@@ -243,6 +243,7 @@ void Gallery::ShowCategory(int index) {
   }
   GalleryCategory& cat = categories_[static_cast<size_t>(index)];
   if (drawCategory) drawCategory(cat);
+  drawing_ = drawMore != nullptr;
   int done = 0;
   for (size_t i = 0; i < cat.items.size(); ++i) {
     const GalleryItem& item = cat.items[i];
@@ -385,6 +386,7 @@ void Gallery::Place() {
 
 void Gallery::Update() {
   if (!isOpen() || !viewport) return;
+  if (drawing_) drawing_ = !drawMore();
   const Vector3 p = Input::mousePosition();
   const float scale = std::max(1e-4f, CanvasScaleOf(gameObject()));
   if (Input::GetMouseButtonDown(0)) {

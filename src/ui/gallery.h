@@ -88,10 +88,12 @@ class Gallery : public Behaviour {
   // Removes the player's own picture at this resource path; false and one line saying why.
   std::function<bool(const std::string& path, std::string& why)> deletePicture;
   std::string atlasSprite;  // "atlas:<name>"
-  // Wired by the content: the categories, each time the gallery opens; and the drawing of one
-  // category's thumbnails into the atlas (its items' rectangles set), each time it shows.
+  // Wired by the content: the categories, each time the gallery opens; the layout of one
+  // category's thumbnails in the atlas (its items' rectangles set), each time it shows; and the
+  // drawing of the next few of them, each frame until it says they are all drawn.
   std::function<std::vector<GalleryCategory>()> listCategories;
   std::function<void(GalleryCategory&)> drawCategory;
+  std::function<bool()> drawMore;
   // Layout, in canvas units.
   float cellSize = 240;   // thumbnail and its title
   float thumbSize = 180;
@@ -152,6 +154,7 @@ class Gallery : public Behaviour {
   bool stickWasShown_ = false;
   bool sharing_ = false;
   void ShowSharing(bool on);
+  bool drawing_ = false;  // thumbnails of the category on show still to draw
   int asking_ = -1;
   void ShowAsking(bool on);
   float pressY_ = 0, pressScroll_ = 0;

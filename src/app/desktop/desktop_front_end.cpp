@@ -166,6 +166,7 @@ void DesktopFrontEnd::RunTestClick() {
   if (!at) return;
   input_.ToWindow(*at, testX_, testY_);
   std::fprintf(stderr, "bramblequay: test click on %s at (%d, %d)\n", testClick_.name().c_str(), testX_, testY_);
+  timer_.Mark(testClick_.name());
   push(SDL_MOUSEMOTION);
   push(SDL_MOUSEBUTTONDOWN);
 }

@@ -517,7 +517,23 @@ void UiPainter::PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view
 
 GLuint UiPainter::AtlasTextureOf(const ImageAtlas& atlas) {
   AtlasTexture& t = atlases_[&atlas];
-  if (t.texture && t.version == atlas.version && t.width == atlas.width && t.height == atlas.height) return t.texture;
+  const bool sameSize = t.width == atlas.width && t.height == atlas.height;
+  if (t.texture && t.version == atlas.version && sameSize) return t.texture;
+  if (t.texture && sameSize && atlas.ChangedRowsSince(t.version)) {
+    // Only the rows drawn since: a whole atlas is several megabytes, and a software driver takes
+    // milliseconds for each.
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int top = atlas.height, bottom = 0;
+    for (const ImageAtlas::Change& c : atlas.changes)
+      if (c.version > t.version) top = std::min(top, c.top), bottom = std::max(bottom, c.bottom);
+    top = std::clamp(top, 0, atlas.height), bottom = std::clamp(bottom, top, atlas.height);
+    if (bottom > top)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                      atlas.rgba.data() + static_cast<size_t>(top) * static_cast<size_t>(atlas.width) * 4);
+    t.version = atlas.version;
+    return t.texture;
+  }
   if (!t.texture) glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -812,6 +828,8 @@ void UiPainter::AddTo(FrameFingerprint& f) const {
     f.AddValue(cmd.ElemCount), f.AddValue(cmd.IdxOffset), f.AddValue(cmd.VtxOffset);
   }
   labels_.AddTo(f);
+  // An atlas drawn over several frames (the gallery's thumbnails) changes what shows under the same lists.
+  for (const auto& [key, a] : atlases_) f.AddValue(a.version);
 }
 
 }  // namespace bq::gfx
