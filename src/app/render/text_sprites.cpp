@@ -61,15 +61,14 @@ bool TextSprites::Place(int width, int height, int& x, int& y) {
   return true;
 }
 
-const TextSprites::Sprite* TextSprites::Use(const Key& key, ImVec2 textSize, ImVec2 marginBefore, ImVec2 marginAfter,
-                                            Paint paint) {
+const TextSprites::Sprite* TextSprites::Use(const Key& key, ImVec2 from, ImVec2 to, Paint paint) {
   if (!framebuffer_) return nullptr;
   seenNow_.insert(key);
   if (auto it = sprites_.find(key); it != sprites_.end()) return &it->second;
   if (full_ || !seenBefore_.count(key)) return nullptr;
-  const ImVec2 margin{std::ceil(marginBefore.x), std::ceil(marginBefore.y)};
-  const int width = static_cast<int>(margin.x + std::ceil(textSize.x + marginAfter.x));
-  const int height = static_cast<int>(margin.y + std::ceil(textSize.y + marginAfter.y));
+  const ImVec2 margin{-std::floor(from.x), -std::floor(from.y)};
+  const int width = static_cast<int>(margin.x + std::ceil(to.x));
+  const int height = static_cast<int>(margin.y + std::ceil(to.y));
   int x = 0, y = 0;
   if (!Place(width, height, x, y)) {
     full_ = true;

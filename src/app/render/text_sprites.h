@@ -33,7 +33,8 @@ class TextSprites {
     bool operator==(const Key&) const = default;
   };
   // Where a sprite lies in the texture and on the screen: its top left
-  // corner stands `margin` pixels up and left of the text's (whole-pixel) origin.
+  // corner stands `margin` pixels up and left of the text's (whole-pixel)
+  // origin (less than nothing where the ink starts further in).
   struct Sprite {
     ImVec2 uv0, uv1;
     ImVec2 size;
@@ -51,10 +52,10 @@ class TextSprites {
 
   // Called at the start of each frame's UI.
   void BeginFrame();
-  // The sprite of `key`, `size` pixels around the text at most `margin` out
-  // from it on each side (left/top, right/bottom), when it can be drawn from
-  // the texture this frame; null: draw the text itself.
-  const Sprite* Use(const Key& key, ImVec2 textSize, ImVec2 marginBefore, ImVec2 marginAfter, Paint paint);
+  // The sprite of `key`, the rectangle from `from` to `to` around the text's
+  // origin (pixels, y down; all that it draws), when it can be drawn from the
+  // texture this frame; null: draw the text itself.
+  const Sprite* Use(const Key& key, ImVec2 from, ImVec2 to, Paint paint);
   // Draws the sprites first used this frame into the texture, through
   // `render` (which paints a list into the bound framebuffer, `width` by
   // `height`, y down); then binds the window's framebuffer again.

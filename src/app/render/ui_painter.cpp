@@ -1,6 +1,7 @@
 #include "app/render/ui_painter.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // ImTextCharFromUtf8: the decoding RenderText does
 
 #include <algorithm>
 #include <cfloat>
@@ -106,6 +107,30 @@ ImU32 Contrast(ImU32 c, float alpha) {
   float r = static_cast<float>(c & 0xFF), g = static_cast<float>((c >> 8) & 0xFF), b = static_cast<float>((c >> 16) & 0xFF);
   float luma = (0.3f * r + 0.59f * g + 0.11f * b) / 255.0f;
   return luma > 0.5f ? IM_COL32(20, 24, 40, static_cast<int>(alpha * 255)) : IM_COL32(255, 255, 255, static_cast<int>(alpha * 255));
+}
+
+// The box of the ink `text` lays down at `px` pixels from its origin (y
+// down), as ImFont::RenderText places its glyphs; from > to when it has none.
+void InkBox(const ImFont& font, float px, const std::string& text, ImVec2& from, ImVec2& to) {
+  const float scale = px / font.FontSize, line = font.FontSize * scale;
+  float x = 0, y = 0;
+  for (const char* s = text.c_str(); *s;) {
+    unsigned int c = static_cast<unsigned char>(*s);
+    if (c < 0x80) ++s;
+    else s += ImTextCharFromUtf8(&c, s, nullptr);
+    if (c == '\n') {
+      x = 0, y += line;
+      continue;
+    }
+    if (c == '\r') continue;
+    const ImFontGlyph* g = font.FindGlyph(static_cast<ImWchar>(c));
+    if (!g) continue;
+    if (g->Visible) {
+      from.x = std::min(from.x, x + g->X0 * scale), from.y = std::min(from.y, y + g->Y0 * scale);
+      to.x = std::max(to.x, x + g->X1 * scale), to.y = std::max(to.y, y + g->Y1 * scale);
+    }
+    x += g->AdvanceX * scale;
+  }
 }
 
 // How far a text's outline reaches out from it, pixels.
@@ -635,8 +660,12 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       const TextSprites::Paint paint = [font, px, own, edgeShare, text = t.text](ImDrawList& list, ImVec2 at) {
         PaintOutlinedText(list, font, px, at, own, edgeShare, text.c_str());
       };
-      if (const TextSprites::Sprite* sprite =
-              sprites_.Use({t.text, px, own}, size, {o + 2, o + 2}, {o + 2, o * 1.6f + 2}, paint)) {
+      // The ink's box, and the outline around it.
+      ImVec2 inkFrom{FLT_MAX, FLT_MAX}, inkTo{-FLT_MAX, -FLT_MAX};
+      InkBox(*font, px, t.text, inkFrom, inkTo);
+      if (inkTo.x < inkFrom.x) return;  // nothing to see
+      if (const TextSprites::Sprite* sprite = sprites_.Use({t.text, px, own}, {inkFrom.x - o - 2, inkFrom.y - o - 2},
+                                                           {inkTo.x + o + 2, inkTo.y + o * 1.6f + 2}, paint)) {
         const ImVec2 at{std::floor(x) - sprite->margin.x, std::floor(y) - sprite->margin.y};
         const int fade = static_cast<int>(std::lround(Mathf::Clamp01(it.alpha) * 255));
         l.PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(sprites_.texture())));
