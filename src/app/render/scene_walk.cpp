@@ -1,6 +1,7 @@
 #include "app/render/scene_walk.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/joystick.h"
@@ -12,11 +13,25 @@ namespace bq::gfx {
 
 Kind KindOf(const Component& c) {
   // Tens of thousands of components per frame: one hash lookup per dynamic
-  // type instead of a chain of dynamic_casts per component.
+  // type instead of a chain of dynamic_casts per component, and before it the
+  // last two types asked about (a picture's objects repeat the same few).
   static std::unordered_map<const std::type_info*, Kind> cache;
+  static const std::type_info* recent[2] = {nullptr, nullptr};
+  static Kind recentKind[2] = {Kind::Other, Kind::Other};
   const std::type_info* type = &typeid(c);
+  if (type == recent[0]) return recentKind[0];
+  if (type == recent[1]) {
+    std::swap(recent[0], recent[1]);
+    std::swap(recentKind[0], recentKind[1]);
+    return recentKind[0];
+  }
+  auto remember = [&](Kind k) {
+    recent[1] = recent[0], recentKind[1] = recentKind[0];
+    recent[0] = type, recentKind[0] = k;
+    return k;
+  };
   auto it = cache.find(type);
-  if (it != cache.end()) return it->second;
+  if (it != cache.end()) return remember(it->second);
   const Component* p = &c;
   Kind k = Kind::Other;
   if (dynamic_cast<const MeshRenderer*>(p)) k = Kind::MeshRenderer;
@@ -31,7 +46,7 @@ Kind KindOf(const Component& c) {
   else if (dynamic_cast<const Slider*>(p)) k = Kind::Slider;
   else if (dynamic_cast<const Joystick*>(p)) k = Kind::Joystick;
   cache.emplace(type, k);
-  return k;
+  return remember(k);
 }
 
 namespace {
@@ -93,8 +108,7 @@ struct Walker {
           break;
       }
     }
-    const int n = t.childCount();
-    for (int i = 0; i < n; ++i) Visit(t.GetChild(i).gameObject(), world, alpha, animator);
+    for (const auto& child : g.children()) Visit(*child, world, alpha, animator);
   }
 };
 

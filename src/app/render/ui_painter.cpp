@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -421,6 +422,7 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   });
 
   for (const CanvasEntry* e : screenCanvases) PaintScreenCanvas(*e, view, screen);
+  CountListChange();
   // Labels behind a full-screen panel would not show: they wait, laid out as
   // they were, until it closes.
   if (!coversScreen()) labels_.Update(scene, view, atlas_);
@@ -703,19 +705,34 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
 
 namespace bq::gfx {
 
+void UiPainter::CountListChange() {
+  const ImDrawList& list = *ImGui::GetForegroundDrawList();
+  // Each part with its size before it, so that no two different lists read the same.
+  std::vector<unsigned char>& now = scratchList_;
+  now.clear();
+  auto put = [&](const void* data, size_t bytes) {
+    const size_t at = now.size();
+    now.resize(at + sizeof bytes + bytes);
+    std::memcpy(now.data() + at, &bytes, sizeof bytes);
+    if (bytes) std::memcpy(now.data() + at + sizeof bytes, data, bytes);
+  };
+  put(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+  put(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    put(&cmd.ClipRect, sizeof cmd.ClipRect), put(&cmd.TextureId, sizeof cmd.TextureId);
+    put(&cmd.ElemCount, sizeof cmd.ElemCount), put(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+    put(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+  }
+  if (now == lastList_) return;
+  std::swap(now, lastList_);
+  ++listChanges_;
+}
+
 void UiPainter::AddTo(FrameFingerprint& f) const {
   f.AddValue(frameOpen_);
   if (!frameOpen_) return;
-  const ImDrawList& list = *ImGui::GetForegroundDrawList();
   f.AddValue(coverIndex_);
-  f.AddValue(list.VtxBuffer.Size);
-  f.Add(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-  f.AddValue(list.IdxBuffer.Size);
-  f.Add(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-  for (const ImDrawCmd& cmd : list.CmdBuffer) {
-    f.AddValue(cmd.ClipRect), f.AddValue(cmd.TextureId);
-    f.AddValue(cmd.ElemCount), f.AddValue(cmd.IdxOffset), f.AddValue(cmd.VtxOffset);
-  }
+  f.AddValue(listChanges_);
   labels_.AddTo(f);
 }
 

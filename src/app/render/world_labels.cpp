@@ -251,6 +251,7 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
     return distance[a] > distance[b];
   });
   quads_.clear();
+  ++rebuilt_;
   for (size_t k : order) quads_.insert(quads_.end(), labels_[k].quads.begin(), labels_[k].quads.end());
   // Each quad's four corners (the shader tells them by the vertex's index):
   // a software rasteriser pays for every instance of an instanced draw as
