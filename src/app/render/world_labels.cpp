@@ -34,7 +34,10 @@ constexpr float kRelayoutGrowth = 1.25f, kUnseenMargin = 1.6f;
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
 // Sized per vertex by the rules of stage/label_layout.h, which the shader
-// is given as source (ShaderRules) before this body.
+// is given as source (ShaderRules) before this body. Built twice: with
+// SWEEP for quads filled only in part, and without for the rest (nearly
+// all), which then interpolate two values fewer: a software rasteriser's
+// setup of thousands of small quads pays for each one.
 const char* kVs = R"(
 layout(location = 0) in vec4 aAnchor;
 layout(location = 1) in vec4 aRect;
@@ -48,14 +51,18 @@ uniform vec2 uScreen;
 uniform float uFocal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef SWEEP
 out vec2 vAt;
 flat out float vFill;
+#endif
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
   vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
   vColor = aColor;
+#ifdef SWEEP
   vAt = corner * 2.0 - 1.0;
   vFill = aParams.w;
+#endif
   vec4 clip = uViewProj * vec4(aAnchor.xyz, 1.0);
   if (clip.w <= 0.05) {  // behind the eye
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
@@ -84,15 +91,19 @@ void main() {
 const char* kFs = R"(
 in vec2 vUv;
 in vec4 vColor;
+#ifdef SWEEP
 in vec2 vAt;
 flat in float vFill;
+#endif
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+#ifdef SWEEP
   if (vFill < 0.999) {
     float turn = mod(atan(-vAt.y, vAt.x) - 1.5707963, 6.2831853) / 6.2831853;
     if (turn > vFill) discard;
   }
+#endif
   fragColor = vColor * texture(uTexture, vUv);
 }
 )";
@@ -154,7 +165,8 @@ float LayOutText(const ImFont& font, const std::string& text, std::vector<Glyph>
 }  // namespace
 
 WorldLabels::~WorldLabels() {
-  if (program_) glDeleteProgram(program_);
+  for (GLuint p : {program_, sweepProgram_})
+    if (p) glDeleteProgram(p);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -163,6 +175,9 @@ WorldLabels::~WorldLabels() {
 bool WorldLabels::Init(std::string& error) {
   program_ = BuildProgram(kVs, kFs, error, LabelLayout::ShaderRules());
   if (!program_) return false;
+  const std::string sweep = std::string("#define SWEEP\n") + LabelLayout::ShaderRules();
+  sweepProgram_ = BuildProgram(kVs, kFs, error, sweep.c_str());
+  if (!sweepProgram_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -253,6 +268,14 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   quads_.clear();
   ++rebuilt_;
   for (size_t k : order) quads_.insert(quads_.end(), labels_[k].quads.begin(), labels_[k].quads.end());
+  // Runs of quads drawn whole and of quads filled in part, in drawing order
+  // (the test is the shader's).
+  runs_.clear();
+  for (size_t i = 0; i < quads_.size(); ++i) {
+    const bool sweep = quads_[i].params[3] < 0.999f;
+    if (runs_.empty() || runs_.back().sweep != sweep) runs_.push_back({i, 0, sweep});
+    ++runs_.back().count;
+  }
   // Each quad's four corners (the shader tells them by the vertex's index):
   // a software rasteriser pays for every instance of an instanced draw as
   // for a draw of its own, and thousands of glyphs cost more than their pixels.
@@ -523,12 +546,14 @@ void WorldLabels::AddBoxText(Maker& make, const Element& el, float labelScale) {
 
 void WorldLabels::Draw(const ViewInfo& view) const {
   if (quads_.empty() || !view.valid) return;
-  glUseProgram(program_);
-  glUniformMatrix4fv(Uniform(program_, "uViewProj"), 1, GL_FALSE, view.viewProjection.m);
-  glUniform3f(Uniform(program_, "uEye"), view.eye.x, view.eye.y, view.eye.z);
-  glUniform2f(Uniform(program_, "uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
-  glUniform1f(Uniform(program_, "uFocal"), view.focal);
-  glUniform1i(Uniform(program_, "uTexture"), 0);
+  for (const GLuint program : {program_, sweepProgram_}) {
+    glUseProgram(program);
+    glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, view.viewProjection.m);
+    glUniform3f(Uniform(program, "uEye"), view.eye.x, view.eye.y, view.eye.z);
+    glUniform2f(Uniform(program, "uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
+    glUniform1f(Uniform(program, "uFocal"), view.focal);
+    glUniform1i(Uniform(program, "uTexture"), 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(vao_);
@@ -539,7 +564,11 @@ void WorldLabels::Draw(const ViewInfo& view) const {
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads_.size() * 6), GL_UNSIGNED_INT, nullptr);
+  for (const Run& run : runs_) {
+    glUseProgram(run.sweep ? sweepProgram_ : program_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run.first * 6 * sizeof(uint32_t)));
+  }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
