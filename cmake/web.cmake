@@ -106,7 +106,7 @@ add_dependencies(bramblequay library_package)
 
 target_link_options(bramblequay PRIVATE ${BQ_WEB_LINK}
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bq_web_bot_take,_bq_web_bot_sent,_bq_web_bot_ack,_bq_web_photo,_bq_web_file,_bq_web_button,_bq_web_state,_bq_web_store_trouble -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bq_web_bot_take,_bq_web_bot_sent,_bq_web_bot_ack,_bq_web_photo,_bq_web_file,_bq_web_text,_bq_web_button,_bq_web_state,_bq_web_store_trouble -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
   "SHELL:--pre-js ${BQ_LIBRARY_LOADER}"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/Levels@/assets/Levels"

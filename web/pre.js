@@ -429,6 +429,64 @@ function bqText(s) {
   };
 })();
 
+// A line of text typed in the page's own input field (src/app/web/web_text_entry.h), laid over
+// the game's field so that a phone opens its keyboard for it: focused at once (the game asks while
+// it handles the player's tap), and a tap on the field itself focuses it where a browser did not.
+// Its text is handed in as it changes; Enter or leaving the field ends the line, Escape cancels it.
+(function () {
+  var input = null, open = false;
+  function hand(phase) {  // 0 typing, 1 done, 2 cancelled
+    var t = bqText(input.value);
+    Module['_bq_web_text'](t, phase);
+    Module['_free'](t);
+  }
+  function hide() {
+    open = false;
+    input.style.display = 'none';
+    input.blur();
+  }
+  function end(phase) {
+    if (!open) return;
+    open = false;
+    hand(phase);
+    hide();
+  }
+  // The field's place on the screen: canvas pixels, y up from the canvas's bottom.
+  Module['bqStartText'] = function (text, maxLetters, x, y, width, height) {
+    if (!input) {
+      input = document.createElement('input');
+      input.type = 'text'; input.id = 'text-entry';
+      input.autocomplete = 'off'; input.spellcheck = false;
+      input.setAttribute('autocapitalize', 'none'); input.setAttribute('enterkeyhint', 'done');
+      input.style.cssText = 'position:fixed;display:none;box-sizing:border-box;margin:0;padding:0 0.4em;z-index:10;' +
+        'border:2px solid #f09640;border-radius:0.4em;background:#222a40;color:#fff;text-align:center;font-family:sans-serif;font-weight:bold;';
+      input.addEventListener('input', function () { if (open) hand(0); });
+      input.addEventListener('keydown', function (e) {
+        e.stopPropagation();
+        if (e.key === 'Enter') { e.preventDefault(); end(1); }
+        else if (e.key === 'Escape') { e.preventDefault(); end(2); }
+      });
+      input.addEventListener('blur', function () { end(1); });
+      document.body.appendChild(input);
+    }
+    var c = Module['canvas'], r = c.getBoundingClientRect();
+    var sx = r.width / Math.max(c.width, 1), sy = r.height / Math.max(c.height, 1);
+    input.style.left = (r.left + x * sx) + 'px';
+    input.style.top = (r.top + (c.height - y - height) * sy) + 'px';
+    input.style.width = (width * sx) + 'px';
+    input.style.height = (height * sy) + 'px';
+    input.style.fontSize = Math.max(12, height * sy * 0.5) + 'px';
+    // In UTF-16 units, where a character may take two: the game bounds the line in characters.
+    input.maxLength = 2 * maxLetters;
+    input.value = text;
+    input.style.display = 'block';
+    open = true;
+    input.focus();
+    input.select();
+  };
+  Module['bqStopText'] = function () { if (open) hide(); };
+})();
+
 // Test hooks: where a button of the game is (its page position), and what is played.
 Module['bqButton'] = function (name) {
   var utf8 = new TextEncoder().encode(name + '\0'), s = Module['_malloc'](utf8.length);

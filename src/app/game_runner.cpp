@@ -174,6 +174,7 @@ bool GameSession::Start() {
   engine.SetAudio(s_->frontEnd.OpenAudio());
   engine.SetPhotoPicker(s_->frontEnd.OpenPhotoPicker());
   engine.SetDeviceFiles(s_->frontEnd.OpenDeviceFiles());
+  engine.SetTextEntry(s_->frontEnd.OpenTextEntry());
   s_->bot.SetHoldOnComplete(o.holdComplete);
   RegisterContent();
   engine.LoadSceneImmediately("Main");

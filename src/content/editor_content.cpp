@@ -112,8 +112,24 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   editor.panel = &panel;
   menu.overlays.emplace_back(&panel);
   Transform& p = panel.transform();
-  editor.titleTxt = &Label(p, "PictureName", At::kTitle, "");
-  editor.infoTxt = &Label(p, "Info", At::kInfo, "");
+  // The heading over the grid and the controls under it (Layout moves both beside it sideways).
+  GameObject& heading = UiElement("EditorHeading", p, UiLayout::kTop, UiLayout::kTop, UiLayout::kTop, {0, 0}, At::kHeading);
+  GameObject& controls = UiElement("EditorControls", p, UiLayout::kBottom, UiLayout::kBottom, UiLayout::kBottom, {0, 0}, At::kControls);
+  editor.heading = &heading;
+  editor.controls = &controls;
+  editor.sidewaysWidth = At::kSidewaysWidth;
+  editor.sidewaysMargin = At::kSidewaysMargin;
+  Transform& h = heading.transform();
+  Transform& below = controls.transform();
+  Ref<BeadEditor> self = &editor;
+  Label(h, "NameLabel", At::kNameLabel, "NAME");
+  Button& nameField = Pill(h, "PictureName", At::kTitle, Color::FromBytes(48, 58, 88), "");
+  nameField.onClick.AddListener([self] {
+    if (self) self->EditName();
+  });
+  editor.nameField = &nameField.gameObject();
+  editor.titleTxt = &Label(nameField.transform(), "Text", {UiLayout::kCentre, {0, 0}, At::kTitle.size, At::kTitle.fontSize}, "");
+  editor.infoTxt = &Label(h, "Info", At::kInfo, "");
   Image& grid = UiElement("EditorGrid", p, At::kGrid.anchorMin, At::kGrid.anchorMax, At::kGrid.pivot, At::kGrid.pos, At::kGrid.size)
                     .AddComponent<Image>();
   grid.sprite = ImageAtlas::Sprite(kEditorAtlas);
@@ -122,9 +138,8 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   editor.gridBox = At::kGrid.size;
   editor.gridRoom = At::kGridRoom;
   editor.swatchSize = At::kSwatch;
-  Ref<BeadEditor> self = &editor;
   auto tool = [&](const char* name, float x, float y, const char* text, std::function<void(BeadEditor&)> act) {
-    Button& b = Pill(p, name, {UiLayout::kBottom, {x, y}, At::kTool, At::kToolFont}, button, text);
+    Button& b = Pill(below, name, {UiLayout::kBottom, {x, y}, At::kTool, At::kToolFont}, button, text);
     b.onClick.AddListener([self, act] {
       if (self) act(*self);
     });
@@ -150,13 +165,13 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   for (int i = 0; i < kSketchMaxColours; ++i) {
     const std::string name = "Swatch" + std::to_string(i);
     // A pale ring under each swatch, so a dark colour still shows on the dark panel.
-    Image& ring = UiElement("Ring", p, UiLayout::kBottom, UiLayout::kBottom, UiLayout::kCentre,
+    Image& ring = UiElement("Ring", below, UiLayout::kBottom, UiLayout::kBottom, UiLayout::kCentre,
                             {(static_cast<float>(i) - 3.5f) * At::kSwatchPitch, At::kSwatchesY}, At::kSwatch * 0.9f)
                       .AddComponent<Image>();
     ring.sprite = "disc";
     ring.color = Color::FromBytes(150, 158, 180);
     ring.raycastTarget = false;
-    GameObject& g = UiElement(name.c_str(), p, UiLayout::kBottom, UiLayout::kBottom, UiLayout::kCentre,
+    GameObject& g = UiElement(name.c_str(), below, UiLayout::kBottom, UiLayout::kBottom, UiLayout::kCentre,
                               {(static_cast<float>(i) - 3.5f) * At::kSwatchPitch, At::kSwatchesY}, At::kSwatch);
     Image& disc = g.AddComponent<Image>();
     disc.sprite = "disc";
@@ -169,26 +184,26 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
   const auto& palettes = SketchPalettes();
   for (size_t i = 0; i < palettes.size(); ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(palettes.size() - 1) / 2) * At::kPresetPitch;
-    Pill(p, std::string("Palette") + palettes[i].name, {UiLayout::kBottom, {x, At::kPresetsY}, At::kPreset, At::kPresetFont},
+    Pill(below, std::string("Palette") + palettes[i].name, {UiLayout::kBottom, {x, At::kPresetsY}, At::kPreset, At::kPresetFont},
          Color::FromBytes(80, 84, 110), palettes[i].name)
         .onClick.AddListener([self, i] {
           if (self) self->UsePalette(static_cast<int>(i));
         });
   }
   auto step = [&](const char* name, float x, const char* text, int columns, int rows) {
-    Pill(p, name, {UiLayout::kBottom, {x, At::kSizeY}, At::kStep, At::kStepFont}, button, text).onClick.AddListener([self, columns, rows] {
+    Pill(below, name, {UiLayout::kBottom, {x, At::kSizeY}, At::kStep, At::kStepFont}, button, text).onClick.AddListener([self, columns, rows] {
       if (self) self->Grow(columns, rows);
     });
   };
-  Label(p, "WidthLabel", At::kWidthLabel, "WIDE");
-  Label(p, "HeightLabel", At::kHeightLabel, "HIGH");
+  Label(below, "WidthLabel", At::kWidthLabel, "WIDE");
+  Label(below, "HeightLabel", At::kHeightLabel, "HIGH");
   step("NarrowerGrid", At::kWidthFewerX, "-", -1, 0);
   step("WiderGrid", At::kWidthMoreX, "+", 1, 0);
   step("ShorterGrid", At::kHeightFewerX, "-", 0, -1);
   step("TallerGrid", At::kHeightMoreX, "+", 0, 1);
-  editor.sizeTxt = &Label(p, "GridSize", At::kSize, "");
+  editor.sizeTxt = &Label(below, "GridSize", At::kSize, "");
   // The colour picker: 8 hues at four lightnesses, and a row of greys from white to black.
-  GameObject& picker = UiElement("ColourPicker", p, At::kPicker.anchorMin, At::kPicker.anchorMax, At::kPicker.pivot,
+  GameObject& picker = UiElement("ColourPicker", below, At::kPicker.anchorMin, At::kPicker.anchorMax, At::kPicker.pivot,
                                  At::kPicker.pos, At::kPicker.size);
   picker.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
   picker.AddComponent<Button>().onClick.AddListener([self] {  // a tap beside the colours closes it
@@ -218,16 +233,16 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
       });
     }
   picker.SetActive(false);
-  Pill(p, "SavePicture", At::kSave, Legibility::kNextButton, "SAVE").onClick.AddListener([self] {
+  Pill(below, "SavePicture", At::kSave, Legibility::kNextButton, "SAVE").onClick.AddListener([self] {
     if (self) self->Save();
   });
-  Pill(p, "PlayPicture", At::kPlay, button, "PLAY").onClick.AddListener([self] {
+  Pill(below, "PlayPicture", At::kPlay, button, "PLAY").onClick.AddListener([self] {
     if (self) self->Play();
   });
-  Pill(p, "CloseEditor", At::kBack, grey, "BACK").onClick.AddListener([self] {
+  Pill(below, "CloseEditor", At::kBack, grey, "BACK").onClick.AddListener([self] {
     if (self) self->Close();
   });
-  GameObject& confirm = UiElement("ConfirmReplace", p, At::kConfirm.anchorMin, At::kConfirm.anchorMax, At::kConfirm.pivot,
+  GameObject& confirm = UiElement("ConfirmReplace", below, At::kConfirm.anchorMin, At::kConfirm.anchorMax, At::kConfirm.pivot,
                                   At::kConfirm.pos, At::kConfirm.size);
   confirm.AddComponent<Image>().color = Color::FromBytes(30, 36, 54);
   editor.confirmRow = &confirm;

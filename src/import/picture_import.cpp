@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "import/script_text.h"
+#include "import/utf8.h"
 
 namespace bq {
 
@@ -905,6 +906,22 @@ std::string LevelFileName(std::string_view wanted, size_t maxLetters) {
   while (!out.empty() && (out.back() == '-' || out.back() == '_')) out.pop_back();
   while (!out.empty() && out.front() == '_') out.erase(out.begin());
   return out;
+}
+
+bool TypedLevelName(std::string_view typed, std::string& name, std::string& why) {
+  size_t letters = 0;
+  if (!EachCodePoint(typed, [&](uint32_t) { return ++letters <= kLevelNameMaxLetters; })) {
+    why = letters > kLevelNameMaxLetters ? "a name is at most " + std::to_string(kLevelNameMaxLetters) + " letters"
+                                         : "that name is not text this game can read";
+    return false;
+  }
+  std::string made = LevelFileName(typed);
+  if (made.empty()) {
+    why = typed.empty() ? "a picture needs a name" : "a name needs a letter or a digit";
+    return false;
+  }
+  name = std::move(made);
+  return true;
 }
 
 bool ImportPicture(const PixelImage& image, const PictureSettings& settings, ImportedPicture& out, std::string& error) {

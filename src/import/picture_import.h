@@ -89,5 +89,9 @@ std::string ColourName(int r, int g, int b);
 // accent are two names.
 inline constexpr size_t kLevelNameMaxLetters = 32;
 std::string LevelFileName(std::string_view wanted, size_t maxLetters = kLevelNameMaxLetters);
+// A name the player typed, as a level's name: strict UTF-8 of at most kLevelNameMaxLetters
+// characters, made a LevelFileName (spaces and symbols turned into '-'). False and one short
+// line when it is none of that or nothing usable is left.
+bool TypedLevelName(std::string_view typed, std::string& name, std::string& why);
 
 }  // namespace bq

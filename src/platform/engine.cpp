@@ -14,6 +14,7 @@
 #include "platform/internal/guarded.h"
 #include "platform/log.h"
 #include "platform/device_files.h"
+#include "platform/text_entry.h"
 #include "platform/photo_picker.h"
 #include "platform/random.h"
 #include "platform/internal/routine_scheduler.h"
@@ -174,6 +175,7 @@ void Engine::SetAudio(std::unique_ptr<Audio> audio) {
 
 void Engine::SetPhotoPicker(std::unique_ptr<PhotoPicker> picker) { photoPicker_ = std::move(picker); }
 void Engine::SetDeviceFiles(std::unique_ptr<DeviceFiles> files) { deviceFiles_ = std::move(files); }
+void Engine::SetTextEntry(std::unique_ptr<TextEntry> entry) { textEntry_ = std::move(entry); }
 
 void Engine::RemoveSystem(EngineSystem* s) {
   if (systemWalks_) std::replace(systems_.begin(), systems_.end(), s, static_cast<EngineSystem*>(nullptr));

@@ -38,6 +38,7 @@ class RoutineScheduler;
 class Audio;
 class PhotoPicker;
 class DeviceFiles;
+class TextEntry;
 class Storage;
 class AssetSource;
 class WallClock;
@@ -193,6 +194,9 @@ class Engine {
   // The device's share sheet, downloads and file chooser (platform/device_files.h); null where there are none.
   DeviceFiles* deviceFiles() { return deviceFiles_.get(); }
   void SetDeviceFiles(std::unique_ptr<DeviceFiles> files);
+  // The device's keyboard for a line of text (platform/text_entry.h); null where there is none.
+  TextEntry* textEntry() { return textEntry_.get(); }
+  void SetTextEntry(std::unique_ptr<TextEntry> entry);
 
   // Systems are called in the order added, one added during a call of the
   // systems included; the engine does not own them.
@@ -302,6 +306,7 @@ class Engine {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<PhotoPicker> photoPicker_;
   std::unique_ptr<DeviceFiles> deviceFiles_;
+  std::unique_ptr<TextEntry> textEntry_;
   std::vector<EngineSystem*> systems_;
   int systemWalks_ = 0;
   CallList lists_[4];

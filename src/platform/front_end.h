@@ -6,7 +6,8 @@
 // Once before the content is registered, OpenAudio() gives the run's engine
 // its sound back end (none keeps it silent), OpenPhotoPicker() its photo
 // picker (none: the machine has no picker), OpenDeviceFiles() its share sheet,
-// downloads and file chooser (none likewise) and OpenClock() its wall clock
+// downloads and file chooser (none likewise), OpenTextEntry() its keyboard for
+// a line of text (none: nothing to type with) and OpenClock() its wall clock
 // (none: the runner's default, the machine's clock). Then the loop, once per iteration:
 //   PollInput()  reads the machine's events into the current engine's
 //                InputSystem (press, move, release, touches) and sets
@@ -30,6 +31,7 @@
 #include "platform/audio.h"
 #include "platform/device_files.h"
 #include "platform/photo_picker.h"
+#include "platform/text_entry.h"
 #include "platform/clock.h"
 
 namespace bq {
@@ -41,6 +43,8 @@ class FrontEnd {
   virtual std::unique_ptr<PhotoPicker> OpenPhotoPicker() { return nullptr; }
   // The device's share sheet, downloads and file chooser; none where the machine has none.
   virtual std::unique_ptr<DeviceFiles> OpenDeviceFiles() { return nullptr; }
+  // A keyboard to type a line with; none where the machine has none.
+  virtual std::unique_ptr<TextEntry> OpenTextEntry() { return nullptr; }
   virtual std::unique_ptr<WallClock> OpenClock() { return nullptr; }
   // The game can go on (its data folder is its own): what was opened hidden is shown.
   virtual void Show() {}

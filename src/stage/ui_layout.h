@@ -204,9 +204,17 @@ inline constexpr TextPlace kBack{kBottom, {230, 110}, {420, 130}, 60};
 // MAKE: the picture's name and a line of news at the top, the grid under them, the tools, the
 // palette, the presets and the size over SAVE, PLAY and BACK at the bottom.
 namespace Editor {
-inline constexpr TextPlace kTitle{kTop, {0, -50}, {1000, 80}, 60};
-inline constexpr TextPlace kInfo{kTop, {0, -115}, {1040, 50}, 34};
-// The grid hangs from under the info line, as large as the room above the tools lets it be.
+// Upright the heading spans the top and the controls the bottom of the panel; sideways both stand
+// in a column at the right, the grid at the left at full height, on a panel at least
+// kSidewaysWidth across (and wider than tall).
+inline constexpr Vector2 kHeading{1080, 165}, kControls{1080, 860};
+inline constexpr float kSidewaysWidth = 2300, kSidewaysMargin = 40;
+// The NAME field (the picture's name; a tap types a new one) and the line of news, in the heading.
+inline constexpr TextPlace kNameLabel{kTop, {-410, -50}, {180, 80}, 34};
+inline constexpr TextPlace kTitle{kTop, {70, -50}, {720, 86}, 52};
+inline constexpr TextPlace kInfo{kTop, {0, -125}, {1040, 50}, 34};
+// The grid hangs from under the heading, as large as the room above the tools lets it be; in the
+// controls, from their bottom up:
 inline constexpr Frame kGrid{kTop, kTop, kTop, {0, -165}, {940, 940}};
 inline constexpr float kGridRoom = 165 + 800 + 25;
 // Tools in two rows: PAINT FILL ERASE PICK over MIRROR CLEAR UNDO REDO.

@@ -6,9 +6,11 @@
 
 #include "game/game_sound.h"
 #include "game/record_file.h"
+#include "import/picture_import.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/storage.h"
+#include "platform/text_entry.h"
 
 namespace bq {
 
@@ -28,7 +30,9 @@ void BeadEditor::Open() {
                                   }, "starting a blank picture") == RecordRead::Read;
   if (!read) return OpenBlank();
   sketch_ = std::move(draft);
-  name_ = name.empty() ? kDefaultName : name;
+  // A draft's name went through the rules when it was typed; one that reads otherwise is not used.
+  std::string why;
+  if (!TypedLevelName(name, name_, why)) name_ = kDefaultName;
   savedAs_.clear();
   colour_ = 0;
   zoom_ = 1, view_ = {0, 0};
@@ -48,6 +52,8 @@ void BeadEditor::OpenBlank() {
 }
 
 void BeadEditor::OpenPicture(const BeadSketch& sketch, const std::string& name) {
+  if (std::exchange(naming_, false))
+    if (TextEntry* line = Engine::current().textEntry()) line->Stop();
   sketch_ = sketch;
   name_ = name;
   savedAs_ = name;  // its own name: saved back without asking
@@ -64,6 +70,10 @@ void BeadEditor::OpenPicture(const BeadSketch& sketch, const std::string& name) 
 
 void BeadEditor::Close() {
   stroking_ = false;
+  if (naming_) {
+    naming_ = false;
+    if (TextEntry* line = Engine::current().textEntry()) line->Stop();
+  }
   ClosePicker();
   if (confirmRow) confirmRow->SetActive(false);
   if (panel) panel->SetActive(false);
@@ -75,24 +85,38 @@ void BeadEditor::Say(const std::string& line) {
 }
 
 void BeadEditor::Show() {
+  Layout();
   if (grid) {
     if (draw) drawn_ = draw(sketch_);
     ClampView();
     grid->uvRect = {drawn_.x + view_.x * drawn_.width, drawn_.y + view_.y * drawn_.height, drawn_.width / zoom_,
                     drawn_.height / zoom_};
     // The grid's cells stay square: its longer side fills the room between the top lines and the
-    // controls, at most gridBox.
+    // controls, at most gridBox. Sideways it fills a square of the panel's height (or of the
+    // width left of the column), and the square and the column stand together in the middle;
+    // the square, not the grid, is placed, so a change of the grid's size moves no button.
     Vector2 box = gridBox;
+    auto* rt = grid->gameObject().GetComponent<RectTransform>();
     if (auto* prt = panel ? panel->GetComponent<RectTransform>() : nullptr) {
       prt->ApplyLayout();
-      box.y = std::clamp(prt->rect().height - gridRoom, 200.0f, gridBox.y);
+      const Rect room = prt->rect();
+      const float column = controls ? controls->GetComponent<RectTransform>()->sizeDelta.x : 0;
+      if (sideways_) {
+        const float side = std::min(room.width - column - 3 * sidewaysMargin, room.height - 2 * sidewaysMargin);
+        const float left = std::max(sidewaysMargin, (room.width - side - sidewaysMargin - column) / 2);
+        box = {side, side};
+        if (rt) rt->anchoredPosition = {left + side / 2, 0};
+        for (GameObject* g : {heading.get(), controls.get()})
+          if (g) g->GetComponent<RectTransform>()->anchoredPosition.x = left + side + sidewaysMargin;
+      } else {
+        box.y = std::clamp(room.height - gridRoom, 200.0f, gridBox.y);
+      }
     }
     const float cell = std::min(box.x / static_cast<float>(sketch_.columns()), box.y / static_cast<float>(sketch_.rows()));
-    if (auto* rt = grid->gameObject().GetComponent<RectTransform>())
-      rt->sizeDelta = {cell * static_cast<float>(sketch_.columns()), cell * static_cast<float>(sketch_.rows())};
+    if (rt) rt->sizeDelta = {cell * static_cast<float>(sketch_.columns()), cell * static_cast<float>(sketch_.rows())};
   }
   if (sizeTxt) sizeTxt->text = std::to_string(sketch_.columns()) + " x " + std::to_string(sketch_.rows());
-  if (titleTxt) titleTxt->text = name_;
+  if (titleTxt && !naming_) titleTxt->text = name_;
   for (size_t i = 0; i < swatches.size(); ++i) {
     if (!swatches[i]) continue;
     const bool has = i < sketch_.palette().size();
@@ -186,6 +210,7 @@ bool BeadEditor::SaveAs(const std::string& name) {
 }
 
 void BeadEditor::Save() {
+  TakeName(true);
   if (name_ != savedAs_ && taken && taken(name_)) {
     if (confirmTxt) confirmTxt->text = "REPLACE " + name_ + "?";
     if (confirmRow) confirmRow->SetActive(true);
@@ -214,6 +239,79 @@ void BeadEditor::CancelSave() {
   playAfterSave_ = false;
   if (confirmRow) confirmRow->SetActive(false);
   Say("not saved");
+}
+
+void BeadEditor::EditName() {
+  if (naming_) return;
+  TextEntry* line = Engine::current().textEntry();
+  if (!line) {
+    Say("there is no keyboard here to type a name with");
+    return;
+  }
+  naming_ = true;
+  ClosePicker();
+  // A question about the old name is no longer the one to answer: SAVE asks again if it must.
+  if (confirmRow && confirmRow->activeSelf()) CancelSave();
+  Rect where{};
+  if (nameField) where = nameField->GetComponent<RectTransform>()->GetScreenRect().bounds;
+  line->Start(name_, kLevelNameMaxLetters, where);
+  if (titleTxt) titleTxt->text = line->text() + "|";
+  Say("type a name, then Enter or tap elsewhere");
+}
+
+void BeadEditor::TakeName(bool end) {
+  if (!naming_) return;
+  TextEntry* line = Engine::current().textEntry();
+  if (!line) {
+    naming_ = false;
+    return;
+  }
+  if (end) line->Finish(true);
+  const TextEntry::State state = line->Take();
+  if (state == TextEntry::State::Typing) {
+    if (titleTxt) titleTxt->text = line->text() + "|";
+    return;
+  }
+  naming_ = false;
+  std::string name, why;
+  if (state != TextEntry::State::Done) {
+    Say("the name stays " + name_);
+  } else if (!TypedLevelName(line->text(), name, why)) {
+    Say("name not changed: " + why);
+  } else if (name != name_) {
+    name_ = name;
+    Changed();  // the draft keeps the name with the picture
+    Say("named " + name_);
+  } else {
+    Say("the name stays " + name_);
+  }
+  Show();
+}
+
+void BeadEditor::Layout() {
+  auto* prt = panel ? panel->GetComponent<RectTransform>() : nullptr;
+  if (!prt) return;
+  laidWidth_ = Screen::width(), laidHeight_ = Screen::height();
+  prt->ApplyLayout();
+  const Rect room = prt->rect();
+  sideways_ = room.width > room.height && room.width >= sidewaysWidth;
+  auto place = [](GameObject* g, Vector2 anchor, Vector2 pivot, Vector2 pos) {
+    if (auto* rt = g ? g->GetComponent<RectTransform>() : nullptr)
+      rt->anchorMin = rt->anchorMax = anchor, rt->pivot = pivot, rt->anchoredPosition = pos;
+  };
+  auto height = [](GameObject* g) { return g ? g->GetComponent<RectTransform>()->sizeDelta.y : 0.0f; };
+  if (sideways_) {
+    // The heading over the controls, the two in the middle of the column right of the grid
+    // (Show puts the column beside the grid's square).
+    const float below = -(height(heading.get()) + height(controls.get())) / 2;
+    place(controls.get(), {0, 0.5f}, {0, 0}, {0, below});
+    place(heading.get(), {0, 0.5f}, {0, 0}, {0, below + height(controls.get())});
+    place(grid ? &grid->gameObject() : nullptr, {0, 0.5f}, {0.5f, 0.5f}, {0, 0});
+  } else {
+    place(controls.get(), {0.5f, 0}, {0.5f, 0}, {0, 0});
+    place(heading.get(), {0.5f, 1}, {0.5f, 1}, {0, 0});
+    place(grid ? &grid->gameObject() : nullptr, {0.5f, 1}, {0.5f, 1}, {0, -height(heading.get())});
+  }
 }
 
 Rect BeadEditor::GridOnScreen() const {
@@ -279,9 +377,24 @@ void BeadEditor::Touch(Vector2 screen, bool first) {
 }
 
 void BeadEditor::Update() {
-  if (!isOpen() || (confirmRow && confirmRow->activeSelf())) return;
+  if (!isOpen()) return;
+  // A turned screen (or a resized window) lays the editor out afresh, the picture as it was; a
+  // name being typed is kept as it stands, since its field moves.
+  if (Screen::width() != laidWidth_ || Screen::height() != laidHeight_) {
+    TakeName(true);
+    Show();
+  }
   const Vector3 p3 = Input::mousePosition();
   const Vector2 p{p3.x, p3.y};
+  if (naming_) {
+    // A press anywhere but the field ends the name there, as leaving a field does; the grid
+    // takes nothing meanwhile.
+    const bool left = Input::GetMouseButtonDown(0) && nameField &&
+                      !nameField->GetComponent<RectTransform>()->GetScreenRect().bounds.Contains(p);
+    TakeName(left);
+    return;
+  }
+  if (confirmRow && confirmRow->activeSelf()) return;
   const bool over = GridOnScreen().Contains(p);
   // The wheel or a pinch over the grid brings it closer around the pointer.
   if (const float z = Input::zoomDelta(); z != 1 && over) ZoomAt(p, z);

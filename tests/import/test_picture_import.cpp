@@ -282,6 +282,27 @@ TEST(PictureImport, LevelFileNamesCannotLeaveTheirFolder) {
   for (auto [in, want] : cases) EXPECT_EQ(LevelFileName(in), want) << in;
 }
 
+TEST(PictureImport, ATypedNameIsStrictUtf8OfAtMost32LettersWithALetterLeft) {
+  const struct {
+    std::string typed, name, why;  // `name` when taken, else `why`
+  } cases[] = {
+      {"sea turtle", "sea-turtle", ""},
+      {"  Ёжик! ", "Ёжик", ""},
+      {std::string(32, 'x'), std::string(32, 'x'), ""},
+      {std::string(33, 'x'), "", "a name is at most 32 letters"},
+      {"ab\xff", "", "that name is not text this game can read"},
+      {"\xc0\xaf" "x", "", "that name is not text this game can read"},  // an overlong slash
+      {"", "", "a picture needs a name"},
+      {"../ \t\x01 !?", "", "a name needs a letter or a digit"},
+  };
+  for (const auto& c : cases) {
+    std::string name = "old", why;
+    EXPECT_EQ(TypedLevelName(c.typed, name, why), c.why.empty()) << c.typed;
+    EXPECT_EQ(name, c.why.empty() ? c.name : "old") << c.typed;
+    EXPECT_EQ(why, c.why) << c.typed;
+  }
+}
+
 // A picture drawn by a function of the pixel's centre, smoothed as drawing
 // programs do: 4 x 4 samples per pixel averaged in stored bytes.
 Pixels Drawn(int w, int h, const std::function<Rgba(double, double)>& colourAt) {

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/storage.h"
+#include "support/fake_text_entry.h"
 #include "support/main_scene_fixture.h"
 #include "ui/bead_editor.h"
 #include "ui/gallery.h"
@@ -49,6 +50,20 @@ class BeadEditorTest : public testing::PhoneSceneTest {
     }
     InputSystem::Get().Release(Cell(to, row));
     Step();
+  }
+  // The device's keyboard, handed to the engine before the scene is built.
+  testing::FakeTextEntry& Keyboard() {
+    auto fake = std::make_unique<testing::FakeTextEntry>();
+    testing::FakeTextEntry& k = *fake;
+    engine.SetTextEntry(std::move(fake));
+    return k;
+  }
+  static std::string DraftName() {
+    std::string text, name, why;
+    BeadSketch s;
+    if (!Engine::current().storage().Read(BeadEditor::kDraftFile, text, 64 * 1024) || !BeadSketch::FromDraftJson(text, s, name, why))
+      return "(no draft)";
+    return name;
   }
   static std::string Kept(const std::string& name) {
     std::string text;
@@ -218,6 +233,156 @@ TEST_F(BeadEditorTest, EditOpensAPictureOfYourOwnAndSavesItBack) {
   EXPECT_EQ(def.beads.size(), 4u);
   EXPECT_EQ(def.beads.front().column, 1);  // mirrored in the 8-wide grid and cropped again
   EXPECT_NE(Kept("boat").find(" 0 0 0 "), std::string::npos) << Kept("boat");
+}
+
+TEST_F(BeadEditorTest, TheNameFieldTypesTheNameThatTheDraftAndTheSaveKeep) {
+  testing::FakeTextEntry& keys = Keyboard();
+  LoadMain();
+  OpenEditor();
+  BeadEditor& e = Editor();
+  Tap(Cell(3, 3));
+  TapButton("PictureName");
+  ASSERT_TRUE(e.naming());
+  EXPECT_EQ(keys.shown, "my-picture");
+  EXPECT_EQ(keys.bound, 32u);
+  EXPECT_GT(keys.place.width, 0);
+  for (int i = 0; i < 7; ++i) keys.Backspace();
+  keys.Type(" turtle \xc3\xbc");
+  keys.Backspace();  // the whole ü, both of its bytes
+  keys.Type("\xc3\xa9");
+  Step();
+  EXPECT_EQ(e.titleTxt->text, "my- turtle \xc3\xa9|");
+  Tap(Cell(8, 8));  // a tap beside the field ends the name there, and paints nothing
+  EXPECT_FALSE(e.naming());
+  EXPECT_EQ(keys.closed, 1);
+  EXPECT_EQ(e.name(), "my-turtle-\xc3\xa9");
+  EXPECT_EQ(e.sketch().Beads(), 1);
+  EXPECT_EQ(DraftName(), "my-turtle-\xc3\xa9");
+
+  Reload();  // the draft keeps it
+  OpenEditor();
+  BeadEditor& again = Editor();
+  EXPECT_EQ(again.name(), "my-turtle-\xc3\xa9");
+  TapButton("PictureName");
+  keys.SetText("boat");  // the page hands in its field whole
+  TapButton("SavePicture");  // SAVE takes the line as it stands
+  EXPECT_EQ(ImportedLevelNames(), std::vector<std::string>{"boat"});
+  EXPECT_NE(Kept("boat").find("\nname boat\n"), std::string::npos) << Kept("boat");
+  // A name of another picture still asks before it is replaced.
+  TapButton("PictureName");
+  keys.SetText("sun");
+  keys.Finish(true);
+  Step();
+  std::string why;
+  ASSERT_TRUE(SaveLevelText("name sun\ngroup 1 10 20 30 black\ngrid\n1\n", "sun", why)) << why;
+  TapButton("SavePicture");
+  ASSERT_TRUE(again.confirmRow->activeSelf());
+  EXPECT_EQ(again.confirmTxt->text, "REPLACE sun?");
+  // A new name typed meanwhile puts the question away: REPLACE would answer for another name.
+  TapButton("PictureName");
+  EXPECT_FALSE(again.confirmRow->activeSelf());
+  keys.Finish(false);
+  Step();
+  TapButton("SavePicture");
+  ASSERT_TRUE(again.confirmRow->activeSelf());
+  TapButton("NewName");
+  EXPECT_EQ(ImportedLevelNames(), (std::vector<std::string>{"boat", "sun", "sun-2"}));
+}
+
+TEST_F(BeadEditorTest, ACancelledEmptyOrHostileNameKeepsTheOldOneWithOneLine) {
+  testing::FakeTextEntry& keys = Keyboard();
+  LoadMain();
+  OpenEditor();
+  BeadEditor& e = Editor();
+  Tap(Cell(1, 1));
+  const std::string draft = DraftName();
+  const struct {
+    std::string typed;
+    bool done;
+    std::string name, info;
+  } cases[] = {
+      {"other", false, "my-picture", "the name stays my-picture"},  // Escape
+      {"", true, "my-picture", "name not changed: a picture needs a name"},
+      {"\x01\x1b\t\x7f", true, "my-picture", "name not changed: a picture needs a name"},  // keys, not letters
+      {"!?! ...", true, "my-picture", "name not changed: a name needs a letter or a digit"},
+      {"ab\xff\xfe", true, "my-picture", "name not changed: that name is not text this game can read"},
+      {"..\\/..", true, "my-picture", "name not changed: a name needs a letter or a digit"},
+      // Typing stops at the bound: 200 letters make a name of the first 32.
+      {std::string(200, 'q'), true, std::string(32, 'q'), "named " + std::string(32, 'q')},
+  };
+  for (const auto& c : cases) {
+    TapButton("PictureName");
+    ASSERT_TRUE(e.naming());
+    keys.SetText("");
+    keys.Type(c.typed);
+    keys.Finish(c.done);
+    Step();
+    EXPECT_FALSE(e.naming());
+    EXPECT_EQ(e.name(), c.name) << c.typed;
+    EXPECT_EQ(e.info(), c.info) << c.typed;
+    EXPECT_EQ(e.titleTxt->text, c.name) << c.typed;
+    EXPECT_EQ(DraftName(), c.name == "my-picture" ? draft : c.name) << c.typed;
+  }
+}
+
+TEST_F(BeadEditorTest, WithoutAKeyboardTheNameFieldSaysSo) {
+  LoadMain();
+  OpenEditor();
+  TapButton("PictureName");
+  EXPECT_FALSE(Editor().naming());
+  EXPECT_EQ(Editor().info(), "there is no keyboard here to type a name with");
+}
+
+// Held sideways the grid stands at the left at full height: bigger than upright at the same
+// size, clear of every button, all of them on the screen; a turn of the screen loses nothing.
+TEST_F(BeadEditorTest, HeldSidewaysTheGridIsLargerAndClearOfEveryButton) {
+  LoadMain();
+  OpenEditor();
+  BeadEditor& e = Editor();
+  Tap(Cell(2, 2));
+  int painted = 1;
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    Screen::SetSize(w, h);
+    Step();
+    ASSERT_TRUE(e.sideways()) << w << "x" << h;
+    Canvas::ForceUpdateCanvases(false);
+    const Rect grid = e.grid->gameObject().GetComponent<RectTransform>()->GetScreenRect().bounds;
+    const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    int buttons = 0;
+    std::vector<Transform*> stack{&e.panel->transform()};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      if (!t->gameObject().activeInHierarchy()) continue;
+      for (int i = 0; i < t->childCount(); ++i) stack.push_back(&t->GetChild(i));
+      if (!t->GetComponent<Button>()) continue;
+      ++buttons;
+      const Rect b = t->GetComponent<RectTransform>()->GetScreenRect().bounds;
+      const std::string what = t->gameObject().name.str() + " at " + std::to_string(w) + "x" + std::to_string(h);
+      EXPECT_TRUE(b.x >= screen.x && b.y >= screen.y && b.x + b.width <= screen.width && b.y + b.height <= screen.height) << what;
+      EXPECT_FALSE(b.x < grid.x + grid.width && grid.x < b.x + b.width && b.y < grid.y + grid.height && grid.y < b.y + b.height)
+          << what;
+    }
+    EXPECT_GE(buttons, 28);  // the name, 8 tools, 8 swatches, 4 palettes, 4 steps, SAVE, PLAY, BACK
+    EXPECT_EQ(e.sketch().At(2, 2), 1);
+    Tap(Cell(4 + painted, 5));  // the grid takes taps where it now stands
+    EXPECT_EQ(e.sketch().At(4 + painted, 5), 1);
+    ++painted;
+    // The upright layout at the same size has a smaller grid.
+    const float sidewaysWidth = e.sidewaysWidth;
+    e.sidewaysWidth = 1e9f;
+    e.Relayout();
+    EXPECT_FALSE(e.sideways());
+    Canvas::ForceUpdateCanvases(false);
+    const Rect upright = e.grid->gameObject().GetComponent<RectTransform>()->GetScreenRect().bounds;
+    EXPECT_GT(grid.height, 1.5f * upright.height) << w << "x" << h;
+    e.sidewaysWidth = sidewaysWidth;
+    e.Relayout();
+  }
+  Screen::SetSize(540, 960);  // turned upright again
+  Step();
+  EXPECT_FALSE(e.sideways());
+  EXPECT_EQ(e.sketch().Beads(), 3);
 }
 
 }  // namespace

@@ -348,8 +348,9 @@ await test('a share link opens its picture, which KEEP keeps', async () => {
 });
 
 // MAKE by touch: taps and a drag paint the editor's grid, the draft outlives a reload of the
-// page, and SAVE keeps the picture in the levels folder.
-await test('the bead editor paints by touch, keeps its draft over a reload and saves', async () => {
+// page, a tap on NAME opens the page's own field for the keyboard, and SAVE keeps the picture in
+// the levels folder under the name typed there.
+await test('the bead editor paints by touch, keeps its draft over a reload, takes a typed name and saves', async () => {
   const tap = async (p, name) => {
     await p.waitForFunction((n) => Module.bqButton(n), name, { timeout: 10000 });
     const at = await p.evaluate((n) => Module.bqButton(n), name);
@@ -386,10 +387,21 @@ await test('the bead editor paints by touch, keeps its draft over a reload and s
   for (let x = 3; x <= 11; x++) { await touch('touchMove', cell(x, 8)); await p.waitForTimeout(40); }
   await touch('touchEnd', cell(11, 8));
   await p.waitForTimeout(200);
+  // The name, typed on the keyboard the page's own field opens: the tap on NAME focuses it.
+  await tap(p, 'PictureName');
+  await p.waitForFunction(() => document.activeElement && document.activeElement.id === 'text-entry', null, { timeout: 10000 });
+  const field = await p.evaluate(() => { const r = document.getElementById('text-entry').getBoundingClientRect(); return { value: document.getElementById('text-entry').value, width: r.width }; });
+  check(field.value === 'my-picture' && field.width > 100, `the name's field opened as ${JSON.stringify(field)}`);
+  await p.keyboard.type('sea turtle');
+  await p.waitForTimeout(100);
   await shot(p, 'screenshot-web-editor.png');
+  await p.keyboard.press('Enter');
+  await p.waitForFunction(() => { try { return JSON.parse(FS.readFile('/data/draft-picture.json', { encoding: 'utf8' })).name === 'sea-turtle'; } catch { return false; } }, null, { timeout: 10000 });
+  check(await p.evaluate(() => getComputedStyle(document.getElementById('text-entry')).display === 'none'), 'the name\'s field is still shown after Enter');
   await tap(p, 'SavePicture');
-  await p.waitForFunction(() => { try { return FS.readdir('/data/levels').includes('my-picture.txt'); } catch { return false; } }, null, { timeout: 10000 });
-  const level = await file(p, '/data/levels/my-picture.txt');
+  await p.waitForFunction(() => { try { return FS.readdir('/data/levels').includes('sea-turtle.txt'); } catch { return false; } }, null, { timeout: 10000 });
+  const level = await file(p, '/data/levels/sea-turtle.txt');
+  check(level.includes('\nname sea-turtle\n'), `the saved picture is not named as typed:\n${level}`);
   const beads = level.split('grid\n')[1].replace(/[^1-8]/g, '').length;
   check(beads === 12, `the saved picture holds ${beads} beads, not the 2 before the reload and the drag's 10:\n${level}`);
   check((await file(p, '/data/draft-picture.json')) === null, 'the draft is still there after SAVE');

@@ -6,6 +6,8 @@
 //   has:R,G,B,TOL,MIN[,x0,y0,x1,y1]   at least MIN pixels within TOL of the colour on every channel
 //   bright:LUM,MIN[,x0,y0,x1,y1]      at least MIN pixels of luminance LUM (0..255) or more
 //   varied:STD[,x0,y0,x1,y1]          the luminance's standard deviation is STD or more
+//   like:OTHER.png,TOL,SHARE          at most SHARE of the pixels differ from OTHER's by more than TOL
+//                                     on a channel (the images the same size)
 #include <stb_image.h>
 
 #include <cmath>
@@ -74,6 +76,30 @@ int Check(const Image& img, const std::string& check) {
       for (int x = r.x0; x < r.x1; ++x) count += Luma(img.at(x, y)) >= n[0];
     std::printf("%s %s: %ld pixels\n", double(count) >= n[1] ? "pass" : "FAIL", check.c_str(), count);
     return double(count) >= n[1];
+  }
+  if (kind == "like") {
+    const std::string args = check.substr(colon + 1);
+    const size_t comma = args.find(',');
+    n = Numbers(comma == std::string::npos ? "" : args.substr(comma + 1));
+    if (n.size() != 2) return -1;
+    const std::string other = args.substr(0, comma);
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(other.c_str(), &w, &h, &channels, 3);
+    if (!data || w != img.w || h != img.h) {
+      std::printf("FAIL %s: %s\n", check.c_str(), data ? "another size" : stbi_failure_reason());
+      stbi_image_free(data);
+      return 0;
+    }
+    long count = 0;
+    for (size_t i = 0, end = static_cast<size_t>(w) * static_cast<size_t>(h); i < end; ++i) {
+      bool near = true;
+      for (size_t k = 0; k < 3; ++k) near = near && std::abs(img.px[i * 3 + k] - data[i * 3 + k]) <= n[0];
+      count += !near;
+    }
+    stbi_image_free(data);
+    const double share = static_cast<double>(count) / (static_cast<double>(w) * static_cast<double>(h));
+    std::printf("%s %s: %ld pixels differ (%.4f)\n", share <= n[1] ? "pass" : "FAIL", check.c_str(), count, share);
+    return share <= n[1];
   }
   if (kind == "varied") {
     if (n.empty() || !RegionOf(img, n, 1, r)) return -1;

@@ -15,6 +15,8 @@
 #       layout    every level at 9:16, 9:19.5 and 16:9 while playing: boxes, bin and
 #                 picture in frame and clear of the interface, no overlapping texts
 #       white     a finished picture's white beads drawn white
+#       text      the gallery's and the menu's texts, drawn once as sprites and then laid from them,
+#                 look as when drawn afresh each frame (BQ_TEXT_SPRITES=0)
 #       realtime  a level played at the clock's pace, where frames equal to the one shown
 #                 are not drawn: the headless run's digest, and the last frame in the picture
 # Exits 77 (skipped) when xvfb-run is missing.
@@ -148,6 +150,19 @@ case $case in
     failed=0
     for p in "${pids[@]}"; do wait "$p" || failed=1; done
     [ "$failed" -eq 0 ] || fail "the layout hides something"
+    ;;
+  text)
+    for screen in menu gallery; do
+      click=""
+      [ "$screen" = gallery ] && click=GalleryButton
+      for sprites in 1 0; do
+        BQ_TEST_CLICK=$click BQ_TEXT_SPRITES=$sprites run --size 540x960 --frames 60 \
+          --screenshot "$tmp/$screen-$sprites.png" >/dev/null 2>&1 || fail "the $screen run failed"
+      done
+      # Outline copies land on whole pixels from the text's own origin in a sprite, from
+      # the screen's in a direct draw: a pixel's worth of outline may differ, no more.
+      "$check" "$tmp/$screen-1.png" "like:$tmp/$screen-0.png,40,0.002" || fail "the $screen's texts drawn from sprites differ"
+    done
     ;;
   white)
     # A picture mostly of white beads, finished: each bead's top as white as its colour, on a

@@ -12,6 +12,7 @@
 #include "app/desktop/png_file.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/sdl_input.h"
+#include "app/desktop/sdl_text_entry.h"
 #include "app/desktop/sdl_window.h"
 #include "app/picture_capture.h"
 #include "app/frame_pacer.h"
@@ -40,6 +41,7 @@ class DesktopFrontEnd final : public FrontEnd {
   // Opens the window and the GL context; 0, or the exit code after a message.
   int Open();
   std::unique_ptr<Audio> OpenAudio() override { return OpenSdlAudio(); }
+  std::unique_ptr<TextEntry> OpenTextEntry() override { return OpenSdlTextEntry(); }
   void Show() override {
     window_.Show();
     window_.DrawableSize(drawWidth_, drawHeight_);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/scene_find.h"
+#include "platform/engine.h"
+#include "platform/text_entry.h"
 
 namespace bq {
 
@@ -63,7 +65,27 @@ void SdlInput::PointerUp(Vector2 p, bool fromKeys) {
   if (!mouseHeld_ && keys_ == 0) InputSystem::Get().Release(p);
 }
 
+bool SdlInput::Typed(const SDL_Event& e) {
+  TextEntry* line = Engine::current().textEntry();
+  if (!line || !line->typing()) return false;
+  if (e.type == SDL_TEXTINPUT) {
+    line->Type(e.text.text);
+    return true;
+  }
+  if (e.type == SDL_TEXTEDITING) return true;
+  if (e.type != SDL_KEYDOWN) return false;
+  // Every key goes to the line while it is typed: no letter mutes, no arrow steers.
+  switch (e.key.keysym.sym) {
+    case SDLK_BACKSPACE: line->Backspace(); break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: line->Finish(true); break;
+    case SDLK_ESCAPE: line->Finish(false); break;
+    default: break;
+  }
+  return true;
+}
+
 void SdlInput::Handle(const SDL_Event& e) {
+  if (Typed(e)) return;
   InputSystem& in = InputSystem::Get();
   Vector2 keyPoint{static_cast<float>(drawWidth_) * kKeyPointX, static_cast<float>(drawHeight_) * kKeyPointY};
   switch (e.type) {

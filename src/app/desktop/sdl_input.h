@@ -4,7 +4,9 @@
 // arrow keys and WASD steer through Joystick::SetExternalDirection, the first
 // key down pressing the pointer and the last key up releasing it; letter and
 // digit keys are also reported to the game as keys (M: mute). Escape or
-// closing the window asks to quit.
+// closing the window asks to quit. While a line of text is typed
+// (Engine::textEntry()), the keyboard is the line's: typed text, Backspace,
+// Enter (done) and Escape (cancelled) go to it and to nothing else.
 #include <SDL.h>
 
 #include <map>
@@ -29,6 +31,8 @@ class SdlInput {
   void ToWindow(Vector2 screen, int& x, int& y) const;
 
  private:
+  // True when the event went to the line being typed.
+  bool Typed(const SDL_Event& e);
   void PointerDown(Vector2 p, bool fromKeys);
   void PointerUp(Vector2 p, bool fromKeys);
   void Steer();

@@ -31,8 +31,9 @@ bool FramePainter::Draw(int width, int height, float drawnSeconds, bool always) 
   snapshot_.Walk();
   renderer_.SetView(w, h);
   painter_.Build(snapshot_, renderer_.view(), drawnSeconds);
-  // Under a full-screen panel the scene is only cleared: it does not show,
-  // and what moves in it must not make the panel draw again.
+  // Under a full-screen panel the scene is not drawn: it does not show, and
+  // what moves in it must not make the panel draw again. Under a panel over
+  // part of the screen, it is drawn in the other rows only.
   const bool sceneShown = !painter_.coversScreen();
   if (sceneShown) renderer_.Prepare(snapshot_, drawnSeconds);
   else renderer_.Hide();
@@ -45,8 +46,9 @@ bool FramePainter::Draw(int width, int height, float drawnSeconds, bool always) 
   if (!always && drawnOnce_ && f.value == lastDrawn_) return false;
   lastDrawn_ = f.value;
   drawnOnce_ = true;
-  renderer_.Render(msaa ? target_.framebuffer() : 0);
+  renderer_.Render(msaa ? target_.framebuffer() : 0, painter_.shownRows());
   painter_.DrawWorld();
+  glDisable(GL_SCISSOR_TEST);
   if (msaa) target_.ResolveToWindow();
   painter_.DrawScreen();
   return true;

@@ -396,7 +396,7 @@ MeshData Marker() {
 // (per vertex) fades smoothly.
 MeshData Ground() {
   Builder b;
-  const int nx = 10, nz = 14;
+  const int nx = kGroundCellsX, nz = kGroundCellsZ;
   std::vector<uint16_t> v;
   for (int z = 0; z <= nz; ++z)
     for (int x = 0; x <= nx; ++x)

@@ -28,6 +28,8 @@ struct MeshData {
 inline constexpr std::string_view kCharacterBody = "character.body";
 inline constexpr std::string_view kCharacterArm = "character.arm";
 inline constexpr std::string_view kCharacterLeg = "character.leg";
+// The ground is a grid of this many quads across and along (its top, y = 0.5).
+inline constexpr int kGroundCellsX = 10, kGroundCellsZ = 14;
 // A bead for when it is a few pixels across: its top only, the hole shaded.
 inline constexpr std::string_view kSmallBead = "bead.small";
 

@@ -1,9 +1,11 @@
 #include "app/render/scene_renderer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "app/render/gl_util.h"
 #include "app/render/meshes.h"
@@ -25,7 +27,9 @@ constexpr float kGridShade = 0.93f;
 // Beads narrower than this on screen (pixels, one bead's width) are drawn
 // with the small-bead mesh.
 constexpr float kSmallBeadPixels = 10;
-constexpr size_t kInstanceFloats = 25;  // 3 rows of the world matrix, 3 of the normal matrix, colour
+constexpr size_t kInstanceFloats = 25;
+// The ground fades into the sky from this distance (world units) from the eye to that one.
+constexpr float kFogStart = 70, kFogEnd = 110;  // 3 rows of the world matrix, 3 of the normal matrix, colour
 
 // Lighting is per vertex (the meshes are low-poly and a software rasteriser
 // is bound by fragment work on a full screen of ground): the fragment only
@@ -62,7 +66,7 @@ void main() {
   vec3 top = vec3(0.52, 0.54, 0.58) + vec3(1.0, 0.97, 0.92) * 0.5 * clamp(uToLight.y * 0.8 + 0.2, 0.0, 1.0);
   vLit = base * mix(light, min(vec3(0.72) + 0.3 * light / top, vec3(1.0)), uTrueColour);
 #ifdef GROUND
-  vLit = mix(vLit, uFog, smoothstep(70.0, 110.0, distance(w, uEye)));
+  vLit = mix(vLit, uFog, smoothstep(FOG_START, FOG_END, distance(w, uEye)));
 #endif
   gl_Position = uViewProj * vec4(w, 1.0);
 }
@@ -150,7 +154,9 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
   meshProgram_ = BuildProgram(kMeshVs, kMeshFs, error);
   if (!meshProgram_) return false;
-  groundProgram_ = BuildProgram(kMeshVs, kMeshFs, error, "#define GROUND\n");
+  const std::string ground = "#define GROUND\n#define FOG_START " + std::to_string(kFogStart) +
+                             "\n#define FOG_END " + std::to_string(kFogEnd) + "\n";
+  groundProgram_ = BuildProgram(kMeshVs, kMeshFs, error, ground.c_str());
   if (!groundProgram_) return false;
   shadowProgram_ = BuildProgram(kShadowVs, kShadowFs, error);
   if (!shadowProgram_) return false;
@@ -307,6 +313,10 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
                      std::max(distance, 0.1f);
       beadLod_ = pixels < kSmallBeadPixels;
     }
+  plainGround_ = false;
+  for (const MeshBatch& batch : scene.batches)
+    if (batch.mesh == "ground" && batch.instances.size() == 1)
+      plainGround_ = GroundIsPlain(batch.instances.front(), groundColour_, groundRows_);
   // Large flat things last: the mat ("cube") and the ground.
   for (const MeshBatch& batch : scene.batches)
     if (!IsCharacterMesh(batch.mesh) && batch.mesh != "ground" && batch.mesh != "cube") add(batch.mesh, batch.instances);
@@ -375,6 +385,61 @@ void SceneRenderer::DrawGroundMarks() {
   glDepthMask(GL_TRUE);
 }
 
+bool SceneRenderer::GroundIsPlain(const MeshInstance& ground, Color& colour, std::pair<int, int>& rows) const {
+  if (!view_.valid || view_.width <= 0 || view_.height <= 0) return false;
+  const Affine& w = ground.world;
+  const Vector3 cx = w.Column(0), cy = w.Column(1), cz = w.Column(2), t = w.Translation();
+  // Level and unrotated, as the stage lays it.
+  const float eps = 1e-5f;
+  if (std::fabs(cx.y) > eps || std::fabs(cx.z) > eps || std::fabs(cy.x) > eps || std::fabs(cy.z) > eps ||
+      std::fabs(cz.x) > eps || std::fabs(cz.y) > eps || cx.x <= 0 || cy.y <= 0 || cz.z <= 0)
+    return false;
+  const float top = t.y + cy.y * 0.5f, x0 = t.x - cx.x * 0.5f, z0 = t.z - cz.z * 0.5f;
+  // Where each corner of the screen meets the ground's top, in its cells.
+  const float aspect = static_cast<float>(view_.width) / static_cast<float>(view_.height);
+  float u0 = FLT_MAX, u1 = -FLT_MAX, v0 = FLT_MAX, v1 = -FLT_MAX;
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f}) {
+      const Vector3 ray = view_.forward + view_.right * (sx * aspect / view_.focal) + view_.up * (sy / view_.focal);
+      if (ray.y >= -1e-4f) return false;
+      const float along = (top - view_.eye.y) / ray.y;  // depth: the ray is 1 forward
+      if (along <= view_.nearPlane || along >= view_.farPlane) return false;
+      const Vector3 p = view_.eye + ray * along;
+      const float u = (p.x - x0) / cx.x * kGroundCellsX, v = (p.z - z0) / cz.z * kGroundCellsZ;
+      if (u <= 0 || u >= kGroundCellsX || v <= 0 || v >= kGroundCellsZ) return false;
+      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+  // The fog is reckoned at the vertices: the rows of quads in view with a
+  // vertex as far as the fog are drawn over the clear.
+  const int i0 = static_cast<int>(std::floor(u0)), i1 = static_cast<int>(std::ceil(u1));
+  const int k0 = static_cast<int>(std::floor(v0)), k1 = static_cast<int>(std::ceil(v1));
+  auto fogged = [&](int k) {
+    for (int i = i0; i <= i1; ++i) {
+      const Vector3 at{x0 + cx.x * static_cast<float>(i) / kGroundCellsX, top,
+                       z0 + cz.z * static_cast<float>(k) / kGroundCellsZ};
+      if ((at - view_.eye).magnitude() >= kFogStart) return true;
+    }
+    return false;
+  };
+  rows = {k1, k1};
+  for (int k = k0; k < k1; ++k)
+    if (fogged(k) || fogged(k + 1)) {
+      rows = {k, k1};
+      break;
+    }
+  for (int k = k1 - 1; k >= rows.first; --k)
+    if (fogged(k) || fogged(k + 1)) {
+      rows.second = k + 1;
+      break;
+    }
+  // The mesh shader's light on an upward face (the ground's tint is none).
+  const Vector3 toLight = -travel_;
+  const float direct = Mathf::Clamp01(toLight.y * 0.8f + 0.2f);
+  const float light[3] = {0.52f + 1.0f * 0.5f * direct, 0.54f + 0.97f * 0.5f * direct, 0.58f + 0.92f * 0.5f * direct};
+  colour = {ground.color.r * light[0], ground.color.g * light[1], ground.color.b * light[2], 1};
+  return true;
+}
+
 void SceneRenderer::SetView(int width, int height) {
   view_ = {};
   view_.width = width;
@@ -391,6 +456,10 @@ void SceneRenderer::SetView(int width, int height) {
                            Mat4::View(eye, rot);
     view_.eye = eye;
     view_.forward = rot * Vector3::forward();
+    view_.right = rot * Vector3::right();
+    view_.up = rot * Vector3::up();
+    view_.nearPlane = cam->nearClipPlane;
+    view_.farPlane = cam->farClipPlane;
     view_.valid = true;
   }
 }
@@ -426,6 +495,7 @@ void SceneRenderer::AddTo(FrameFingerprint& f) const {
   f.AddValue(view_.viewProjection.m);
   f.AddValue(view_.width), f.AddValue(view_.height);
   f.AddValue(sky_);
+  f.AddValue(plainGround_), f.AddValue(groundRows_);
   for (const Batch& b : batches_)
     f.AddValue(b.mesh), f.AddValue(b.count), f.AddValue(b.shadowCount), f.AddValue(b.shadowsInInstances);
   f.AddValue(instanceChanges_);
@@ -433,7 +503,7 @@ void SceneRenderer::AddTo(FrameFingerprint& f) const {
   f.AddVector(unlitData_);
 }
 
-void SceneRenderer::Render(GLuint target) {
+void SceneRenderer::Render(GLuint target, ScreenRows rows) {
   drawCalls_ = 0;
   const int width = view_.width, height = view_.height;
   const Color sky = sky_;
@@ -442,11 +512,12 @@ void SceneRenderer::Render(GLuint target) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
-  glClearColor(sky.r, sky.g, sky.b, 1);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, height - rows.bottom, width, std::max(0, rows.bottom - rows.top));
+  const Color clear = plainGround_ ? groundColour_ : sky;
+  glClearColor(clear.r, clear.g, clear.b, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!view_.valid) return;
@@ -474,14 +545,23 @@ void SceneRenderer::Render(GLuint target) {
     GLuint current = 0;
     float trueColour = -1;
     for (const Batch& b : batches_) {
+      // Over a plain ground's clear, only its rows that the fog reaches.
+      GLsizei indices = b.mesh->indexCount;
+      size_t firstIndex = 0;
+      if (b.grid && plainGround_) {
+        const int perRow = b.mesh->indexCount / kGroundCellsZ;
+        indices = (groundRows_.second - groundRows_.first) * perRow;
+        firstIndex = static_cast<size_t>(groundRows_.first * perRow);
+        if (indices <= 0) continue;
+      }
       GLuint program = b.grid ? groundProgram_ : meshProgram_;
       if (program != current) glUseProgram(current = program), trueColour = -1;
       if (const float t = b.trueColour ? 1.0f : 0.0f; t != trueColour)
         glUniform1f(Uniform(program, "uTrueColour"), trueColour = t);
       glBindVertexArray(b.mesh->vao);
       BindInstances(instanceVbo_, b.first);
-      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(b.count));
+      glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT,
+                              reinterpret_cast<void*>(firstIndex * sizeof(uint16_t)), static_cast<GLsizei>(b.count));
       ++drawCalls_;
     }
   }

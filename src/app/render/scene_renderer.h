@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/render/frame_fingerprint.h"
@@ -24,8 +25,15 @@ struct ViewInfo {
   Mat4 viewProjection;
   Vector3 eye;
   Vector3 forward{0, 0, 1};
+  Vector3 right{1, 0, 0}, up{0, 1, 0};
   float focal = 1;  // 1 / tan(fov / 2)
+  float nearPlane = 0.3f, farPlane = 1000;
   int width = 0, height = 0;
+};
+
+// A band of the window's rows, y down from its top: [top, bottom).
+struct ScreenRows {
+  int top = 0, bottom = 0;
 };
 
 class SceneRenderer {
@@ -46,8 +54,10 @@ class SceneRenderer {
   void Hide();
   // What Prepare built, for telling a frame equal to the last one.
   void AddTo(FrameFingerprint& f) const;
-  // Draws what Prepare built into `target` (a framebuffer name).
-  void Render(GLuint target);
+  // Draws what Prepare built into `target` (a framebuffer name), in the
+  // window's rows `rows` only (a panel covers the others), leaving the
+  // scissor test on for what is drawn over the scene in the same rows.
+  void Render(GLuint target, ScreenRows rows);
   const ViewInfo& view() const { return view_; }
   int drawCalls() const { return drawCalls_; }
 
@@ -75,6 +85,10 @@ class SceneRenderer {
   void AddInstance(std::vector<float>& out, const Affine& world, Color color);
   void AddCharacter(const std::string& character, const MeshInstance& inst, float realDt);
   void BindInstances(GLuint buffer, size_t first);
+  // Whether the ground, drawn by `ground`, is all the frame shows behind
+  // everything else (it is under every corner of the screen), in `colour`
+  // but where the fog reaches it: in its rows of quads [rows.first, rows.second).
+  bool GroundIsPlain(const MeshInstance& ground, Color& colour, std::pair<int, int>& rows) const;
   // The casters' shadows and the ground's grid, over the drawn scene.
   void DrawGroundMarks();
   void BuildUnlit(const SceneSnapshot& scene);
@@ -99,6 +113,11 @@ class SceneRenderer {
   // Keeps `data` as `uploaded` when it differs (counting the change); true then.
   static bool Keep(std::vector<float>& data, std::vector<float>& uploaded, uint64_t& changes);
   Color sky_;
+  // The ground in one colour over the whole frame but for the fog's rows:
+  // the frame is cleared to it and only those rows drawn (and its grid).
+  bool plainGround_ = false;
+  Color groundColour_;
+  std::pair<int, int> groundRows_;
   Vector3 travel_;  // the light's direction of travel
   Vector3 shade_;   // what shadow leaves of an upward-facing surface's light
   ViewInfo view_;

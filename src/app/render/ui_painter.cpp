@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -105,6 +106,20 @@ ImU32 Contrast(ImU32 c, float alpha) {
   float r = static_cast<float>(c & 0xFF), g = static_cast<float>((c >> 8) & 0xFF), b = static_cast<float>((c >> 16) & 0xFF);
   float luma = (0.3f * r + 0.59f * g + 0.11f * b) / 255.0f;
   return luma > 0.5f ? IM_COL32(20, 24, 40, static_cast<int>(alpha * 255)) : IM_COL32(255, 255, 255, static_cast<int>(alpha * 255));
+}
+
+// How far a text's outline reaches out from it, pixels.
+float OutlineWidth(float pixels) { return std::max(1.0f, pixels * 0.045f); }
+
+// Text with an outline in the opposite shade, which keeps it readable over
+// any scene: four copies around it and one below, `edgeShare` as opaque as it.
+void PaintOutlinedText(ImDrawList& l, ImFont* font, float px, ImVec2 at, ImU32 col, float edgeShare, const char* text) {
+  const float o = OutlineWidth(px);
+  const ImU32 edge = WithAlpha(Contrast(col, 1), Alpha(col) * edgeShare);
+  l.AddText(font, px, {at.x, at.y + o * 1.6f}, edge, text);
+  for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
+    l.AddText(font, px, {at.x + d.x, at.y + d.y}, edge, text);
+  l.AddText(font, px, at, col, text);
 }
 
 // A pie from the bottom, clockwise on screen (y down: growing angles), as
@@ -207,6 +222,8 @@ bool UiPainter::Init(std::string& error) {
   CreateContext();
   LoadFonts();
   PaintSprites();
+  // BQ_TEXT_SPRITES=0 draws every text afresh each frame, for comparing the two.
+  if (const char* v = std::getenv("BQ_TEXT_SPRITES"); !v || std::string(v) != "0") sprites_.Init();
   return labels_.Init(error) && BuildPrograms(error);
 }
 
@@ -410,10 +427,11 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   io.DeltaTime = std::max(realDt, 1e-4f);
   ImGui::NewFrame();
   frameOpen_ = true;
+  sprites_.BeginFrame();
   ImDrawList& screen = *ImGui::GetForegroundDrawList();
 
   view_ = view;
-  coverIndex_ = -1;
+  cover_ = {};
   std::vector<const CanvasEntry*> screenCanvases;
   for (const CanvasEntry& e : scene.canvases)
     if (e.canvas->renderMode != RenderMode::WorldSpace) screenCanvases.push_back(&e);
@@ -436,7 +454,9 @@ void UiPainter::DrawWorld() {
 void UiPainter::DrawScreen() {
   if (!frameOpen_) return;
   glDisable(GL_DEPTH_TEST);
-  RenderList(*ImGui::GetForegroundDrawList(), width_, height_);
+  sprites_.Fill([this](const ImDrawList& list, int width, int height) { RenderList(list, width, height, {}); });
+  glViewport(0, 0, width_, height_);
+  RenderList(*ImGui::GetForegroundDrawList(), width_, height_, cover_);
   ImGui::EndFrame();
   frameOpen_ = false;
 }
@@ -561,8 +581,10 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
         Pie(l, c, std::hypot(it.w, it.h) * 0.5f, fill, col);
       } else if (s.empty()) {
         const ImVec2 screen = ImGui::GetIO().DisplaySize;
-        if (!horizontal && Alpha(col) >= 1 && it.upright && mn.x <= 0 && mn.y <= 0 && mx.x >= screen.x && mx.y >= screen.y)
-          coverIndex_ = l.IdxBuffer.Size;
+        const float top = std::max(mn.y, 0.0f), bottom = std::min(mx.y, screen.y);
+        if (!horizontal && Alpha(col) >= 1 && it.upright && mn.x <= 0 && mx.x >= screen.x &&
+            (mn.y <= 0 || mx.y >= screen.y) && bottom - top >= screen.y * 0.5f)
+          cover_ = {l.IdxBuffer.Size, static_cast<int>(std::ceil(top - 0.5f)), static_cast<int>(std::ceil(bottom - 0.5f)), col};
         l.AddRectFilled(mn, mx, col);
       } else {  // "rounded" and anything else: a pill-ended rounded rectangle
         l.AddRectFilled(mn, mx, col, std::min(r, std::max(it.w, it.h) * 0.25f));
@@ -579,15 +601,29 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       int a = static_cast<int>(t.alignment);
       float x = a % 3 == 0 ? mn.x : (a % 3 == 1 ? it.cx - size.x * 0.5f : mx.x - size.x);
       float y = a / 3 == 0 ? mn.y : (a / 3 == 1 ? it.cy - size.y * 0.5f : mx.y - size.y);
-      // An outline in the opposite shade keeps text readable over any scene.
-      if (shadowText || it.textPixels >= 15) {
-        float o = std::max(1.0f, it.textPixels * 0.045f);
-        ImU32 edge = WithAlpha(Contrast(col, 1), Alpha(col) * (shadowText ? 0.45f : 0.7f));
-        l.AddText(font, it.textPixels, {x, y + o * 1.6f}, edge, t.text.c_str());
-        for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
-          l.AddText(font, it.textPixels, {x + d.x, y + d.y}, edge, t.text.c_str());
+      if (!shadowText && it.textPixels < 15) {
+        l.AddText(font, it.textPixels, {x, y}, col, t.text.c_str());
+        return;
       }
-      l.AddText(font, it.textPixels, {x, y}, col, t.text.c_str());
+      const float px = it.textPixels, edgeShare = shadowText ? 0.45f : 0.7f;
+      const float o = OutlineWidth(px);
+      // Drawn once into a sprite, with the text's own colour; a fade scales the sprite.
+      const ImU32 own = ToU32(t.color, 1);
+      const TextSprites::Paint paint = [font, px, own, edgeShare, text = t.text](ImDrawList& list, ImVec2 at) {
+        PaintOutlinedText(list, font, px, at, own, edgeShare, text.c_str());
+      };
+      if (const TextSprites::Sprite* sprite =
+              sprites_.Use({t.text, px, own}, size, {o + 2, o + 2}, {o + 2, o * 1.6f + 2}, paint)) {
+        const ImVec2 at{std::floor(x) - sprite->margin.x, std::floor(y) - sprite->margin.y};
+        const int fade = static_cast<int>(std::lround(Mathf::Clamp01(it.alpha) * 255));
+        l.PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(sprites_.texture())));
+        l.PrimReserve(6, 4);
+        l.PrimRectUV(at, {at.x + sprite->size.x, at.y + sprite->size.y}, sprite->uv0, sprite->uv1,
+                     IM_COL32(fade, fade, fade, fade));
+        l.PopTextureID();
+        return;
+      }
+      PaintOutlinedText(l, font, px, {x, y}, col, edgeShare, t.text.c_str());
       return;
     }
     case Kind::Slider: {
@@ -619,7 +655,7 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
   }
 }
 
-void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
+void UiPainter::RenderList(const ImDrawList& list, int width, int height, const Cover& cover) {
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
   for (GLuint program : {solidProgram_, program_}) {
     glUseProgram(program);
@@ -643,7 +679,7 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
-  bool blending = true;
+  bool blending = true, premultiplied = false;
   const float largeArea = static_cast<float>(width) * static_cast<float>(height) * kOpaqueShare;
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
@@ -651,9 +687,21 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
     float x1 = std::max(0.0f, cmd.ClipRect.x), y1 = std::max(0.0f, cmd.ClipRect.y);
     float x2 = std::min(static_cast<float>(width), cmd.ClipRect.z), y2 = std::min(static_cast<float>(height), cmd.ClipRect.w);
     if (x2 <= x1 || y2 <= y1) continue;
-    glScissor(static_cast<GLint>(x1), static_cast<GLint>(static_cast<float>(height) - y2), static_cast<GLsizei>(x2 - x1),
-              static_cast<GLsizei>(y2 - y1));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
+    // Scissors to the command's clip rectangle within rows [top, bottom); false: nothing shows.
+    auto scissor = [&](float top, float bottom) {
+      const float from = std::max(y1, top), to = std::min(y2, bottom);
+      if (to <= from) return false;
+      glScissor(static_cast<GLint>(x1), static_cast<GLint>(static_cast<float>(height) - to), static_cast<GLsizei>(x2 - x1),
+                static_cast<GLsizei>(to - from));
+      return true;
+    };
+    const auto texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Text sprites hold colours already multiplied by their alpha.
+    if (const bool sprite = texture == sprites_.texture(); sprite != premultiplied) {
+      premultiplied = sprite;
+      glBlendFuncSeparate(sprite ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     // Runs of triangles in draw order, each with the program it needs.
     const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
     const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
@@ -674,29 +722,46 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height) {
       const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
       return area >= largeArea ? 2 : 1;
     };
-    const unsigned triangles = cmd.ElemCount / 3;
-    // Triangles under the full-screen panel are not drawn.
-    unsigned first = 0;
-    if (coverIndex_ > static_cast<int>(cmd.IdxOffset))
-      first = std::min(triangles, (static_cast<unsigned>(coverIndex_) - cmd.IdxOffset) / 3);
-    for (unsigned start = first; start < triangles;) {
-      const int kind = shading(start);
-      unsigned end = start + 1;
-      while (end < triangles && shading(end) == kind) ++end;
-      GLuint wanted = kind ? solidProgram_ : program_;
-      if (wanted != current) glUseProgram(current = wanted);
-      if ((kind == 2) == blending) {
-        blending = kind != 2;
-        if (blending) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
+    // Draws triangles [from, to) of the command, in runs that take one program each.
+    auto draw = [&](unsigned from, unsigned to) {
+      for (unsigned start = from; start < to;) {
+        const int kind = shading(start);
+        unsigned end = start + 1;
+        while (end < to && shading(end) == kind) ++end;
+        GLuint wanted = kind ? solidProgram_ : program_;
+        if (wanted != current) glUseProgram(current = wanted);
+        if ((kind == 2) == blending) {
+          blending = kind != 2;
+          if (blending) glEnable(GL_BLEND);
+          else glDisable(GL_BLEND);
+        }
+        DrawIndexed(static_cast<GLsizei>((end - start) * 3), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                    (cmd.IdxOffset + start * 3) * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
+        start = end;
       }
-      DrawIndexed(static_cast<GLsizei>((end - start) * 3), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                  (cmd.IdxOffset + start * 3) * sizeof(ImDrawIdx), static_cast<GLint>(cmd.VtxOffset));
-      start = end;
+    };
+    const unsigned triangles = cmd.ElemCount / 3;
+    // What comes before the panel shows outside its rows only; the panel's
+    // own two triangles are a clear of its rows to its colour.
+    const ScreenRows shown = shownRows();
+    unsigned panel = 0;  // the first triangle of this command at or after the panel's
+    if (cover.index >= static_cast<int>(cmd.IdxOffset))
+      panel = std::min(triangles, (static_cast<unsigned>(cover.index) - cmd.IdxOffset) / 3);
+    if (panel > 0 && scissor(static_cast<float>(shown.top), static_cast<float>(shown.bottom))) draw(0, panel);
+    unsigned after = panel;
+    if (cover.index >= 0 && panel < triangles && cmd.IdxOffset + panel * 3 == static_cast<unsigned>(cover.index)) {
+      if (scissor(static_cast<float>(cover.top), static_cast<float>(cover.bottom))) {
+        auto channel = [&](int shift) { return static_cast<float>((cover.colour >> shift) & 0xFF) / 255.0f; };
+        glClearColor(channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      after = std::min(triangles, panel + 2);
     }
+    if (after < triangles && scissor(y1, y2)) draw(after, triangles);
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
@@ -728,10 +793,17 @@ void UiPainter::CountListChange() {
   ++listChanges_;
 }
 
+ScreenRows UiPainter::shownRows() const {
+  if (cover_.index < 0) return {0, height_};
+  if (cover_.top <= 0) return {std::min(cover_.bottom, height_), height_};
+  if (cover_.bottom >= height_) return {0, cover_.top};
+  return {0, height_};
+}
+
 void UiPainter::AddTo(FrameFingerprint& f) const {
   f.AddValue(frameOpen_);
   if (!frameOpen_) return;
-  f.AddValue(coverIndex_);
+  f.AddValue(cover_.index), f.AddValue(cover_.top), f.AddValue(cover_.bottom), f.AddValue(cover_.colour);
   f.AddValue(listChanges_);
   labels_.AddTo(f);
 }

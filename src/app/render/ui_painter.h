@@ -17,6 +17,7 @@
 
 #include "app/render/scene_renderer.h"
 #include "app/render/scene_walk.h"
+#include "app/render/text_sprites.h"
 #include "app/render/world_labels.h"
 
 struct ImDrawList;
@@ -57,9 +58,22 @@ class UiPainter {
   // True when the last Build found an opaque plain rectangle over the whole
   // screen (a full-screen panel): nothing drawn before it shows, so neither
   // the 3D scene nor the world labels nor the UI under it are drawn.
-  bool coversScreen() const { return coverIndex_ >= 0; }
+  bool coversScreen() const { return cover_.index >= 0 && shownRows().top >= shownRows().bottom; }
+  // The rows where what is drawn before the last panel shows: all of them,
+  // or those outside a panel across the screen's whole width, from its top
+  // or to its bottom, at least half its height (the 3D scene, the world
+  // labels and the UI under the panel are drawn in these rows only).
+  ScreenRows shownRows() const;
 
  private:
+  // The last panel: an opaque plain rectangle as shownRows() has it. Drawn
+  // as a clear of its rows to its colour (a software rasteriser fills a
+  // large rectangle more slowly than it clears it).
+  struct Cover {
+    int index = -1;  // where it starts in the draw list's indices; -1: none
+    int top = 0, bottom = 0;
+    unsigned colour = 0;
+  };
   // One element to paint, in window pixels (y down).
   struct Item {
     const Component* graphic = nullptr;  // an Image, Text, Slider or Joystick
@@ -79,16 +93,15 @@ class UiPainter {
   bool BuildPrograms(std::string& error);
   void PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list);
   void PaintItem(const Item& item, ImDrawList& list, bool shadowText);
-  void RenderList(const ImDrawList& list, int width, int height);
+  // Draws `list` into the bound framebuffer, `cover` over what comes before it.
+  void RenderList(const ImDrawList& list, int width, int height, const Cover& cover);
   ImFont* FontFor(float pixels) const;
 
   // A soft-edged disc drawn as one textured quad: thousands of bead labels
   // cost two triangles each instead of a fan with a smoothed rim.
   void Disc(ImDrawList& list, float cx, float cy, float radius, unsigned color) const;
 
-  // Where the last full-screen opaque rectangle starts in the draw list's
-  // indices, or -1: what comes before it is hidden.
-  int coverIndex_ = -1;
+  Cover cover_;
   // The screen's draw list as last built (vertices, indices, commands) and
   // how many times it has differed from the one before: a frame's
   // fingerprint takes the count, and a comparison costs less than hashing it.
@@ -116,6 +129,7 @@ class UiPainter {
   GLuint AtlasTextureOf(const ImageAtlas& atlas);
   std::string warning_;
   WorldLabels labels_;
+  TextSprites sprites_;
   LabelAtlas atlas_;
   ViewInfo view_;
 };

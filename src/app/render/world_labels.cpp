@@ -34,10 +34,9 @@ constexpr float kRelayoutGrowth = 1.25f, kUnseenMargin = 1.6f;
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
 // Sized per vertex by the rules of stage/label_layout.h, which the shader
-// is given as source (ShaderRules) before this body. Built twice: with
-// SWEEP for quads filled only in part, and without for the rest (nearly
-// all), which then interpolate two values fewer: a software rasteriser's
-// setup of thousands of small quads pays for each one.
+// is given as source (ShaderRules) before this body. Without PARTIAL_FILL
+// it passes on two values fewer: a software rasteriser's setup of thousands
+// of small quads pays for each one.
 const char* kVs = R"(
 layout(location = 0) in vec4 aAnchor;
 layout(location = 1) in vec4 aRect;
@@ -51,7 +50,7 @@ uniform vec2 uScreen;
 uniform float uFocal;
 out vec2 vUv;
 out vec4 vColor;
-#ifdef SWEEP
+#ifdef PARTIAL_FILL
 out vec2 vAt;
 flat out float vFill;
 #endif
@@ -59,7 +58,7 @@ void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
   vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
   vColor = aColor;
-#ifdef SWEEP
+#ifdef PARTIAL_FILL
   vAt = corner * 2.0 - 1.0;
   vFill = aParams.w;
 #endif
@@ -87,18 +86,20 @@ void main() {
 }
 )";
 
-// A fill below 1 sweeps clockwise on the screen from the bottom.
+// A fill below 1 sweeps clockwise on the screen from the bottom. Quads
+// that all fill whole (every bead's) are drawn without it (PARTIAL_FILL
+// undefined): a software rasteriser runs both sides of a branch.
 const char* kFs = R"(
 in vec2 vUv;
 in vec4 vColor;
-#ifdef SWEEP
+#ifdef PARTIAL_FILL
 in vec2 vAt;
 flat in float vFill;
 #endif
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-#ifdef SWEEP
+#ifdef PARTIAL_FILL
   if (vFill < 0.999) {
     float turn = mod(atan(-vAt.y, vAt.x) - 1.5707963, 6.2831853) / 6.2831853;
     if (turn > vFill) discard;
@@ -165,19 +166,19 @@ float LayOutText(const ImFont& font, const std::string& text, std::vector<Glyph>
 }  // namespace
 
 WorldLabels::~WorldLabels() {
-  for (GLuint p : {program_, sweepProgram_})
-    if (p) glDeleteProgram(p);
+  if (program_) glDeleteProgram(program_);
+  if (wholeProgram_) glDeleteProgram(wholeProgram_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 bool WorldLabels::Init(std::string& error) {
-  program_ = BuildProgram(kVs, kFs, error, LabelLayout::ShaderRules());
+  const std::string rules = LabelLayout::ShaderRules();
+  program_ = BuildProgram(kVs, kFs, error, (rules + "#define PARTIAL_FILL 1\n").c_str());
   if (!program_) return false;
-  const std::string sweep = std::string("#define SWEEP\n") + LabelLayout::ShaderRules();
-  sweepProgram_ = BuildProgram(kVs, kFs, error, sweep.c_str());
-  if (!sweepProgram_) return false;
+  wholeProgram_ = BuildProgram(kVs, kFs, error, rules.c_str());
+  if (!wholeProgram_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -268,14 +269,8 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
   quads_.clear();
   ++rebuilt_;
   for (size_t k : order) quads_.insert(quads_.end(), labels_[k].quads.begin(), labels_[k].quads.end());
-  // Runs of quads drawn whole and of quads filled in part, in drawing order
-  // (the test is the shader's).
-  runs_.clear();
-  for (size_t i = 0; i < quads_.size(); ++i) {
-    const bool sweep = quads_[i].params[3] < 0.999f;
-    if (runs_.empty() || runs_.back().sweep != sweep) runs_.push_back({i, 0, sweep});
-    ++runs_.back().count;
-  }
+  wholeQuads_ = static_cast<size_t>(std::find_if(quads_.begin(), quads_.end(), [](const Quad& q) { return q.params[3] < 0.999f; }) -
+                                    quads_.begin());
   // Each quad's four corners (the shader tells them by the vertex's index):
   // a software rasteriser pays for every instance of an instanced draw as
   // for a draw of its own, and thousands of glyphs cost more than their pixels.
@@ -546,7 +541,7 @@ void WorldLabels::AddBoxText(Maker& make, const Element& el, float labelScale) {
 
 void WorldLabels::Draw(const ViewInfo& view) const {
   if (quads_.empty() || !view.valid) return;
-  for (const GLuint program : {program_, sweepProgram_}) {
+  for (GLuint program : {wholeProgram_, program_}) {
     glUseProgram(program);
     glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, view.viewProjection.m);
     glUniform3f(Uniform(program, "uEye"), view.eye.x, view.eye.y, view.eye.z);
@@ -564,10 +559,15 @@ void WorldLabels::Draw(const ViewInfo& view) const {
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
-  for (const Run& run : runs_) {
-    glUseProgram(run.sweep ? sweepProgram_ : program_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(run.first * 6 * sizeof(uint32_t)));
+  // The quads that fill whole first (the beads', which come first), then the rest.
+  if (wholeQuads_ > 0) {
+    glUseProgram(wholeProgram_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(wholeQuads_ * 6), GL_UNSIGNED_INT, nullptr);
+  }
+  if (wholeQuads_ < quads_.size()) {
+    glUseProgram(program_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((quads_.size() - wholeQuads_) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(wholeQuads_ * 6 * sizeof(uint32_t)));
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -112,13 +112,9 @@ class WorldLabels {
   uint64_t rebuilt_ = 0;  // times quads_ was rebuilt
   // The quads as drawn: each one's four corners, two triangles by index.
   std::vector<Quad> corners_;
-  // Consecutive quads drawn by the same program: whole (program_) or filled in part (sweepProgram_).
-  struct Run {
-    size_t first = 0, count = 0;
-    bool sweep = false;
-  };
-  std::vector<Run> runs_;
-  GLuint program_ = 0, sweepProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
+  // The first wholeQuads_ quads fill whole, and are drawn by wholeProgram_, without the partial fill.
+  size_t wholeQuads_ = 0;
+  GLuint program_ = 0, wholeProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
   size_t capacity_ = 0, indexedQuads_ = 0;
 };
 

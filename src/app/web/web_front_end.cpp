@@ -21,6 +21,7 @@
 #include "app/web/web_device_files.h"
 #include "app/web/web_photo_picker.h"
 #include "app/web/web_storage.h"
+#include "app/web/web_text_entry.h"
 #include "app/scene_find.h"
 #include "game/game_manager.h"
 #include "picture/level.h"
@@ -86,6 +87,7 @@ class WebFrontEnd final : public FrontEnd, public BotPointer {
   std::unique_ptr<Audio> OpenAudio() override { return OpenWebAudio(); }
   std::unique_ptr<PhotoPicker> OpenPhotoPicker() override { return OpenWebPhotoPicker(); }
   std::unique_ptr<DeviceFiles> OpenDeviceFiles() override { return OpenWebDeviceFiles(); }
+  std::unique_ptr<TextEntry> OpenTextEntry() override { return OpenWebTextEntry(); }
   bool PollInput() override;
   int FramesDue() override;
   void Render() override;
@@ -260,6 +262,8 @@ EM_BOOL WebFrontEnd::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e,
 }
 
 EM_BOOL WebFrontEnd::OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
+  // A line being typed in the page's field takes every key.
+  if (const TextEntry* line = Engine::current().textEntry(); line && line->typing()) return EM_FALSE;
   // Letters and digits reach the game as keys (M: mute), as on the desktop.
   char c = e->key[0] && !e->key[1] ? e->key[0] : 0;
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -1,0 +1,90 @@
+#pragma once
+// Outlined UI text kept as sprites. A text's outline is the text drawn five
+// times more around it, and a software rasteriser pays for every copy's
+// pixels on every frame. A text seen in two frames running is drawn once,
+// outline and all, into a texture of its own (premultiplied alpha, so that
+// laying the sprite over the screen gives what drawing the copies there
+// would), and from then on as one quad.
+//
+// The sprites are packed in rows; when the texture is full, no more are
+// made this frame, and the next frame starts it afresh.
+#include "app/render/gl.h"
+
+#include <imgui.h>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace bq::gfx {
+
+class TextSprites {
+ public:
+  // Paints the text, outline and all, into `list` with its origin at `at` (the
+  // same call as drawing it straight onto the screen).
+  using Paint = std::function<void(ImDrawList& list, ImVec2 at)>;
+
+  struct Key {
+    std::string text;
+    float pixels = 0;
+    ImU32 color = 0;  // the text's own colour, alpha included, before any fade
+    bool operator==(const Key&) const = default;
+  };
+  // Where a sprite lies in the texture and on the screen: its top left
+  // corner stands `margin` pixels up and left of the text's (whole-pixel) origin.
+  struct Sprite {
+    ImVec2 uv0, uv1;
+    ImVec2 size;
+    ImVec2 margin;
+  };
+
+  TextSprites() = default;
+  TextSprites(const TextSprites&) = delete;
+  TextSprites& operator=(const TextSprites&) = delete;
+  ~TextSprites();
+
+  // Without a framebuffer to draw them into (false), every text is drawn itself.
+  bool Init();
+  GLuint texture() const { return texture_; }
+
+  // Called at the start of each frame's UI.
+  void BeginFrame();
+  // The sprite of `key`, `size` pixels around the text at most `margin` out
+  // from it on each side (left/top, right/bottom), when it can be drawn from
+  // the texture this frame; null: draw the text itself.
+  const Sprite* Use(const Key& key, ImVec2 textSize, ImVec2 marginBefore, ImVec2 marginAfter, Paint paint);
+  // Draws the sprites first used this frame into the texture, through
+  // `render` (which paints a list into the bound framebuffer, `width` by
+  // `height`, y down); then binds the window's framebuffer again.
+  void Fill(const std::function<void(const ImDrawList&, int width, int height)>& render);
+
+  // How many sprites are held, and how many times the texture was started afresh.
+  size_t count() const { return sprites_.size(); }
+  int resets() const { return resets_; }
+
+ private:
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  bool Place(int width, int height, int& x, int& y);
+
+  static constexpr int kWidth = 2048, kHeight = 1024;
+  GLuint texture_ = 0, framebuffer_ = 0;
+  std::unordered_map<Key, Sprite, KeyHash> sprites_;
+  // Texts seen in the last frame and in this one: a text seen once (a size
+  // that is being animated) is drawn directly.
+  std::unordered_set<Key, KeyHash> seenBefore_, seenNow_;
+  struct Pending {
+    int x, y;
+    ImVec2 at;
+    Paint paint;
+  };
+  std::vector<Pending> pending_;
+  int rowX_ = 0, rowY_ = 0, rowHeight_ = 0;
+  bool full_ = false, cleared_ = false;
+  int resets_ = 0;
+};
+
+}  // namespace bq::gfx
