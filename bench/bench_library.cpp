@@ -4,11 +4,12 @@
 //    them, or the run is an error, naming the first it did not), sim_x simulated seconds per real
 //    second, longest_game_s the game time of the longest picture (named in the label).
 //  BM_GalleryThumbnails: drawing the thumbnails of the gallery's largest category into its atlas
-//    (each time another tab shows; the library's level files are read once before); atlas_mb is
-//    the atlas's size.
+//    (each time another tab shows, spread over frames; the library's level files are read once
+//    before); atlas_mb is the atlas's size, most_per_frame_ms the longest share of one frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -82,14 +83,24 @@ void BM_GalleryThumbnails(benchmark::State& state) {
   TempData data;
   Startup() = {};
   RegisterContent();
-  std::vector<GalleryCategory> cats = GalleryCategories();  // reads the level files once
+  std::vector<GalleryCategory> cats = GalleryCategories();
   GalleryCategory* largest = &cats.front();
   for (GalleryCategory& c : cats)
     if (c.items.size() > largest->items.size()) largest = &c;
+  DrawGalleryCategory(*largest);
+  while (!DrawMoreThumbnails(kThumbnailsPerFrame)) {
+  }  // reads the level files once
+  double most = 0;
   for (auto _ : state) {
     Atlases::Get(kGalleryAtlas).width = 0;  // drawn again
     DrawGalleryCategory(*largest);
+    for (bool done = false; !done;) {
+      const auto start = std::chrono::steady_clock::now();
+      done = DrawMoreThumbnails(kThumbnailsPerFrame);
+      most = std::max(most, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
   }
+  state.counters["most_per_frame_ms"] = most;
   const ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
   state.counters["pictures"] = static_cast<double>(largest->items.size());
   state.counters["atlas_mb"] = static_cast<double>(atlas.rgba.size()) / 1e6;

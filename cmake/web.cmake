@@ -30,6 +30,10 @@ endforeach()
 # fused multiply-adds, no fast-math; wasm's own sqrt is exact like the CPU's.
 set(BQ_WEB_FLAGS -fwasm-exceptions -ffp-contract=off -fno-fast-math)
 add_compile_options(${BQ_WEB_FLAGS})
+# Compiled for size: the page's wasm is most of what a player downloads (a quarter smaller than
+# at -O3), and its frame waits on the browser's drawing, not on our code. The physics steps every
+# frame and stays at -O3 (set on its library below).
+add_compile_options(-Os)
 add_link_options(-fwasm-exceptions)
 
 add_library(bullet STATIC
@@ -37,7 +41,7 @@ add_library(bullet STATIC
   ${BQ_BULLET_DIR}/src/btBulletCollisionAll.cpp
   ${BQ_BULLET_DIR}/src/btBulletDynamicsAll.cpp)
 target_include_directories(bullet SYSTEM PUBLIC ${BQ_BULLET_DIR}/src)
-target_compile_options(bullet PRIVATE -w)
+target_compile_options(bullet PRIVATE -w -O3)
 
 # Without glDrawElementsBaseVertex (WebGL2), 32-bit indices keep every draw
 # list in one vertex range (app/render/gl.h).

@@ -393,12 +393,7 @@ function bqText(s) {
       navigator.share({ files: [file], title: name }).catch(function () {});
       return;
     }
-    var a = document.createElement('a');
-    a.href = URL.createObjectURL(file);
-    a.download = name;
-    document.body.appendChild(a);
-    a.click();
-    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+    download(name, 'application/octet-stream', bytes);
   };
   Module['bqPickFile'] = function () {
     if (!input) {
@@ -416,10 +411,44 @@ function bqText(s) {
     }
     input.click();
   };
-  Module['bqShareLink'] = function (title, url) {
+  function download(name, type, bytes) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type: type }));
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+  }
+  // Whether the share sheet takes a file with a link: asked of a small picture, as a finish's is.
+  Module['bqSharesFiles'] = function () {
+    if (!navigator.share || !navigator.canShare || typeof File !== 'function') return false;
+    try { return navigator.canShare({ files: [new File([new Uint8Array(8)], 'picture.png', { type: 'image/png' })] }); }
+    catch (e) { return false; }
+  };
+  // A link (and a file with it, {name, type, bytes}, or null) to the share sheet, else the link to
+  // the clipboard and the file downloaded. Returns 1 for the share sheet, 2 for the clipboard, 0
+  // for neither, plus 4 when the file went in the sheet with the link.
+  Module['bqShareLink'] = function (title, url, file) {
     Module['bqShared'] = url;
-    if (navigator.share) { navigator.share({ title: title, url: url }).catch(function () {}); return; }
-    if (navigator.clipboard) navigator.clipboard.writeText(url).catch(function () {});
+    var shared = file ? new File([file.bytes], file.name, { type: file.type }) : null;
+    Module['bqSharedFile'] = file ? { name: file.name, size: file.bytes.length } : null;
+    if (navigator.share) {
+      var data = { title: title, url: url };
+      var withFile = shared && navigator.canShare && navigator.canShare({ title: title, url: url, files: [shared] });
+      if (withFile) data.files = [shared];
+      else if (file) download(file.name, file.type, file.bytes);
+      navigator.share(data).catch(function (e) {
+        // No gesture to open the sheet with: the file still reaches the player.
+        if (withFile && e && e.name === 'NotAllowedError') download(file.name, file.type, file.bytes);
+      });
+      return withFile ? 5 : 1;
+    }
+    if (file) download(file.name, file.type, file.bytes);
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(url).catch(function (e) { console.error('bramblequay: the link was not copied (' + e + ')'); });
+      return 2;
+    }
+    return 0;
   };
   Module['bqRestart'] = function () {
     (function wait() {

@@ -68,7 +68,7 @@ struct CommandLine {
   CLI::App *import = nullptr, *share = nullptr, *open = nullptr, *backup = nullptr, *restore = nullptr;
   bq::ImportOptions imported;
   bool playImported = false;
-  std::string shareName, shareAddress = bq::kDefaultShareAddress, openLink;
+  std::string shareName, openLink;
   bool playOpened = false;
   std::string backupFile, restoreFile;
   bool restoreYes = false;
@@ -123,9 +123,12 @@ void AddDataCommands(CLI::App& app, CommandLine& c) {
   import->add_flag("--play", c.playImported, "play it at once, with no menu first");
   import->fallthrough();  // the game's own flags (--data-dir, --headless, ...) may follow
   c.import = import;
+  // A game flag too: SHARE in the window copies links that open this address.
+  c.options.address = bq::kDefaultShareAddress;
+  app.add_option("--address", c.options.address, "the game's web address a share link opens (share, and SHARE in the window)")
+      ->capture_default_str();
   CLI::App* share = app.add_subcommand("share", "print a picture's link, to pass it on");
   share->add_option("NAME", c.shareName, "your own picture's name, Library/<category>/<name>, or a level of the rotation");
-  share->add_option("--address", c.shareAddress, "the game's web address the link opens")->capture_default_str();
   share->fallthrough();
   c.share = share;
   CLI::App* open = app.add_subcommand("open", "keep the picture of a link among your own");
@@ -225,7 +228,7 @@ std::optional<int> RunDataCommand(CommandLine& c) {
       }
       bq::TidyDataFolder(storage);
     }
-    if (*c.share) return bq::RunShare(c.shareName, c.shareAddress);
+    if (*c.share) return bq::RunShare(c.shareName, o.address);
     if (*c.backup) return bq::RunBackup(c.backupFile);
     if (*c.restore) return bq::RunRestore(c.restoreFile, c.restoreYes);
     const bool play = *c.import ? c.playImported : c.playOpened;

@@ -21,6 +21,7 @@ struct Options {
   std::optional<int> testLevel;
   std::string picture;  // an imported level to play instead of the rotation
   bool playAtOnce = false;  // start playing without the menu (import --play)
+  std::string address;  // the game's web address, which share links open (the window's SHARE)
   std::string link;  // a share link (or its code) the menu shows first, to play or keep its picture
   bool digest = false;  // print the world digest at exit
   bool verbose = false;  // debug lines on standard error

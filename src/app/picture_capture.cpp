@@ -32,6 +32,17 @@ Crop CropOf(const CaptureRequest& r, int width, int height) {
   const int top = height - static_cast<int>(y1);
   return {static_cast<int>(x0), top, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
+
+// The PNG to the request's own taker when it has one, else to the front end's place for pictures.
+PictureResult Deliver(const CaptureRequest& r, const std::string& png, const PictureSink& sink) {
+  if (!r.png) return sink(r.name, png);
+  if (png.empty()) {
+    Log::Error("picture not shared: it could not be encoded as PNG");
+    return {false, "it could not be encoded as PNG"};
+  }
+  r.png(png);
+  return {true, "handed over"};
+}
 }  // namespace
 
 std::string EncodePng(const std::vector<uint8_t>& rgb, int width, int height) {
@@ -81,7 +92,7 @@ int ServeCaptures(const std::function<std::vector<uint8_t>()>& read, int width, 
         result = {false, "there is no picture to keep"};
         Log::Error("picture not saved: " + result.where);
       } else {
-        result = sink(r.name, EncodePng(image.rgb, image.width, image.height));
+        result = Deliver(r, EncodePng(image.rgb, image.width, image.height), sink);
       }
     } else if (frame.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3 || width <= 0 || height <= 0) {
       result = {false, "the frame could not be read"};
@@ -94,7 +105,7 @@ int ServeCaptures(const std::function<std::vector<uint8_t>()>& read, int width, 
                                               static_cast<size_t>(c.x)) * 3;
         std::copy(from, from + static_cast<size_t>(c.w) * 3, rgb.begin() + static_cast<std::ptrdiff_t>(row) * c.w * 3);
       }
-      result = sink(r.name, EncodePng(rgb, c.w, c.h));
+      result = Deliver(r, EncodePng(rgb, c.w, c.h), sink);
     }
     kept += result.saved;
     if (r.done) r.done(result.saved, result.where);

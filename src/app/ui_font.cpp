@@ -52,6 +52,7 @@ std::u32string Missing(const std::string& text) {
   std::u32string missing;
   for (size_t i = 0; i < text.size();) {
     const char32_t cp = Next(text, i);
+    if (cp == U'\n') continue;  // a line break, not a glyph
     if (cp == kInvalid)
       missing += kReplacement;
     else if (!Covers(cp))

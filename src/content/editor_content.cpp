@@ -102,7 +102,7 @@ std::string LevelNameOf(const std::string& path) {
 }
 }  // namespace
 
-void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Transform& galleryHeader) {
+void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery) {
   namespace At = UiLayout::Editor;
   const Color button = Color::FromBytes(70, 96, 160), grey = Color::FromBytes(96, 110, 128);
   GameObject& panel = UiElement("BeadEditor", menuPanel, UiLayout::kOverlay.anchorMin, UiLayout::kOverlay.anchorMax,
@@ -277,15 +277,7 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
     if (g && g->isOpen()) g->OpenYours();
   };
 
-  // The gallery's own tab: MAKE opens the draft, or a blank grid; EDIT one of the player's pictures.
-  Button& make = Pill(galleryHeader, "MakeInGallery", At::kMake, Legibility::kNextButton, "MAKE");
-  make.onClick.AddListener([self] {
-    if (self) self->Open();
-  });
-  gallery.makeButton = &make.gameObject();
-  gallery.makeSketch = [self] {
-    if (self) self->Open();
-  };
+  // EDIT on each of the player's pictures (NEW PICTURE, in the gallery's content, opens the editor too).
   gallery.editPicture = [self, g](const std::string& path) {
     const std::string name = LevelNameOf(path);
     std::string text, why = "not a picture of your own";
@@ -298,7 +290,6 @@ void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Tr
     }
     if (self) self->OpenPicture(sketch, name);
   };
-  make.gameObject().SetActive(false);
 }
 
 }  // namespace bq

@@ -1,7 +1,7 @@
 #pragma once
 // MAKE's content: the bead editor (ui/bead_editor.h) over the gallery, its grid
 // drawn into an atlas of its own, its pictures kept as the player's own levels,
-// and the gallery's MAKE and EDIT wired to it.
+// and the gallery's EDIT wired to it.
 #include <string>
 
 #include "content/level_file.h"
@@ -24,6 +24,6 @@ Rect DrawSketch(ImageAtlas& atlas, const BeadSketch& sketch, int cell);
 // the editor (more than 32 beads either way, more than 8 colours).
 bool SketchOfLevel(const LevelDefinition& level, BeadSketch& out, std::string& why);
 
-void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery, Transform& galleryHeader);
+void BuildBeadEditor(MenuPanel& menu, Transform& menuPanel, Gallery& gallery);
 
 }  // namespace bq

@@ -36,10 +36,100 @@
 #include "ui/import_preview.h"
 #include "ui/link_preview.h"
 #include "ui/move_panel.h"
+#include "ui/new_picture.h"
+#include "ui/bead_editor.h"
 #include "ui/picture_chooser.h"
+#include "ui/text_fit.h"
 #include "game/played_picture.h"
 
 namespace bq {
+
+namespace {
+// The cells of an atlas laid out for thumbnails: squares of `cell` pixels, rows at most 2048 pixels long.
+struct AtlasCells {
+  int cell = kThumbPixels, across = 1;
+  int X(int at) const { return (at % across) * cell; }
+  int Y(int at) const { return (at / across) * cell; }
+  Rect Uv(const ImageAtlas& atlas, int at) const {
+    const float W = static_cast<float>(atlas.width), H = static_cast<float>(atlas.height);
+    return Rect(static_cast<float>(X(at)) / W, static_cast<float>(Y(at)) / H, static_cast<float>(cell) / W,
+                static_cast<float>(cell) / H);
+  }
+};
+
+// Sizes the atlas for this many cells and clears it: transparent until drawn.
+AtlasCells LayOutCells(ImageAtlas& atlas, int cells, int cell) {
+  AtlasCells out;
+  out.cell = std::max(cell, 8);
+  out.across = std::max(1, std::min(cells, 2048 / out.cell));
+  const int down = std::max(1, (cells + out.across - 1) / out.across);
+  atlas.width = out.across * out.cell;
+  atlas.height = down * out.cell;
+  atlas.rgba.assign(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height) * 4, 0);
+  return out;
+}
+
+int CellsOf(const std::vector<int>* part) { return part ? 3 : 2; }
+
+// Draws one picture's thumbnails into the cells from `first` on: in colour, in grey, and with a part
+// (its beads in colour, the rest grey) when `part` lists beads.
+Thumbnails DrawThumbnails(ImageAtlas& atlas, const AtlasCells& cells, int first, const LevelDefinition& def,
+                          const std::vector<int>* part) {
+  const int kCell = cells.cell;
+  const int side = std::max({def.width, def.height, 1});
+  const float bead = static_cast<float>(kCell - 2) / static_cast<float>(side);
+  const float offX = (static_cast<float>(kCell) - bead * static_cast<float>(def.width)) / 2;
+  const float offY = (static_cast<float>(kCell) - bead * static_cast<float>(def.height)) / 2;
+  // Which of the definition's beads are filled: the level numbers its beads group by group, in
+  // the definition's order within each group.
+  std::vector<char> lit(def.beads.size(), 0);
+  if (part) {
+    std::vector<size_t> levelOrder;
+    for (size_t g = 0; g < def.groups.size(); ++g)
+      for (size_t i = 0; i < def.beads.size(); ++i)
+        if (static_cast<size_t>(def.beads[i].group) == g) levelOrder.push_back(i);
+    for (int index : *part)
+      if (index >= 0 && static_cast<size_t>(index) < levelOrder.size()) lit[levelOrder[static_cast<size_t>(index)]] = 1;
+  }
+  Thumbnails t;
+  for (int variant = 0; variant < CellsOf(part); ++variant) {
+    const int at = first + variant;
+    (variant == 0 ? t.colour : variant == 1 ? t.grey : t.part) = cells.Uv(atlas, at);
+    const int x0 = cells.X(at), y0 = cells.Y(at);
+    for (size_t bi = 0; bi < def.beads.size(); ++bi) {
+      const LevelDefinition::Bead& b = def.beads[bi];
+      Color c = def.groups[static_cast<size_t>(b.group)].color;
+      if (variant == 1 || (variant == 2 && !lit[bi])) {
+        // Unfinished: a light grey of the colour's lightness, so the shape still reads.
+        const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        c = Color{0.22f + 0.7f * l, 0.24f + 0.7f * l, 0.3f + 0.66f * l, 1};
+      }
+      const float cx = offX + (static_cast<float>(b.column) + 0.5f) * bead;
+      const float cy = offY + (static_cast<float>(b.row) + 0.5f) * bead;
+      const float r = bead * 0.5f;
+      const int xa = std::max(0, static_cast<int>(cx - r)), xb = std::min(kCell - 1, static_cast<int>(cx + r));
+      const int ya = std::max(0, static_cast<int>(cy - r)), yb = std::min(kCell - 1, static_cast<int>(cy + r));
+      for (int y = ya; y <= yb; ++y)
+        for (int x = xa; x <= xb; ++x) {
+          // A disc with a soft rim; small beads come out as squares.
+          const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+          const float cover = bead < 3 ? 1.0f : std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+          if (cover <= 0) continue;
+          unsigned char* px = &atlas.rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(atlas.width) +
+                                           static_cast<size_t>(x0 + x)) * 4];
+          const unsigned char a = static_cast<unsigned char>(std::lround(cover * 255));
+          if (a < px[3]) continue;
+          px[0] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.r) * 255));
+          px[1] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.g) * 255));
+          px[2] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.b) * 255));
+          px[3] = a;
+        }
+    }
+  }
+  if (!part) t.part = t.grey;
+  return t;
+}
+}  // namespace
 
 std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
                                                   int cell) {
@@ -50,83 +140,19 @@ std::vector<std::pair<Rect, Rect>> FillThumbnails(ImageAtlas& atlas, const std::
 
 std::vector<Thumbnails> FillThumbnails(ImageAtlas& atlas, const std::vector<LevelDefinition>& pictures,
                                        const std::vector<std::vector<int>>& parts, int cell) {
-  const int kCell = std::max(cell, 8);
   auto partOf = [&](size_t p) -> const std::vector<int>* {
     return p < parts.size() && !parts[p].empty() ? &parts[p] : nullptr;
   };
-  int cells = 0;
-  for (size_t p = 0; p < pictures.size(); ++p) cells += partOf(p) ? 3 : 2;
-  const int across = std::max(1, std::min(cells, 2048 / kCell));
-  const int down = std::max(1, (cells + across - 1) / across);
-  atlas.width = across * kCell;
-  atlas.height = down * kCell;
-  atlas.rgba.assign(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height) * 4, 0);
+  int count = 0;
+  for (size_t p = 0; p < pictures.size(); ++p) count += CellsOf(partOf(p));
+  const AtlasCells cells = LayOutCells(atlas, count, cell);
   std::vector<Thumbnails> uvs;
-  const float W = static_cast<float>(atlas.width), H = static_cast<float>(atlas.height);
-  auto cellRect = [&](int at) {
-    return Rect(static_cast<float>((at % across) * kCell) / W, static_cast<float>((at / across) * kCell) / H,
-                static_cast<float>(kCell) / W, static_cast<float>(kCell) / H);
-  };
   int next = 0;
-  std::vector<char> lit;
   for (size_t p = 0; p < pictures.size(); ++p) {
-    const LevelDefinition& def = pictures[p];
-    const int side = std::max({def.width, def.height, 1});
-    const float bead = static_cast<float>(kCell - 2) / static_cast<float>(side);
-    const float offX = (static_cast<float>(kCell) - bead * static_cast<float>(def.width)) / 2;
-    const float offY = (static_cast<float>(kCell) - bead * static_cast<float>(def.height)) / 2;
-    // Which of the definition's beads are filled: the level numbers its beads group by group, in
-    // the definition's order within each group.
-    const std::vector<int>* part = partOf(p);
-    lit.assign(def.beads.size(), 0);
-    if (part) {
-      std::vector<size_t> levelOrder;
-      for (size_t g = 0; g < def.groups.size(); ++g)
-        for (size_t i = 0; i < def.beads.size(); ++i)
-          if (static_cast<size_t>(def.beads[i].group) == g) levelOrder.push_back(i);
-      for (int index : *part)
-        if (index >= 0 && static_cast<size_t>(index) < levelOrder.size()) lit[levelOrder[static_cast<size_t>(index)]] = 1;
-    }
-    Thumbnails t;
-    const int variants = part ? 3 : 2;
-    for (int variant = 0; variant < variants; ++variant) {
-      const int at = next++;
-      (variant == 0 ? t.colour : variant == 1 ? t.grey : t.part) = cellRect(at);
-      const int x0 = (at % across) * kCell, y0 = (at / across) * kCell;
-      for (size_t bi = 0; bi < def.beads.size(); ++bi) {
-        const LevelDefinition::Bead& b = def.beads[bi];
-        Color c = def.groups[static_cast<size_t>(b.group)].color;
-        if (variant == 1 || (variant == 2 && !lit[bi])) {
-          // Unfinished: a light grey of the colour's lightness, so the shape still reads.
-          const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-          c = Color{0.22f + 0.7f * l, 0.24f + 0.7f * l, 0.3f + 0.66f * l, 1};
-        }
-        const float cx = offX + (static_cast<float>(b.column) + 0.5f) * bead;
-        const float cy = offY + (static_cast<float>(b.row) + 0.5f) * bead;
-        const float r = bead * 0.5f;
-        const int xa = std::max(0, static_cast<int>(cx - r)), xb = std::min(kCell - 1, static_cast<int>(cx + r));
-        const int ya = std::max(0, static_cast<int>(cy - r)), yb = std::min(kCell - 1, static_cast<int>(cy + r));
-        for (int y = ya; y <= yb; ++y)
-          for (int x = xa; x <= xb; ++x) {
-            // A disc with a soft rim; small beads come out as squares.
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
-            const float cover = bead < 3 ? 1.0f : std::clamp(r - d + 0.5f, 0.0f, 1.0f);
-            if (cover <= 0) continue;
-            unsigned char* px = &atlas.rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(atlas.width) +
-                                             static_cast<size_t>(x0 + x)) * 4];
-            const unsigned char a = static_cast<unsigned char>(std::lround(cover * 255));
-            if (a < px[3]) continue;
-            px[0] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.r) * 255));
-            px[1] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.g) * 255));
-            px[2] = static_cast<unsigned char>(std::lround(Mathf::Clamp01(c.b) * 255));
-            px[3] = a;
-          }
-      }
-    }
-    if (!part) t.part = t.grey;
-    uvs.push_back(t);
+    uvs.push_back(DrawThumbnails(atlas, cells, next, pictures[p], partOf(p)));
+    next += CellsOf(partOf(p));
   }
-  ++atlas.version;
+  atlas.ReplacedWhole();
   return uvs;
 }
 
@@ -165,9 +191,11 @@ double BestTime(const GalleryRecord& record, const std::string& path) {
 }  // namespace
 
 namespace {
-// The levels of the last listing, by item path, for drawing a category's thumbnails when it shows.
+// The levels of the last listing, by item path, for drawing a category's thumbnails when it shows:
+// the library's are read then (the index has what the listing shows), the player's own now.
 struct Listed {
-  std::map<std::string, LevelDefinition> defs;
+  std::map<std::string, std::string> files;        // a library picture's level file among the assets
+  std::map<std::string, LevelDefinition> own;      // the player's own pictures, as read for the listing
   std::map<std::string, std::vector<int>> parts;  // the beads filled of each picture begun
 };
 Listed& LastListing() { return Engine::current().Store<Listed>(); }
@@ -181,17 +209,17 @@ std::vector<GalleryCategory> GalleryCategories() {
   for (const PictureInProgress& p : begun) begunByPath.emplace(p.path, &p);
   std::vector<GalleryCategory> out;
   Listed& listed = LastListing();
-  listed.defs.clear();
+  listed.files.clear();
+  listed.own.clear();
   listed.parts.clear();
-  auto item = [&](const std::string& path, const std::string& title, const LevelDefinition& def, PictureSize size) {
-    listed.defs[path] = def;
+  auto item = [&](const std::string& path, const std::string& title, int beads, PictureSize size) {
     GalleryItem it;
     it.path = path;
     it.title = title;
     it.finished = record.IsFinished(path);
     it.bestTime = BestTime(record, path);
     it.size = size;
-    it.beads = static_cast<int>(def.beads.size());
+    it.beads = beads;
     auto b = begunByPath.find(path);
     // A record kept for another version of the picture (more beads than it has) marks nothing.
     if (b != begunByPath.end() && b->second->beads == it.beads) {
@@ -204,11 +232,12 @@ std::vector<GalleryCategory> GalleryCategories() {
   for (const std::string& name : lib.categories) {
     GalleryCategory cat;
     cat.title = Upper(name);
+    // Its files are read when its thumbnails are drawn: opening the gallery reads none. One that
+    // does not read shows no thumbnail, and a tap on it says why (the bot's test over the library
+    // finds it first).
     for (const LibraryPicture* p : lib.In(name)) {
-      const LevelDefinition* def =
-          ReadLevel(std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt", nullptr);
-      if (!def) continue;  // the bot's test over the library finds it; the gallery shows the rest
-      cat.items.push_back(item(p->path(), AsTitle(p->title), *def, p->size));
+      listed.files[p->path()] = std::string(kLibraryFolder) + "/" + p->category + "/" + p->name + ".txt";
+      cat.items.push_back(item(p->path(), AsTitle(p->title), p->beads, p->size));
     }
     out.push_back(std::move(cat));
   }
@@ -221,7 +250,9 @@ std::vector<GalleryCategory> GalleryCategories() {
     const LevelDefinition* def =
         ReadLevel(std::string(kImportedLevelsFolder) + "/" + name + ".txt", &Engine::current().storage());
     if (!def) continue;
-    own.items.push_back(item(std::string(kImportedFolder) + "/" + name, AsTitle(name), *def,
+    const std::string path = std::string(kImportedFolder) + "/" + name;
+    listed.own[path] = *def;
+    own.items.push_back(item(path, AsTitle(name), static_cast<int>(def->beads.size()),
                              PictureSizeOf(static_cast<int>(def->beads.size()))));
   }
   out.push_back(std::move(own));
@@ -240,28 +271,53 @@ std::vector<GalleryCategory> GalleryCategories() {
   return out;
 }
 
-void DrawGalleryCategory(GalleryCategory& category) {
-  // Drawn again only when another category shows, or its pictures or their progress changed:
-  // BACK and PICTURES again cost nothing.
-  struct Drawn {
-    std::string key;
-    std::vector<Thumbnails> uvs;
+namespace {
+// The category whose thumbnails the atlas holds, and those still to draw.
+struct Drawn {
+  std::string key;
+  std::vector<Thumbnails> uvs;
+  AtlasCells cells;
+  struct Picture {
+    std::string path;
+    std::vector<int> part;
+    int first = 0;  // its first cell
   };
-  Drawn& drawn = Engine::current().Store<Drawn>();
+  std::vector<Picture> pictures;
+  size_t next = 0;  // the first not drawn yet
+};
+Drawn& DrawnCategory() { return Engine::current().Store<Drawn>(); }
+}  // namespace
+
+void DrawGalleryCategory(GalleryCategory& category) {
+  // Laid out again only when another category shows, or its pictures or their progress changed:
+  // BACK and PICTURES again cost nothing.
+  Drawn& drawn = DrawnCategory();
   const Listed& listed = LastListing();
   std::string key;
-  std::vector<LevelDefinition> defs;
-  std::vector<std::vector<int>> parts;
+  std::vector<Drawn::Picture> pictures;
+  int cells = 0;
   for (const GalleryItem& item : category.items) {
     auto part = listed.parts.find(item.path);
-    parts.push_back(part == listed.parts.end() ? std::vector<int>{} : part->second);
-    key += item.path + ":" + std::to_string(parts.back().size()) + "\n";
-    auto it = listed.defs.find(item.path);
-    defs.push_back(it == listed.defs.end() ? LevelDefinition{} : it->second);
+    Drawn::Picture p{item.path, part == listed.parts.end() ? std::vector<int>{} : part->second, cells};
+    key += item.path + ":" + std::to_string(p.part.size()) + "\n";
+    cells += CellsOf(p.part.empty() ? nullptr : &p.part);
+    pictures.push_back(std::move(p));
   }
   ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
   if (key != drawn.key || atlas.width == 0) {
-    drawn.uvs = FillThumbnails(atlas, defs, parts);
+    // The layout now, every cell transparent; the pictures a few at a time after (DrawMoreThumbnails).
+    drawn.cells = LayOutCells(atlas, cells, kThumbPixels);
+    atlas.ReplacedWhole();
+    drawn.uvs.clear();
+    for (const Drawn::Picture& p : pictures) {
+      Thumbnails t;
+      t.colour = drawn.cells.Uv(atlas, p.first);
+      t.grey = drawn.cells.Uv(atlas, p.first + 1);
+      t.part = p.part.empty() ? t.grey : drawn.cells.Uv(atlas, p.first + 2);
+      drawn.uvs.push_back(t);
+    }
+    drawn.pictures = std::move(pictures);
+    drawn.next = 0;
     drawn.key = key;
   }
   for (size_t i = 0; i < category.items.size() && i < drawn.uvs.size(); ++i) {
@@ -269,6 +325,25 @@ void DrawGalleryCategory(GalleryCategory& category) {
     category.items[i].greyUv = drawn.uvs[i].grey;
     category.items[i].partUv = drawn.uvs[i].part;
   }
+}
+
+bool DrawMoreThumbnails(int most) {
+  Drawn& drawn = DrawnCategory();
+  ImageAtlas& atlas = Atlases::Get(kGalleryAtlas);
+  const Listed& listed = LastListing();
+  int top = atlas.height, bottom = 0;
+  for (int n = 0; n < most && drawn.next < drawn.pictures.size(); ++n) {
+    const Drawn::Picture& p = drawn.pictures[drawn.next++];
+    const LevelDefinition* def = nullptr;
+    if (auto own = listed.own.find(p.path); own != listed.own.end()) def = &own->second;
+    else if (auto file = listed.files.find(p.path); file != listed.files.end()) def = ReadLevel(file->second, nullptr);
+    if (!def) continue;
+    DrawThumbnails(atlas, drawn.cells, p.first, *def, p.part.empty() ? nullptr : &p.part);
+    top = std::min(top, drawn.cells.Y(p.first));
+    bottom = std::max(bottom, drawn.cells.Y(p.first + CellsOf(p.part.empty() ? nullptr : &p.part) - 1) + drawn.cells.cell);
+  }
+  if (top < bottom) atlas.Changed(top, bottom);
+  return drawn.next >= drawn.pictures.size();
 }
 
 namespace {
@@ -397,14 +472,23 @@ class DailyCard : public Behaviour {
 
 namespace {
 
+// A panel over the whole menu under the top bar, opaque, named `name`: its behaviour on the menu's
+// object (which stays active while the panel is closed) and the panel among the menu's overlays.
+template <class Panel>
+Panel& OverlayPanel(MenuPanel& menu, Transform& menuPanel, const char* name) {
+  GameObject& panel = Element(name, menuPanel, UiLayout::kOverlay);
+  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
+  Panel& behaviour = menuPanel.gameObject().AddComponent<Panel>();
+  behaviour.panel = &panel;
+  menu.overlays.emplace_back(&panel);
+  return behaviour;
+}
+
 void BuildMovePanel(MenuPanel& menu, Transform& menuPanel, Transform& galleryFoot) {
   namespace At = UiLayout::Move;
   const Color button = Color::FromBytes(70, 96, 160);
-  GameObject& panel = Element("MovePanel", menuPanel, UiLayout::kOverlay);
-  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
-  MovePanel& move = menuPanel.gameObject().AddComponent<MovePanel>();
-  move.panel = &panel;
-  menu.overlays.emplace_back(&panel);
+  MovePanel& move = OverlayPanel<MovePanel>(menu, menuPanel, "MovePanel");
+  GameObject& panel = *move.panel;
   Label(panel.transform(), "Title", At::kTitle, "MOVE");
   move.infoTxt = &Label(panel.transform(), "Info", At::kInfo, "");
   Ref<MovePanel> self = &move;
@@ -450,6 +534,46 @@ void BuildMovePanel(MenuPanel& menu, Transform& menuPanel, Transform& galleryFoo
 
 }  // namespace
 
+namespace {
+// NEW PICTURE's choice, over the gallery and the editor: the draft, a photo, a blank grid.
+NewPicture& BuildNewPicture(MenuPanel& menu, Transform& menuPanel, Ref<PictureChooser> chooser) {
+  namespace At = UiLayout::Gallery;
+  const Color button = Color::FromBytes(70, 96, 160);
+  NewPicture& choice = OverlayPanel<NewPicture>(menu, menuPanel, "NewPicture");
+  GameObject& panel = *choice.panel;
+  Label(panel.transform(), "Title", At::kChoiceTitle, "NEW PICTURE");
+  choice.infoTxt = &Label(panel.transform(), "Info", At::kChoiceInfo, "");
+  choice.stackTop = At::kChoiceTop, choice.stackPitch = At::kChoicePitch;
+  Ref<NewPicture> self = &choice;
+  auto stacked = [&](const char* name, Color color, const char* text, void (NewPicture::*act)()) {
+    Button& b = Pill(panel.transform(), name, UiLayout::kCentre, {0, 0}, At::kChoiceButton, color, text, At::kChoiceFont);
+    b.onClick.AddListener([self, act] {
+      if (self) ((*self).*act)();
+    });
+    return &b.gameObject();
+  };
+  choice.draftButton = stacked("DraftChoice", Legibility::kNextButton, "YOUR DRAFT", &NewPicture::Draft);
+  choice.photoButton = stacked("PhotoChoice", button, "FROM A PHOTO", &NewPicture::Photo);
+  choice.blankButton = stacked("BlankChoice", button, "BLANK GRID", &NewPicture::Blank);
+  choice.blankTxt = choice.blankButton->transform().Find("Text")->gameObject().GetComponent<Text>();
+  choice.cancelButton = stacked("CancelChoice", Color::FromBytes(96, 110, 128), "CANCEL", &NewPicture::Close);
+  panel.SetActive(false);
+  if (Engine::current().photoPicker())
+    choice.photo = [chooser] {
+      if (chooser) chooser->New();
+    };
+  Ref<BeadEditor> editor = menuPanel.gameObject().GetComponent<BeadEditor>();
+  choice.blank = [editor] {
+    if (editor) editor->OpenBlank();
+  };
+  choice.draft = [editor] {
+    if (editor) editor->Open();
+  };
+  choice.draftWaiting = [] { return BeadEditor::HasDraft(); };
+  return choice;
+}
+}  // namespace
+
 void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& footer, float y) {
   const Color button = Color::FromBytes(70, 96, 160);
   namespace At = UiLayout::Gallery;
@@ -462,6 +586,7 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   gallery.atlasSprite = ImageAtlas::Sprite(kGalleryAtlas);
   gallery.listCategories = GalleryCategories;
   gallery.drawCategory = DrawGalleryCategory;
+  gallery.drawMore = [] { return DrawMoreThumbnails(kThumbnailsPerFrame); };
   GameObject& view = Element("Grid", panel.transform(), At::kGrid);
   gallery.viewport = view.GetComponent<RectTransform>();
   GameObject& header = Element("Header", panel.transform(), At::kHeader);
@@ -482,17 +607,24 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
     if (g) g->Close();
   });
   gallery.backButton = &closeButton.gameObject();
-  // The player's own tab: NEW (the photo picker, through the chooser that takes the photo in),
-  // and the question before a delete.
+  // The player's own tab: NEW PICTURE (a photo through the chooser that takes it in, a blank
+  // grid or the draft in the editor), and the question before a delete.
   Ref<PictureChooser> chooser = menu.chooser;
-  Button& newButton = Pill(foot.transform(), "NewInGallery", At::kNew, button, "NEW");
-  newButton.onClick.AddListener([chooser] {
-    if (chooser) chooser->New();
-  });
+  // On two lines, each centred.
+  Button& newButton = Pill(foot.transform(), "NewInGallery", At::kNew, button,
+                           TwoLines("NEW PICTURE", At::kNew.size.x - 40, At::kNew.fontSize));
   gallery.newButton = &newButton.gameObject();
-  gallery.makeNew = [chooser] {
-    if (chooser) chooser->New();
+  // SHARE at the top: the next picture tapped goes on as a link.
+  Button& shareButton = Pill(header.transform(), "ShareInGallery", At::kShare, button, "SHARE");
+  shareButton.onClick.AddListener([g] {
+    if (g) g->ChooseToShare();
+  });
+  gallery.shareButton = &shareButton.gameObject();
+  gallery.shareTxt = shareButton.transform().Find("Text")->gameObject().GetComponent<Text>();
+  gallery.linkOf = [](const std::string& path, const std::string& address, std::string& link, std::string& why) {
+    return LinkOfPicture(path, address, link, why);
   };
+  shareButton.gameObject().SetActive(false);
   if (menu.chooser)
     menu.chooser->sayElsewhere = [g](const std::string& line) {
       if (!g || !g->isOpen()) return false;
@@ -526,22 +658,31 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
     }
     return true;
   };
-  // YOUR PICTURES on the menu opens this tab; with none yet and a photo picker, the photos too.
-  if (menu.chooser && menu.chooser->openButton)
-    if (auto* open = menu.chooser->openButton->GetComponent<Button>())
-      open->onClick.AddListener([g, chooser] {
-        if (!g) return;
-        g->OpenYours();
-        const auto& cats = g->categories();
-        const bool none = std::none_of(cats.begin(), cats.end(), [](const GalleryCategory& c) { return c.own && !c.items.empty(); });
-        if (none && chooser && Engine::current().photoPicker()) chooser->New();
-      });
   panel.SetActive(false);
   menu.overlays.emplace_back(&panel);
   // Where the device can hand files out and in (a browser), MOVE carries the player's progress.
-  if (Engine::current().deviceFiles()) BuildMovePanel(menu, menuPanel, foot.transform());
-  // MAKE on the own tab, and the editor over the gallery.
-  BuildBeadEditor(menu, menuPanel, gallery, header.transform());
+  if (DeviceFiles* files = Engine::current().deviceFiles(); files && files->HandsFiles())
+    BuildMovePanel(menu, menuPanel, foot.transform());
+  // The editor over the gallery, and NEW PICTURE's choice over both.
+  BuildBeadEditor(menu, menuPanel, gallery);
+  NewPicture& choice = BuildNewPicture(menu, menuPanel, chooser);
+  Ref<NewPicture> c = &choice;
+  newButton.onClick.AddListener([c] {
+    if (c) c->Open();
+  });
+  gallery.makeNew = [c] {
+    if (c) c->Open();
+  };
+  // YOUR PICTURES on the menu opens this tab; with none yet, how to make one too.
+  if (menu.chooser && menu.chooser->openButton)
+    if (auto* open = menu.chooser->openButton->GetComponent<Button>())
+      open->onClick.AddListener([g, c] {
+        if (!g) return;
+        g->OpenYours();
+        const auto& cats = g->categories();
+        const bool none = std::none_of(cats.begin(), cats.end(), [](const GalleryCategory& k) { return k.own && !k.items.empty(); });
+        if (none && c) c->Open();
+      });
 
   // The footer's row: PICTURES, and the picture of the day beside it.
   Pill(footer, "GalleryButton", UiLayout::kCentre, {At::kButtonX, y}, At::kButtonSize, button, "PICTURES",
@@ -568,9 +709,9 @@ void BuildGalleryContent(MenuPanel& menu, Transform& menuPanel, Transform& foote
   Label(go.transform(), "Text", Go::kTitle, "CONTINUE");
   ContinueCard& goOn = go.gameObject().AddComponent<ContinueCard>();
   goOn.whatTxt = &Label(go.transform(), "What", Go::kWhat, "");
-  Ref<ContinueCard> c = &goOn;
-  go.onClick.AddListener([c] {
-    if (c) c->Play();
+  Ref<ContinueCard> going = &goOn;
+  go.onClick.AddListener([going] {
+    if (going) going->Play();
   });
 }
 
@@ -581,11 +722,8 @@ namespace bq {
 void BuildImportPreview(MenuPanel& menu, Transform& menuPanel, PictureChooser& chooser) {
   namespace At = UiLayout::Preview;
   const Color button = Color::FromBytes(70, 96, 160);
-  GameObject& panel = Element("ImportPreview", menuPanel, UiLayout::kOverlay);
-  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
-  ImportPreview& preview = menuPanel.gameObject().AddComponent<ImportPreview>();
-  preview.panel = &panel;
-  menu.overlays.emplace_back(&panel);
+  ImportPreview& preview = OverlayPanel<ImportPreview>(menu, menuPanel, "ImportPreview");
+  GameObject& panel = *preview.panel;
   Label(panel.transform(), "Title", At::kTitle, "NEW PICTURE");
   Image& picture = Element("Preview", panel.transform(), At::kPicture).AddComponent<Image>();
   picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);
@@ -677,11 +815,8 @@ namespace bq {
 
 void BuildLinkPreview(MenuPanel& menu, Transform& menuPanel) {
   namespace At = UiLayout::Preview;
-  GameObject& panel = Element("LinkPreview", menuPanel, UiLayout::kOverlay);
-  panel.AddComponent<Image>().color = Color::FromBytes(34, 40, 60);
-  LinkPreview& preview = menuPanel.gameObject().AddComponent<LinkPreview>();
-  preview.panel = &panel;
-  menu.overlays.emplace_back(&panel);
+  LinkPreview& preview = OverlayPanel<LinkPreview>(menu, menuPanel, "LinkPreview");
+  GameObject& panel = *preview.panel;
   preview.titleTxt = &Label(panel.transform(), "Title", At::kTitle, "");
   Image& picture = Element("Preview", panel.transform(), At::kPicture).AddComponent<Image>();
   picture.sprite = ImageAtlas::Sprite(kPreviewAtlas);

@@ -38,11 +38,18 @@ std::vector<Thumbnails> FillThumbnails(ImageAtlas& atlas, const std::vector<Leve
 // finished from the gallery record and begun from its half-way record; their
 // thumbnails are drawn when their category shows.
 std::vector<GalleryCategory> GalleryCategories();
-// Fills the atlas "gallery" with the thumbnails of one category of the last
+// Lays out the atlas "gallery" for the thumbnails of one category of the last
 // listing, and sets its items' rectangles: one category at a time, so the
 // atlas stays one small texture (about 2048 x 700 for the largest) however
-// large the library grows.
+// large the library grows. The thumbnails themselves are drawn after, a few
+// pictures a frame, so that opening a tab stays within a frame.
 void DrawGalleryCategory(GalleryCategory& category);
+// Draws the next `most` pictures of the category laid out last (reading their level files);
+// true once every one is drawn.
+bool DrawMoreThumbnails(int most);
+// Pictures drawn into the gallery's atlas each frame: about 2 ms on two software cores, so the
+// largest category shows whole within a dozen frames.
+inline constexpr int kThumbnailsPerFrame = 16;
 
 // The PICTURES button and the picture of the day in the menu's footer row at
 // `y`, and the gallery's panel over the whole menu.

@@ -62,13 +62,28 @@ bool SaveLevelText(const std::string& text, const std::string& name, std::string
   return r.ok;
 }
 
+namespace {
+// Whether a level file holds this picture: its grid and palette, whatever the file's layout, its
+// comments or the name it was kept under (an import's file, one saved by the editor).
+bool HoldsPicture(const std::string& text, const std::string& file, const SharedPicture& picture) {
+  LevelDefinition def;
+  std::string why;
+  if (!ParseLevel(text, file, def, why)) return false;
+  SharedPicture kept = SharedPictureOf(def, why);
+  if (!why.empty()) return false;
+  kept.name = picture.name;
+  return EncodeShareCode(kept) == EncodeShareCode(picture);
+}
+}  // namespace
+
 bool KeepSharedPicture(const SharedPicture& picture, std::string& name, bool& already, std::string& error) {
   const std::string wanted = LevelFileName(picture.name).empty() ? "picture" : LevelFileName(picture.name);
   Storage& storage = Engine::current().storage();
   for (const std::string& kept : ImportedLevelNames()) {
     if (kept != wanted && kept.rfind(wanted + "-", 0) != 0) continue;
     std::string text;
-    if (storage.Read(std::string(kImportedLevelsFolder) + "/" + kept + ".txt", text) && text == LevelTextOf(picture, kept)) {
+    const std::string file = std::string(kImportedLevelsFolder) + "/" + kept + ".txt";
+    if (storage.Read(file, text, kMaxLevelFileBytes) && HoldsPicture(text, file, picture)) {
       name = kept;
       already = true;
       return true;

@@ -610,10 +610,12 @@ void BuildCompleteScreen(Built& b, UIManager& ui, Transform& ct) {
     return !stage || stage->CoinsSettled();
   };
   OnClick(keep, save, [](SavePicture& s) { s.Save(); });
-  // Where the device has a share sheet (a browser), the finished picture goes on as a link.
+  // Where the device has a share sheet or a clipboard, the finished picture goes on as a link,
+  // with its picture.
   if (Engine::current().deviceFiles()) {
     Button& share = ButtonWithLabel(fh->transform(), "ShareButton", At::kShare, "SHARE", Legibility::kSaveButton);
     SharePicture& sharer = share.gameObject().AddComponent<SharePicture>();
+    sharer.saver = &save;
     sharer.label = share.transform().Find("Text")->gameObject().GetComponent<Text>();
     sharer.linkOf = [](const std::string& address, std::string& link, std::string& why) {
       GameManager* gm = GameManager::Instance().get();

@@ -35,6 +35,9 @@ struct CaptureRequest {
   // When set, the picture is this sheet, drawn off screen whatever the window's size, and the
   // frame is not read (`area` is not asked).
   std::function<BeadSheet()> sheet;
+  // When set, the picture's PNG bytes are handed here (a share that takes them with a link) in
+  // place of the front end's keeping; `done` is then told saved, "handed over".
+  std::function<void(const std::string& png)> png;
   int sceneId = 0;  // the scene that asked (set by Request)
 };
 

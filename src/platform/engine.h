@@ -191,7 +191,8 @@ class Engine {
   // The device's photo picker (photo_picker.h); null where there is none.
   PhotoPicker* photoPicker() { return photoPicker_.get(); }
   void SetPhotoPicker(std::unique_ptr<PhotoPicker> picker);
-  // The device's share sheet, downloads and file chooser (platform/device_files.h); null where there are none.
+  // The device's share sheet or clipboard, downloads and file chooser (platform/device_files.h); null where
+  // there are none.
   DeviceFiles* deviceFiles() { return deviceFiles_.get(); }
   void SetDeviceFiles(std::unique_ptr<DeviceFiles> files);
   // The device's keyboard for a line of text (platform/text_entry.h); null where there is none.

@@ -5,9 +5,10 @@
 //
 // Once before the content is registered, OpenAudio() gives the run's engine
 // its sound back end (none keeps it silent), OpenPhotoPicker() its photo
-// picker (none: the machine has no picker), OpenDeviceFiles() its share sheet,
-// downloads and file chooser (none likewise), OpenTextEntry() its keyboard for
-// a line of text (none: nothing to type with) and OpenClock() its wall clock
+// picker (none: the machine has no picker), OpenDeviceFiles() its share sheet or
+// clipboard, downloads and file chooser (NoDeviceFiles: it refuses every call),
+// OpenTextEntry() its keyboard for a line of text (none: nothing to type with)
+// and OpenClock() its wall clock
 // (none: the runner's default, the machine's clock). Then the loop, once per iteration:
 //   PollInput()  reads the machine's events into the current engine's
 //                InputSystem (press, move, release, touches) and sets
@@ -41,8 +42,9 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   virtual std::unique_ptr<Audio> OpenAudio() { return nullptr; }
   virtual std::unique_ptr<PhotoPicker> OpenPhotoPicker() { return nullptr; }
-  // The device's share sheet, downloads and file chooser; none where the machine has none.
-  virtual std::unique_ptr<DeviceFiles> OpenDeviceFiles() { return nullptr; }
+  // The device's share sheet or clipboard, downloads and file chooser; one that refuses every call
+  // where the machine has none, so the interface is the same on every front end that has no more.
+  virtual std::unique_ptr<DeviceFiles> OpenDeviceFiles() { return NoDeviceFiles(); }
   // A keyboard to type a line with; none where the machine has none.
   virtual std::unique_ptr<TextEntry> OpenTextEntry() { return nullptr; }
   virtual std::unique_ptr<WallClock> OpenClock() { return nullptr; }

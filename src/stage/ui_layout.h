@@ -122,7 +122,15 @@ inline constexpr TextPlace kBack{kBottom, {0, 110}, {420, 116}, 60};
 inline constexpr TextPlace kMove{kBottom, {-380, 110}, {260, 116}, 52};
 // On the player's own tab: NEW right of BACK; the question before a delete, YES and NO in BACK's
 // and NEW's place (MOVE stays where it is).
-inline constexpr TextPlace kNew{kBottom, {380, 110}, {240, 116}, 56};
+inline constexpr TextPlace kNew{kBottom, {380, 110}, {260, 116}, 40};
+// SHARE, right of the title on every tab.
+inline constexpr TextPlace kShare{kTop, {400, -50}, {220, 90}, 44};
+// NEW PICTURE's choice over the gallery: its title and line at the top, the buttons stacked in
+// the middle from kChoiceTop down.
+inline constexpr TextPlace kChoiceTitle{kTop, {0, -120}, {1000, 90}, 72};
+inline constexpr TextPlace kChoiceInfo{kTop, {0, -220}, {1000, 60}, 38};
+inline constexpr Vector2 kChoiceButton{680, 140};
+inline constexpr float kChoiceTop = 300, kChoicePitch = 180, kChoiceFont = 56;
 inline constexpr TextPlace kConfirm{kBottom, {0, 212}, {1040, 56}, 40};
 inline constexpr TextPlace kYes{kBottom, {-30, 110}, {280, 116}, 60};
 inline constexpr TextPlace kNo{kBottom, {300, 110}, {280, 116}, 60};
@@ -242,8 +250,6 @@ inline constexpr float kPickerRowPitch = 108;
 // A name taken: the question over REPLACE, NEW NAME and CANCEL, in the bottom rows' place.
 inline constexpr Frame kConfirm{{0, 0}, {1, 0}, kBottom, {0, 0}, {0, 360}};
 inline constexpr TextPlace kQuestion{kBottom, {0, 280}, {1040, 70}, 48};
-// On the gallery's own tab: MAKE (a new picture, or the draft), right of the title.
-inline constexpr TextPlace kMake{kTop, {400, -50}, {220, 90}, 44};
 }  // namespace Editor
 
 // The footer's lower rows: "TAP TO PLAY" over "YOUR PICTURES"; while choosing,

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/game_sound.h"
+#include "platform/device_files.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
@@ -134,13 +135,50 @@ void Gallery::ShowAsking(bool on) {
   if (backButton) backButton->SetActive(!on);
   const bool own = category_ >= 0 && category_ < static_cast<int>(categories_.size()) &&
                    categories_[static_cast<size_t>(category_)].own;
-  if (newButton) newButton->SetActive(!on && own && makeNew && engine().photoPicker());
-  if (makeButton) makeButton->SetActive(own && makeSketch);
+  if (newButton) newButton->SetActive(!on && own && makeNew);
   if (statusTxt) statusTxt->gameObject().SetActive(!on);
 }
 
 void Gallery::Say(const std::string& line) {
   if (statusTxt) statusTxt->text = line;
+}
+
+const std::string& Gallery::status() const {
+  static const std::string none;
+  return statusTxt ? statusTxt->text : none;
+}
+
+void Gallery::ShowSharing(bool on) {
+  sharing_ = on;
+  if (shareButton) {
+    shareButton->SetActive(linkOf && engine().deviceFiles());
+    if (Image* img = shareButton->GetComponent<Image>()) img->color = on ? kChosenColour : kTabColour;
+  }
+  if (shareTxt) shareTxt->text = on ? "CANCEL" : "SHARE";
+}
+
+void Gallery::ChooseToShare() {
+  if (sharing_) return ShowCategory(category_);  // the status line as it was
+  ShowSharing(true);
+  Say("tap a picture to share its link");
+}
+
+void Gallery::Share(int index) {
+  ShowSharing(false);
+  if (category_ < 0 || category_ >= static_cast<int>(categories_.size())) return;
+  const auto& items = categories_[static_cast<size_t>(category_)].items;
+  if (index < 0 || index >= static_cast<int>(items.size())) return;
+  const GalleryItem& item = items[static_cast<size_t>(index)];
+  DeviceFiles* files = engine().deviceFiles();
+  std::string link, why = "this device cannot pass links on";
+  if (!files || !linkOf || !linkOf(item.path, files->Address(), link, why)) return Say(item.title + " not shared: " + why);
+  GameSound::Tap();
+  const LinkShared how = files->ShareLink(item.title, link, nullptr);
+  switch (how.way) {
+    case LinkShared::Way::Sheet: return Say(item.title + " shared");
+    case LinkShared::Way::Copied: return Say("LINK COPIED: paste it to pass " + Short(item.title, 20) + " on");
+    case LinkShared::Way::Nowhere: return Say(item.title + " not shared: " + how.why);
+  }
 }
 
 void Gallery::AskDelete(int index) {
@@ -172,6 +210,7 @@ void Gallery::ConfirmDelete(bool yes) {
 
 void Gallery::Close() {
   pressed_ = false;
+  ShowSharing(false);
   asking_ = -1;
   ShowAsking(false);
   if (stick && stickWasShown_) stick->gameObject().SetActive(true);
@@ -189,6 +228,7 @@ void Gallery::ShowCategory(int index) {
     if (c) Destroy(c.get());
   cells_.clear();
   shown_.clear();
+  ShowSharing(false);
   category_ = index;
   scroll_ = 0;
   for (size_t i = 0; i < tabs_.size(); ++i)
@@ -203,6 +243,7 @@ void Gallery::ShowCategory(int index) {
   }
   GalleryCategory& cat = categories_[static_cast<size_t>(index)];
   if (drawCategory) drawCategory(cat);
+  drawing_ = drawMore != nullptr;
   int done = 0;
   for (size_t i = 0; i < cat.items.size(); ++i) {
     const GalleryItem& item = cat.items[i];
@@ -291,6 +332,7 @@ void Gallery::ShowCategory(int index) {
 
 void Gallery::Play(int index) {
   if (dragged_ || category_ < 0 || category_ >= static_cast<int>(categories_.size())) return;
+  if (sharing_) return Share(index);
   const auto& items = categories_[static_cast<size_t>(category_)].items;
   if (index < 0 || index >= static_cast<int>(items.size())) return;
   const std::string& path = items[static_cast<size_t>(index)].path;
@@ -344,6 +386,7 @@ void Gallery::Place() {
 
 void Gallery::Update() {
   if (!isOpen() || !viewport) return;
+  if (drawing_) drawing_ = !drawMore();
   const Vector3 p = Input::mousePosition();
   const float scale = std::max(1e-4f, CanvasScaleOf(gameObject()));
   if (Input::GetMouseButtonDown(0)) {

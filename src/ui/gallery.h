@@ -9,8 +9,13 @@
 // (the coins count, the saved level stays where it was).
 //
 // The player's own pictures are its last tab (YOURS), where YOUR PICTURES on
-// the menu opens it: NEW makes one from a photo where the machine has a
-// picker, and each thumbnail's x deletes its picture once the player says YES.
+// the menu opens it: NEW PICTURE offers a photo (where the machine has a
+// picker), a blank grid or the draft waiting (ui/new_picture.h), and each
+// thumbnail's x deletes its picture once the player says YES.
+//
+// SHARE at the top, on every tab where the device has a share sheet or a
+// clipboard: a tap on it, then on any picture, passes that picture on as a
+// link (the status line says whether it went to the share sheet or was copied).
 //
 // The thumbnails are parts of one image atlas (platform/image_atlas.h) that
 // holds the category on show: one image each, drawn from one texture, so a
@@ -67,23 +72,28 @@ class Gallery : public Behaviour {
   Ref<Text> statusTxt;
   // The floating stick: hidden while the gallery is open, so a drag scrolls and steers nothing.
   Ref<Joystick> stick;
-  // On the player's own tab: NEW (shown when makeNew is set), and the question before a delete
-  // with its text (BACK and NEW give way to it).
+  // On the player's own tab: NEW PICTURE (shown when makeNew is set), and the question before a
+  // delete with its text (BACK and NEW PICTURE give way to it).
   Ref<GameObject> newButton, backButton, confirmRow;
   Ref<Text> confirmTxt;
   std::function<void()> makeNew;
-  // MAKE on the player's own tab (shown when makeSketch is set), and EDIT on each of their
-  // pictures (shown when editPicture is set, given the picture's resource path).
-  Ref<GameObject> makeButton;
-  std::function<void()> makeSketch;
+  // EDIT on each of the player's pictures (shown when editPicture is set, given the picture's
+  // resource path).
   std::function<void(const std::string& path)> editPicture;
+  // SHARE (shown when linkOf is set and the device can pass links on), and the link of the
+  // picture at a resource path at the device's address; false and why not.
+  Ref<GameObject> shareButton;
+  Ref<Text> shareTxt;
+  std::function<bool(const std::string& path, const std::string& address, std::string& link, std::string& why)> linkOf;
   // Removes the player's own picture at this resource path; false and one line saying why.
   std::function<bool(const std::string& path, std::string& why)> deletePicture;
   std::string atlasSprite;  // "atlas:<name>"
-  // Wired by the content: the categories, each time the gallery opens; and the drawing of one
-  // category's thumbnails into the atlas (its items' rectangles set), each time it shows.
+  // Wired by the content: the categories, each time the gallery opens; the layout of one
+  // category's thumbnails in the atlas (its items' rectangles set), each time it shows; and the
+  // drawing of the next few of them, each frame until it says they are all drawn.
   std::function<std::vector<GalleryCategory>()> listCategories;
   std::function<void(GalleryCategory&)> drawCategory;
+  std::function<bool()> drawMore;
   // Layout, in canvas units.
   float cellSize = 240;   // thumbnail and its title
   float thumbSize = 180;
@@ -111,6 +121,13 @@ class Gallery : public Behaviour {
   void Play(int index);
   // Opens the player's own picture at this index in the editor.
   void Edit(int index);
+  // SHARE: the next tap on a picture shares it, in place of playing it; again, it plays again.
+  void ChooseToShare();
+  bool choosingToShare() const { return sharing_; }
+  // Passes the picture at this index of the category on show on as a link.
+  void Share(int index);
+  // The status line's text.
+  const std::string& status() const;
   // Scrolls the grid to this offset from its top (canvas units, clamped).
   void ScrollTo(float offset);
 
@@ -135,6 +152,9 @@ class Gallery : public Behaviour {
   // A press inside the viewport: where it began and the scroll then.
   bool pressed_ = false, dragged_ = false;
   bool stickWasShown_ = false;
+  bool sharing_ = false;
+  void ShowSharing(bool on);
+  bool drawing_ = false;  // thumbnails of the category on show still to draw
   int asking_ = -1;
   void ShowAsking(bool on);
   float pressY_ = 0, pressScroll_ = 0;

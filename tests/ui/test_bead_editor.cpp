@@ -38,7 +38,10 @@ class BeadEditorTest : public testing::PhoneSceneTest {
   }
   void OpenEditor() {
     TapButton("PicturesButton");
-    TapButton("MakeInGallery");
+    // With no pictures yet, NEW PICTURE asks at once; else it is tapped.
+    if (!ButtonNamed("BlankChoice") && !ButtonNamed("DraftChoice")) TapButton("NewInGallery");
+    TapButton(ButtonNamed("DraftChoice") ? "DraftChoice" : "BlankChoice");
+    Step();  // it opens on the next frame
     ASSERT_TRUE(Editor().isOpen());
   }
   void DragAcross(int row, int from, int to) {
@@ -161,6 +164,35 @@ TEST_F(BeadEditorTest, TheDraftOutlivesAReloadAndANameTakenAsksBeforeItIsReplace
   TapButton("NewName");
   EXPECT_EQ(ImportedLevelNames(), (std::vector<std::string>{"my-picture", "my-picture-2"}));
   EXPECT_NE(Kept("my-picture-2").find("name my-picture-2"), std::string::npos);
+}
+
+// NEW PICTURE with a draft waiting offers it first; BLANK GRID gives it up only when tapped twice.
+TEST_F(BeadEditorTest, NewPictureOffersTheDraftAndABlankGridAsksBeforeGivingItUp) {
+  LoadMain();
+  OpenEditor();
+  Tap(Cell(3, 3));
+  TapButton("CloseEditor");
+  TapButton("CloseGallery");
+  TapButton("PicturesButton");  // still no picture of their own: NEW PICTURE asks at once
+  ASSERT_NE(ButtonNamed("DraftChoice"), nullptr);
+  EXPECT_EQ(ButtonNamed("PhotoChoice"), nullptr) << "no photo picker here";
+  TapButton("BlankChoice");
+  EXPECT_FALSE(Editor().isOpen());
+  EXPECT_TRUE(BeadEditor::HasDraft()) << "one tap gives nothing up";
+  TapButton("CancelChoice");
+  TapButton("NewInGallery");
+  TapButton("DraftChoice");
+  Step();
+  ASSERT_TRUE(Editor().isOpen());
+  EXPECT_EQ(Editor().sketch().At(3, 3), 1);
+  TapButton("CloseEditor");
+  TapButton("NewInGallery");
+  TapButton("BlankChoice");
+  TapButton("BlankChoice");
+  Step();
+  ASSERT_TRUE(Editor().isOpen());
+  EXPECT_EQ(Editor().sketch().Beads(), 0);
+  EXPECT_FALSE(BeadEditor::HasDraft());
 }
 
 TEST_F(BeadEditorTest, APinchOrTheWheelZoomsAroundThePointerAndTwoFingersPan) {

@@ -22,9 +22,12 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "motion/racer_camera.h"
+#include "import/share_code.h"
+#include "support/fake_device_files.h"
 #include "support/play_scene.h"
 #include "ui/base_screen.h"
 #include "ui/finish_replay.h"
+#include "ui/share_picture.h"
 #include "ui/ui_manager.h"
 
 namespace bq::testing {
@@ -298,6 +301,74 @@ TEST_F(Finish, APictureThatCannotBeKeptGivesOneLineAndTheGameGoesOn) {
   EXPECT_EQ(level().gameObject().name, "Mushroom");  // test mode keeps the level; it was rebuilt
   EXPECT_FALSE(level().IsCompleted());
   EXPECT_TRUE(level().fillOrder.empty());
+}
+
+// SHARE on the complete screen sends the finished picture's PNG with its link: in the one share
+// sheet where the device takes files, once the front end has drawn it; elsewhere the link at once
+// and the PNG kept as SAVE PICTURE keeps it, so the player has both either way.
+TEST_F(Finish, ShareSendsTheFinishedPictureWithItsLink) {
+  struct Case {
+    const char* what;
+    bool sheet, filesInSheet;
+    const char* word;
+  } cases[] = {
+      {"a share sheet that takes files", true, true, "SHARED"},
+      {"a share sheet for links only", true, false, "SHARED"},
+      {"a clipboard", false, false, "LINK COPIED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDeviceFiles* files = nullptr;
+    Load(0, [&] {
+      auto fake = std::make_unique<FakeDeviceFiles>();
+      files = fake.get();
+      files->sheet = c.sheet, files->filesInSheet = c.filesInSheet;
+      engine->SetDeviceFiles(std::move(fake));
+    });
+    PlayToTheFinish();
+    BaseScreen* screen = GameManager::UI()->FindByScreen(UIScreen::LEVEL_COMPLETE_PANEL);
+    SharePicture& share = *screen->gameObject().GetComponentInChildren<SharePicture>(true);
+    share.Share();
+    if (c.filesInSheet) {
+      EXPECT_EQ(share.label->text, "SHARING...");
+      EXPECT_EQ(files->links, 0) << "the link waits for its picture";
+      share.Share();  // a second tap while waiting asks for nothing more
+    } else {
+      EXPECT_EQ(files->links, 1);
+    }
+    ASSERT_TRUE(StepUntil([&] { return FrameCapture::Pending(); }, 600, 1.0 / 60));
+    auto read = [] { return std::vector<uint8_t>(); };
+    ASSERT_EQ(ServeCaptures(read, Screen::width(), Screen::height()), 1);
+    EXPECT_EQ(files->links, 1);
+    EXPECT_EQ(files->sharedUrl.rfind("https://example.org/#p=", 0), 0u) << files->sharedUrl;
+    SharedPicture shared;
+    std::string why;
+    ASSERT_TRUE(DecodeShareCode(ShareCodeOfLink(files->sharedUrl), shared, why)) << why;
+    EXPECT_EQ(shared.name, "Mushroom");
+    EXPECT_EQ(share.label->text, c.word);
+    EXPECT_EQ(share.pictureWithLink(), c.filesInSheet);
+    const std::string kept = Pictures() + "/Mushroom-1.png";
+    std::string png;
+    if (c.filesInSheet) {
+      ASSERT_TRUE(files->sharedFile.has_value());
+      EXPECT_EQ(files->sharedFile->name, "Mushroom.png");
+      EXPECT_EQ(files->sharedFile->type, "image/png");
+      png = files->sharedFile->bytes;
+      EXPECT_FALSE(Files::Exists(kept)) << "shared, not kept as well";
+    } else {
+      EXPECT_FALSE(files->sharedFile.has_value());
+      ASSERT_TRUE(Files::ReadText(kept, png)) << "SAVE PICTURE's keeping: " << kept;
+      EXPECT_EQ(saver().label->text, "SAVED");
+    }
+    EXPECT_EQ(png.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << "not a PNG";
+    int pw = 0, ph = 0, channels = 0;
+    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()),
+                                        &pw, &ph, &channels, 3);
+    ASSERT_NE(px, nullptr);
+    stbi_image_free(px);
+    EXPECT_GE(std::max(pw, ph), 1080) << "the picture SAVE PICTURE keeps";
+    std::filesystem::remove_all(Pictures());
+  }
 }
 
 // Level names come from files players may write: a picture's name never leaves pictures/.

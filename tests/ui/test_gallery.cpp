@@ -123,6 +123,49 @@ TEST_F(GalleryTest, TheCategoriesShowTheirPicturesGreyUntilFinishedAndInColourAf
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "BACK starts no level";
 }
 
+TEST_F(GalleryTest, ThumbnailsAreDrawnAFewEachFrameAndNotAgainForTheSameTab) {
+  LoadMain();
+  TapButton("GalleryButton");
+  Gallery& g = gallery();
+  const ImageAtlas& atlas = *Atlases::ForSprite(ImageAtlas::Sprite(kGalleryAtlas));
+  // The first tab's pictures, as listed at the last opening.
+  const size_t count = g.categories()[0].items.size();
+  ASSERT_GT(count, static_cast<size_t>(2 * kThumbnailsPerFrame)) << "a category larger than a frame's share";
+  auto drawn = [&] {
+    size_t n = 0;
+    for (const GalleryItem& item : g.categories()[0].items) {
+      const int x0 = static_cast<int>(std::lround(item.colourUv.x * static_cast<float>(atlas.width)));
+      const int y0 = static_cast<int>(std::lround(item.colourUv.y * static_cast<float>(atlas.height)));
+      bool any = false;
+      for (int y = y0; y < y0 + kThumbPixels && !any; ++y)
+        for (int x = x0; x < x0 + kThumbPixels && !any; ++x)
+          any = atlas.rgba[(static_cast<size_t>(y) * static_cast<size_t>(atlas.width) + static_cast<size_t>(x)) * 4 + 3] == 255;
+      n += any;
+    }
+    return n;
+  };
+  EXPECT_LT(drawn(), count) << "the opening frame draws a share of them, not all";
+  const size_t frames = (count + kThumbnailsPerFrame - 1) / kThumbnailsPerFrame;
+  Step(static_cast<int>(frames));
+  EXPECT_EQ(drawn(), count) << "every one within " << frames << " frames";
+  // Each frame's pictures were rows of the same atlas: a front end uploads only those.
+  EXPECT_GT(atlas.version, atlas.wholeVersion);
+  EXPECT_TRUE(atlas.ChangedRowsSince(atlas.wholeVersion));
+
+  const uint32_t version = atlas.version;
+  TapButton("CloseGallery");
+  TapButton("GalleryButton");
+  Step(3);
+  EXPECT_EQ(atlas.version, version) << "BACK and PICTURES again draw nothing";
+  EXPECT_EQ(drawn(), count);
+  TapButton("Tab1");
+  Step(static_cast<int>(frames));
+  TapButton("Tab0");
+  EXPECT_GT(atlas.wholeVersion, version) << "another tab in between: laid out and drawn again";
+  Step(static_cast<int>(frames));
+  EXPECT_EQ(drawn(), count);
+}
+
 TEST_F(GalleryTest, ADragScrollsTheGridAndPlaysNothingATapPlaysAPicture) {
   LoadMain();
   TapButton("GalleryButton");

@@ -118,7 +118,7 @@ TEST_F(PictureChooserTest, YourPicturesOpensTheGallerysOwnTabWhereATapPlaysOne) 
   for (size_t i = 13; i < listed.size(); ++i) imported.push_back(listed[i].substr(std::string("Imported/").size()));
   EXPECT_EQ(OwnTitles(), imported);
   EXPECT_EQ(OwnTitles(), (std::vector<std::string>{"Blob", "Zed"}));
-  EXPECT_EQ(ButtonNamed("NewInGallery"), nullptr) << "no photo picker on the desktop";
+  EXPECT_NE(ButtonNamed("NewInGallery"), nullptr) << "a blank grid, with no photo picker";
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
 
   TapCell(1);
@@ -190,6 +190,10 @@ TEST_F(PictureChooserTest, WithNoPicturesTheDesktopSaysHowToImportOne) {
   ASSERT_TRUE(gallery().isOpen());
   EXPECT_EQ(OwnTitles(), std::vector<std::string>{});
   EXPECT_NE(gallery().statusTxt->text.find("bramblequay import"), std::string::npos) << gallery().statusTxt->text;
+  // NEW PICTURE asks how to begin: a blank grid, and no photo where there is no picker.
+  EXPECT_EQ(ButtonNamed("PhotoChoice"), nullptr);
+  ASSERT_NE(ButtonNamed("BlankChoice"), nullptr);
+  TapButton("CancelChoice");
   TapButton("CloseGallery");
   EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED) << "the tap that closes does not start";
   Tap({270, 480});
@@ -227,13 +231,14 @@ class PhotoPickerTest : public PictureChooserTest {
   }
 };
 
-// With no pictures yet, the button goes straight to the picker; the photo
+// With no pictures yet, the button asks how to begin, and FROM A PHOTO opens the picker; the photo
 // picked is shown as beads and, once made, becomes a level named after its
 // file and is played; the same name again makes a second level rather than
 // replacing the first.
 TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
   LoadMain();
   TapButton("PicturesButton");
+  TapButton("PhotoChoice");  // with no pictures yet, NEW PICTURE asks how
   EXPECT_EQ(picker->opened, 1);
   picker->next = Photo("My Cat.jpg");
   Step(2);
@@ -249,6 +254,7 @@ TEST_F(PhotoPickerTest, APickedPhotoBecomesALevelAndIsPlayed) {
   EXPECT_EQ(picker->opened, 1) << "with a picture to choose, the tab opens, not the picker";
   EXPECT_EQ(OwnTitles(), (std::vector<std::string>{"My Cat"})) << "named as the top bar names it";
   TapButton("NewInGallery");
+  TapButton("PhotoChoice");
   EXPECT_EQ(picker->opened, 2);
   picker->next = Photo("My Cat.jpg");
   Step(2);
@@ -277,6 +283,7 @@ TEST_F(PhotoPickerTest, ABadPhotoGetsOneLineAndWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TapButton("PicturesButton");
+    TapButton("PhotoChoice");  // with no pictures yet, NEW PICTURE asks how
     picker->next = c.photo;
     Step(2);
     const std::string said = gallery().statusTxt->text;
@@ -296,6 +303,7 @@ TEST_F(PhotoPickerTest, ABadPhotoGetsOneLineAndWritesNothing) {
 TEST_F(PhotoPickerTest, APickedPhotoIsShownAsBeadsWithItsSizeAndColoursBeforeItIsMade) {
   LoadMain();
   TapButton("PicturesButton");
+  TapButton("PhotoChoice");  // with no pictures yet, NEW PICTURE asks how
   PickedPhoto photo = Photo("Disc.png");
   // A third colour in the lower half, so that a choice of two colours merges it.
   for (int y = 24; y < 40; ++y)
@@ -373,6 +381,7 @@ TEST_F(PhotoPickerTest, ThePreviewWarnsOfFewBeadsAndOfNumbersTooSmallToRead) {
     LoadMain();
     Step(2);
     TapButton("PicturesButton");
+    TapButton("PhotoChoice");  // with no pictures yet, NEW PICTURE asks how
     picker->next = cross;
     Step(2);
     ImportPreview& preview = *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<ImportPreview>();

@@ -227,8 +227,12 @@ await test('on a page wider than 21:9 the buttons are where the hooks say', asyn
   await p.waitForTimeout(1500);  // the menu fades in
   const at = await p.evaluate(() => Module.bqButton('PicturesButton'));
   check(at && at.x > left, `the pictures button is given at ${JSON.stringify(at)}, left of the canvas at ${left}`);
-  const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  // With no pictures yet it asks how to begin; FROM A PHOTO, tapped where its hook says, opens the photos.
   await p.touchscreen.tap(at.x, at.y);
+  await p.waitForFunction(() => Module.bqButton('PhotoChoice'), null, { timeout: 10000 });
+  const photo = await p.evaluate(() => Module.bqButton('PhotoChoice'));
+  const chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await p.touchscreen.tap(photo.x, photo.y);
   await chooser;
   await ctx.close();
 });
@@ -248,9 +252,11 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   };
   const state = () => p.evaluate(() => Module.bqState());
   const levels = () => p.evaluate(() => { try { return FS.readdir('/data/levels').filter((f) => f[0] !== '.'); } catch { return []; } });
-  // With no pictures yet, the button goes straight to the photos.
-  let chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  // With no pictures yet, the button asks how to begin: FROM A PHOTO opens the photos.
   await tapButton('PicturesButton');
+  await p.waitForFunction(() => Module.bqButton('PhotoChoice'), null, { timeout: 10000 });
+  let chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await tapButton('PhotoChoice');
   await (await chooser).setFiles({ name: 'heart.png', mimeType: 'image/png', buffer: heartPng });
   // Shown as beads first, with its size and colours to choose; nothing is made yet.
   await p.waitForFunction(() => Module.bqButton('MakePicture'), null, { timeout: 20000 });
@@ -271,8 +277,10 @@ await test('a photo picked on the menu becomes a level that is played and kept',
   await p.waitForTimeout(300);
   const row = await state();
   check(row.message === '', `the gallery says "${row.message}" instead of showing the picture`);
-  chooser = p.waitForEvent('filechooser', { timeout: 10000 });
   await tapButton('NewInGallery');
+  await p.waitForFunction(() => Module.bqButton('PhotoChoice'), null, { timeout: 10000 });
+  chooser = p.waitForEvent('filechooser', { timeout: 10000 });
+  await tapButton('PhotoChoice');
   await (await chooser).setFiles({ name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('just some text\n') });
   await p.waitForFunction(() => Module.bqState().message !== '', null, { timeout: 20000 });
   const refused = await state();
@@ -347,6 +355,70 @@ await test('a share link opens its picture, which KEEP keeps', async () => {
   await ctx.close();
 });
 
+// SHARE in the gallery, then a tap on a picture: where the browser has no share sheet the link
+// is copied, the gallery says so, and the link opens that picture in a fresh browser.
+await test('a picture shared from the gallery is copied as a link that opens it', async () => {
+  const ctx = await browser.newContext({ ...phone, permissions: ['clipboard-read', 'clipboard-write'] });
+  await ctx.addInitScript(() => { Object.defineProperty(navigator, 'share', { value: undefined }); });
+  const p = await openGame(ctx, server.url);
+  await p.waitForTimeout(1500);  // the menu fades in
+  const tap = async (name) => {
+    await p.waitForFunction((n) => Module.bqButton(n), name, { timeout: 10000 });
+    const at = await p.evaluate((n) => Module.bqButton(n), name);
+    await p.touchscreen.tap(at.x, at.y);
+    await p.waitForTimeout(100);
+  };
+  await tap('GalleryButton');
+  await tap('ShareInGallery');
+  await tap('Fox');
+  await p.waitForFunction(() => /LINK COPIED/.test(Module.bqState().gallery), null, { timeout: 10000 });
+  const state = await p.evaluate(() => Module.bqState());
+  check(!state.started, 'the tap played the picture instead of sharing it');
+  const link = await p.evaluate(() => navigator.clipboard.readText());
+  check(link.startsWith(server.url + '#p=') && link === (await p.evaluate(() => Module.bqShared)),
+        `the clipboard holds ${JSON.stringify(link)}`);
+  await ctx.close();
+  const fresh = await browser.newContext({ ...phone });
+  const q = await openGame(fresh, link);
+  await q.waitForFunction(() => Module.bqButton('KeepLink'), null, { timeout: 20000 });
+  await fresh.close();
+});
+
+// SHARE on the complete screen where the share sheet takes files: the finished picture's PNG and
+// its link go in the one sheet.
+await test('a finish is shared with its PNG and its link together', async () => {
+  const ctx = await browser.newContext({ ...phone });
+  await ctx.addInitScript(() => {
+    window.bqSheets = [];
+    Object.defineProperty(navigator, 'canShare', { value: (data) => !!data });
+    Object.defineProperty(navigator, 'share', {
+      value: async (data) => {
+        const files = [];
+        for (const f of data.files || [])
+          files.push({ name: f.name, type: f.type, head: Array.from(new Uint8Array(await f.arrayBuffer()).slice(0, 8)) });
+        window.bqSheets.push({ url: data.url, title: data.title, files });
+      },
+    });
+  });
+  const { p } = await playLevelByTouch(ctx);
+  // The game steps again, the bot's own taps (NEXT) taken and dropped: only the test's tap arrives.
+  await p.evaluate(() => setInterval(() => { Module.bqBotTake(); Module.bqBotAck(); }, 5));
+  await p.waitForFunction(() => Module.bqButton('ShareButton'), null, { timeout: 10000 });
+  await p.waitForTimeout(1000);  // the screen fades in
+  const at = await p.evaluate(() => Module.bqButton('ShareButton'));
+  await p.touchscreen.tap(at.x, at.y);
+  await p.waitForFunction(() => window.bqSheets.length > 0, null, { timeout: 20000 });
+  const sheets = await p.evaluate(() => window.bqSheets);
+  check(sheets.length === 1, `${sheets.length} share sheets opened`);
+  const [sheet] = sheets;
+  check(sheet.url.startsWith(server.url + '#p='), `the sheet's link is ${sheet.url}`);
+  check(sheet.files.length === 1 && sheet.files[0].name === 'Mushroom.png' && sheet.files[0].type === 'image/png',
+        `the sheet's files: ${JSON.stringify(sheet.files)}`);
+  check(JSON.stringify(sheet.files[0].head) === JSON.stringify([137, 80, 78, 71, 13, 10, 26, 10]),
+        `the file starts ${JSON.stringify(sheet.files[0].head)}, not a PNG's signature`);
+  await ctx.close();
+});
+
 // MAKE by touch: taps and a drag paint the editor's grid, the draft outlives a reload of the
 // page, a tap on NAME opens the page's own field for the keyboard, and SAVE keeps the picture in
 // the levels folder under the name typed there.
@@ -357,13 +429,14 @@ await test('the bead editor paints by touch, keeps its draft over a reload, take
     await p.touchscreen.tap(at.x, at.y);
     await p.waitForTimeout(100);
   };
-  const openEditor = async (p) => {
+  // NEW PICTURE on the player's own tab (the last), then how to begin.
+  const openEditor = async (p, choice) => {
     await p.waitForTimeout(1500);  // the menu fades in
     await tap(p, 'GalleryButton');
-    // The player's own tab is the last.
     const last = await p.evaluate(() => { let i = 0; while (Module.bqButton(`Tab${i + 1}`)) i++; return `Tab${i}`; });
     await tap(p, last);
-    await tap(p, 'MakeInGallery');
+    await tap(p, 'NewInGallery');
+    await tap(p, choice);
     await p.waitForFunction(() => Module.bqButton('EditorGrid'), null, { timeout: 10000 });
     const g = await p.evaluate(() => Module.bqButton('EditorGrid'));
     // The centre of a cell of the 16 x 16 grid, in page pixels.
@@ -372,14 +445,14 @@ await test('the bead editor paints by touch, keeps its draft over a reload, take
   const file = (p, name) => p.evaluate((n) => { try { return FS.readFile(n, { encoding: 'utf8' }); } catch { return null; } }, name);
   const ctx = await browser.newContext({ ...phone });
   let p = await openGame(ctx, server.url);
-  let cell = await openEditor(p);
+  let cell = await openEditor(p, 'BlankChoice');
   for (const [x, y] of [[1, 1], [14, 1]]) { const at = cell(x, y); await p.touchscreen.tap(at.x, at.y); await p.waitForTimeout(100); }
   await p.waitForFunction(() => { try { return JSON.parse(FS.readFile('/data/draft-picture.json', { encoding: 'utf8' })).cells.filter((c) => c).length === 2; } catch { return false; } }, null, { timeout: 10000 });
   await persisted(p);
   await p.close();
 
   p = await openGame(ctx, server.url);
-  cell = await openEditor(p);
+  cell = await openEditor(p, 'DraftChoice');
   const cdp = await ctx.newCDPSession(p);
   const touch = (type, at) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y: at.y, id: 1 }] });
   // A drag along row 8 from column 2 to column 11: ten beads.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/desktop/png_file.h"
+#include "app/desktop/sdl_device_files.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/sdl_input.h"
 #include "app/desktop/sdl_text_entry.h"
@@ -41,6 +42,7 @@ class DesktopFrontEnd final : public FrontEnd {
   // Opens the window and the GL context; 0, or the exit code after a message.
   int Open();
   std::unique_ptr<Audio> OpenAudio() override { return OpenSdlAudio(); }
+  std::unique_ptr<DeviceFiles> OpenDeviceFiles() override { return OpenSdlDeviceFiles(options_.address); }
   std::unique_ptr<TextEntry> OpenTextEntry() override { return OpenSdlTextEntry(); }
   void Show() override {
     window_.Show();
@@ -164,6 +166,7 @@ void DesktopFrontEnd::RunTestClick() {
   if (!at) return;
   input_.ToWindow(*at, testX_, testY_);
   std::fprintf(stderr, "bramblequay: test click on %s at (%d, %d)\n", testClick_.name().c_str(), testX_, testY_);
+  timer_.Mark(testClick_.name());
   push(SDL_MOUSEMOTION);
   push(SDL_MOUSEBUTTONDOWN);
 }

@@ -3,7 +3,7 @@
 // behind the FrontEnd seam of platform/front_end.h. By job: the window
 // (sdl_window.h), input (sdl_input.h), pacing (app/frame_pacer.h), the test
 // click (app/test_click.h), drawing (app/render/frame_painter.h), sound
-// (sdl_audio.h), PNG files (png_file.h) and the frame-rate figure
+// (sdl_audio.h), the clipboard for share links (sdl_device_files.h), PNG files (png_file.h) and the frame-rate figure
 // (app/frame_timer.h).
 //
 // Window: portrait options.width x options.height (points), resizable and

@@ -35,8 +35,9 @@ constexpr int kDiscSizes[] = {8, 16, 32, 64, 128};
 // The box ring and the lock, as sprites for the world labels (pixels across).
 constexpr int kRingSize = 128, kLockSize = 64;
 // An opaque plain triangle covering at least this share of the screen is
-// drawn without blending.
-constexpr float kOpaqueShare = 1.0f / 32;
+// drawn without blending; an opaque plain rectangle of at least kClearShare
+// is a clear.
+constexpr float kOpaqueShare = 1.0f / 32, kClearShare = 1.0f / 256;
 // The ring's width as a share of its radius.
 constexpr float kRingWidth = 0.14f;
 
@@ -432,6 +433,7 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
 
   view_ = view;
   cover_ = {};
+  clears_.clear();
   std::vector<const CanvasEntry*> screenCanvases;
   for (const CanvasEntry& e : scene.canvases)
     if (e.canvas->renderMode != RenderMode::WorldSpace) screenCanvases.push_back(&e);
@@ -454,9 +456,9 @@ void UiPainter::DrawWorld() {
 void UiPainter::DrawScreen() {
   if (!frameOpen_) return;
   glDisable(GL_DEPTH_TEST);
-  sprites_.Fill([this](const ImDrawList& list, int width, int height) { RenderList(list, width, height, {}); });
+  sprites_.Fill([this](const ImDrawList& list, int width, int height) { RenderList(list, width, height, {}, {}); });
   glViewport(0, 0, width_, height_);
-  RenderList(*ImGui::GetForegroundDrawList(), width_, height_, cover_);
+  RenderList(*ImGui::GetForegroundDrawList(), width_, height_, cover_, clears_);
   ImGui::EndFrame();
   frameOpen_ = false;
 }
@@ -517,7 +519,23 @@ void UiPainter::PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view
 
 GLuint UiPainter::AtlasTextureOf(const ImageAtlas& atlas) {
   AtlasTexture& t = atlases_[&atlas];
-  if (t.texture && t.version == atlas.version && t.width == atlas.width && t.height == atlas.height) return t.texture;
+  const bool sameSize = t.width == atlas.width && t.height == atlas.height;
+  if (t.texture && t.version == atlas.version && sameSize) return t.texture;
+  if (t.texture && sameSize && atlas.ChangedRowsSince(t.version)) {
+    // Only the rows drawn since: a whole atlas is several megabytes, and a software driver takes
+    // milliseconds for each.
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int top = atlas.height, bottom = 0;
+    for (const ImageAtlas::Change& c : atlas.changes)
+      if (c.version > t.version) top = std::min(top, c.top), bottom = std::max(bottom, c.bottom);
+    top = std::clamp(top, 0, atlas.height), bottom = std::clamp(bottom, top, atlas.height);
+    if (bottom > top)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                      atlas.rgba.data() + static_cast<size_t>(top) * static_cast<size_t>(atlas.width) * 4);
+    t.version = atlas.version;
+    return t.texture;
+  }
   if (!t.texture) glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -581,10 +599,17 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
         Pie(l, c, std::hypot(it.w, it.h) * 0.5f, fill, col);
       } else if (s.empty()) {
         const ImVec2 screen = ImGui::GetIO().DisplaySize;
-        const float top = std::max(mn.y, 0.0f), bottom = std::min(mx.y, screen.y);
-        if (!horizontal && Alpha(col) >= 1 && it.upright && mn.x <= 0 && mx.x >= screen.x &&
-            (mn.y <= 0 || mx.y >= screen.y) && bottom - top >= screen.y * 0.5f)
-          cover_ = {l.IdxBuffer.Size, static_cast<int>(std::ceil(top - 0.5f)), static_cast<int>(std::ceil(bottom - 0.5f)), col};
+        // The pixels whose centres it covers, within the screen.
+        auto first = [](float edge, float limit) { return static_cast<int>(std::ceil(std::clamp(edge, 0.0f, limit) - 0.5f)); };
+        const Clear rect{l.IdxBuffer.Size, first(mn.x, screen.x), first(mn.y, screen.y), first(mx.x, screen.x),
+                         first(mx.y, screen.y), col};
+        const float pixels = static_cast<float>(rect.x1 - rect.x0) * static_cast<float>(rect.y1 - rect.y0);
+        if (Alpha(col) >= 1 && it.upright && pixels >= screen.x * screen.y * kClearShare) {
+          clears_.push_back(rect);
+          if (!horizontal && mn.x <= 0 && mx.x >= screen.x && (mn.y <= 0 || mx.y >= screen.y) &&
+              static_cast<float>(rect.y1 - rect.y0) >= screen.y * 0.5f)
+            cover_ = {rect.index, rect.y0, rect.y1};
+        }
         l.AddRectFilled(mn, mx, col);
       } else {  // "rounded" and anything else: a pill-ended rounded rectangle
         l.AddRectFilled(mn, mx, col, std::min(r, std::max(it.w, it.h) * 0.25f));
@@ -655,7 +680,8 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
   }
 }
 
-void UiPainter::RenderList(const ImDrawList& list, int width, int height, const Cover& cover) {
+void UiPainter::RenderList(const ImDrawList& list, int width, int height, const Cover& cover,
+                           const std::vector<Clear>& clears) {
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
   for (GLuint program : {solidProgram_, program_}) {
     glUseProgram(program);
@@ -680,6 +706,7 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, const 
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
   bool blending = true, premultiplied = false;
+  size_t nextClear = 0;
   const float largeArea = static_cast<float>(width) * static_cast<float>(height) * kOpaqueShare;
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
@@ -687,12 +714,12 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, const 
     float x1 = std::max(0.0f, cmd.ClipRect.x), y1 = std::max(0.0f, cmd.ClipRect.y);
     float x2 = std::min(static_cast<float>(width), cmd.ClipRect.z), y2 = std::min(static_cast<float>(height), cmd.ClipRect.w);
     if (x2 <= x1 || y2 <= y1) continue;
-    // Scissors to the command's clip rectangle within rows [top, bottom); false: nothing shows.
-    auto scissor = [&](float top, float bottom) {
-      const float from = std::max(y1, top), to = std::min(y2, bottom);
-      if (to <= from) return false;
-      glScissor(static_cast<GLint>(x1), static_cast<GLint>(static_cast<float>(height) - to), static_cast<GLsizei>(x2 - x1),
-                static_cast<GLsizei>(to - from));
+    // Scissors to the command's clip rectangle within [x0, x1) x [y0, y1) (y down); false: nothing shows.
+    auto scissor = [&](float fx0, float fy0, float fx1, float fy1) {
+      const float left = std::max(x1, fx0), right = std::min(x2, fx1), top = std::max(y1, fy0), bottom = std::min(y2, fy1);
+      if (right <= left || bottom <= top) return false;
+      glScissor(static_cast<GLint>(left), static_cast<GLint>(static_cast<float>(height) - bottom),
+                static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top));
       return true;
     };
     const auto texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId));
@@ -741,23 +768,35 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, const 
       }
     };
     const unsigned triangles = cmd.ElemCount / 3;
-    // What comes before the panel shows outside its rows only; the panel's
-    // own two triangles are a clear of its rows to its colour.
+    // What comes before the panel shows outside its rows only.
     const ScreenRows shown = shownRows();
-    unsigned panel = 0;  // the first triangle of this command at or after the panel's
-    if (cover.index >= static_cast<int>(cmd.IdxOffset))
-      panel = std::min(triangles, (static_cast<unsigned>(cover.index) - cmd.IdxOffset) / 3);
-    if (panel > 0 && scissor(static_cast<float>(shown.top), static_cast<float>(shown.bottom))) draw(0, panel);
-    unsigned after = panel;
-    if (cover.index >= 0 && panel < triangles && cmd.IdxOffset + panel * 3 == static_cast<unsigned>(cover.index)) {
-      if (scissor(static_cast<float>(cover.top), static_cast<float>(cover.bottom))) {
-        auto channel = [&](int shift) { return static_cast<float>((cover.colour >> shift) & 0xFF) / 255.0f; };
+    const float all = static_cast<float>(std::max(width, height));
+    auto hidden = [&](unsigned t) { return cover.index >= 0 && cmd.IdxOffset + t * 3 < static_cast<unsigned>(cover.index); };
+    unsigned t = 0;
+    auto drawTo = [&](unsigned to) {
+      while (t < to) {
+        const bool under = hidden(t);
+        const unsigned end = under ? std::min(to, (static_cast<unsigned>(cover.index) - cmd.IdxOffset) / 3) : to;
+        if (under ? scissor(0, static_cast<float>(shown.top), all, static_cast<float>(shown.bottom)) : scissor(0, 0, all, all))
+          draw(t, end);
+        t = end;
+      }
+    };
+    for (; nextClear < clears.size() && clears[nextClear].index < static_cast<int>(cmd.IdxOffset + cmd.ElemCount); ++nextClear) {
+      const Clear& c = clears[nextClear];
+      if (c.index < static_cast<int>(cmd.IdxOffset)) continue;
+      const unsigned at = (static_cast<unsigned>(c.index) - cmd.IdxOffset) / 3;
+      drawTo(at);
+      float top = static_cast<float>(c.y0), bottom = static_cast<float>(c.y1);
+      if (hidden(at)) top = std::max(top, static_cast<float>(shown.top)), bottom = std::min(bottom, static_cast<float>(shown.bottom));
+      if (scissor(static_cast<float>(c.x0), top, static_cast<float>(c.x1), bottom)) {
+        auto channel = [&](int shift) { return static_cast<float>((c.colour >> shift) & 0xFF) / 255.0f; };
         glClearColor(channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT), 1);
         glClear(GL_COLOR_BUFFER_BIT);
       }
-      after = std::min(triangles, panel + 2);
+      t = std::min(triangles, at + 2);
     }
-    if (after < triangles && scissor(y1, y2)) draw(after, triangles);
+    drawTo(triangles);
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -803,9 +842,11 @@ ScreenRows UiPainter::shownRows() const {
 void UiPainter::AddTo(FrameFingerprint& f) const {
   f.AddValue(frameOpen_);
   if (!frameOpen_) return;
-  f.AddValue(cover_.index), f.AddValue(cover_.top), f.AddValue(cover_.bottom), f.AddValue(cover_.colour);
+  f.AddValue(cover_.index), f.AddValue(cover_.top), f.AddValue(cover_.bottom);
   f.AddValue(listChanges_);
   labels_.AddTo(f);
+  // An atlas drawn over several frames (the gallery's thumbnails) changes what shows under the same lists.
+  for (const auto& [key, a] : atlases_) f.AddValue(a.version);
 }
 
 }  // namespace bq::gfx

@@ -66,12 +66,17 @@ class UiPainter {
   ScreenRows shownRows() const;
 
  private:
-  // The last panel: an opaque plain rectangle as shownRows() has it. Drawn
-  // as a clear of its rows to its colour (a software rasteriser fills a
-  // large rectangle more slowly than it clears it).
+  // The last panel: an opaque plain rectangle as shownRows() has it.
   struct Cover {
     int index = -1;  // where it starts in the draw list's indices; -1: none
     int top = 0, bottom = 0;
+  };
+  // An opaque plain upright rectangle of some size, drawn as a clear of its
+  // pixels to its colour: a software rasteriser fills a rectangle more
+  // slowly than it clears it.
+  struct Clear {
+    int index = 0;                   // where its two triangles start in the draw list's indices
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the pixels whose centres it covers, y down
     unsigned colour = 0;
   };
   // One element to paint, in window pixels (y down).
@@ -93,8 +98,9 @@ class UiPainter {
   bool BuildPrograms(std::string& error);
   void PaintScreenCanvas(const CanvasEntry& entry, const ViewInfo& view, ImDrawList& list);
   void PaintItem(const Item& item, ImDrawList& list, bool shadowText);
-  // Draws `list` into the bound framebuffer, `cover` over what comes before it.
-  void RenderList(const ImDrawList& list, int width, int height, const Cover& cover);
+  // Draws `list` into the bound framebuffer, `cover` over what comes before
+  // it, `clears` (in index order) in place of their rectangles.
+  void RenderList(const ImDrawList& list, int width, int height, const Cover& cover, const std::vector<Clear>& clears);
   ImFont* FontFor(float pixels) const;
 
   // A soft-edged disc drawn as one textured quad: thousands of bead labels
@@ -102,6 +108,7 @@ class UiPainter {
   void Disc(ImDrawList& list, float cx, float cy, float radius, unsigned color) const;
 
   Cover cover_;
+  std::vector<Clear> clears_;
   // The screen's draw list as last built (vertices, indices, commands) and
   // how many times it has differed from the one before: a frame's
   // fingerprint takes the count, and a comparison costs less than hashing it.

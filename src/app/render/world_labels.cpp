@@ -34,9 +34,7 @@ constexpr float kRelayoutGrowth = 1.25f, kUnseenMargin = 1.6f;
 constexpr float kLabelMode = 0, kWorldMode = 1, kBeadNumberMode = 2;
 
 // Sized per vertex by the rules of stage/label_layout.h, which the shader
-// is given as source (ShaderRules) before this body. Without PARTIAL_FILL
-// it passes on two values fewer: a software rasteriser's setup of thousands
-// of small quads pays for each one.
+// is given as source (ShaderRules) before this body.
 const char* kVs = R"(
 layout(location = 0) in vec4 aAnchor;
 layout(location = 1) in vec4 aRect;
@@ -44,24 +42,34 @@ layout(location = 2) in vec4 aUv;
 layout(location = 3) in vec4 aParams;
 layout(location = 4) in vec4 aExtra;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aGlyph;
+layout(location = 7) in vec4 aGlyphUv;
+layout(location = 8) in vec4 aText;
+layout(location = 9) in float aDisc;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec2 uScreen;
 uniform float uFocal;
+#ifdef WHOLE
+flat out vec4 vColor;
+out vec2 vGlyph;
+flat out vec4 vGlyphUv;
+flat out vec4 vText;
+flat out float vDiscPx;
+#else
 out vec2 vUv;
 out vec4 vColor;
-#ifdef PARTIAL_FILL
-out vec2 vAt;
 flat out float vFill;
 #endif
+out vec2 vAt;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+#ifndef WHOLE
   vUv = mix(aUv.xy, aUv.zw, vec2(corner.x, 1.0 - corner.y));
-  vColor = aColor;
-#ifdef PARTIAL_FILL
-  vAt = corner * 2.0 - 1.0;
   vFill = aParams.w;
 #endif
+  vColor = aColor;
+  vAt = corner * 2.0 - 1.0;
   vec4 clip = uViewProj * vec4(aAnchor.xyz, 1.0);
   if (clip.w <= 0.05) {  // behind the eye
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
@@ -77,6 +85,22 @@ void main() {
   } else {
     px = aExtra.xy * ppu + local * BeadTextPixels(ppu, aParams.y, aParams.z, aExtra.z, uScreen.y);
   }
+#ifdef WHOLE
+  if (aDisc > 0.5) {
+    // Where this corner falls in the number's glyph, sized as a bead number is.
+    float textPx = BeadTextPixels(ppu, aParams.y, aParams.z, aExtra.z, uScreen.y);
+    vec2 size = (aGlyph.zw - aGlyph.xy) * textPx;
+    vGlyph = textPx > 0.0 ? (px - (aExtra.xy * ppu + aGlyph.xy * textPx)) / size : vec2(-1.0);
+    vGlyphUv = aGlyphUv;
+    vText = aText;
+    vDiscPx = (aRect.z - aRect.x) * ppu;
+  } else {
+    vGlyph = corner;
+    vGlyphUv = aUv;
+    vText = aColor;
+    vDiscPx = 0.0;
+  }
+#endif
   float depth = -1.0;
   if (aAnchor.w >= 0.0) {
     vec4 near = uViewProj * vec4(aAnchor.xyz + normalize(uEye - aAnchor.xyz) * aAnchor.w, 1.0);
@@ -86,26 +110,44 @@ void main() {
 }
 )";
 
-// A fill below 1 sweeps clockwise on the screen from the bottom. Quads
-// that all fill whole (every bead's) are drawn without it (PARTIAL_FILL
-// undefined): a software rasteriser runs both sides of a branch.
+// A fill below 1 sweeps clockwise on the screen from the bottom.
 const char* kFs = R"(
 in vec2 vUv;
 in vec4 vColor;
-#ifdef PARTIAL_FILL
 in vec2 vAt;
 flat in float vFill;
-#endif
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-#ifdef PARTIAL_FILL
   if (vFill < 0.999) {
     float turn = mod(atan(-vAt.y, vAt.x) - 1.5707963, 6.2831853) / 6.2831853;
     if (turn > vFill) discard;
   }
-#endif
   fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+// Quads that fill whole (every bead's come first) are drawn without the fill's
+// branch, which a software rasteriser runs for every pixel, and with one
+// texture read: a bead's disc is reckoned round (an edge a pixel wide) and its
+// number's glyph read over it, so a bead costs one quad.
+// The colour comes out multiplied by its alpha (drawn with the blend that takes it so).
+const char* kWholeFs = R"(
+flat in vec4 vColor;
+in vec2 vAt;
+in vec2 vGlyph;
+flat in vec4 vGlyphUv;
+flat in vec4 vText;
+flat in float vDiscPx;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  float disc = clamp((1.0 - length(vAt)) * vDiscPx * 0.5 + 0.5, 0.0, 1.0) * vColor.a * step(0.5, vDiscPx);
+  vec2 g = clamp(vGlyph, 0.0, 1.0);
+  float inside = step(abs(vGlyph.x - 0.5), 0.5) * step(abs(vGlyph.y - 0.5), 0.5);
+  float text = inside * vText.a * texture(uTexture, mix(vGlyphUv.xy, vGlyphUv.zw, vec2(g.x, 1.0 - g.y))).a;
+  float under = disc * (1.0 - text);
+  fragColor = vec4(vText.rgb * text + vColor.rgb * under, text + under);
 }
 )";
 
@@ -175,9 +217,9 @@ WorldLabels::~WorldLabels() {
 
 bool WorldLabels::Init(std::string& error) {
   const std::string rules = LabelLayout::ShaderRules();
-  program_ = BuildProgram(kVs, kFs, error, (rules + "#define PARTIAL_FILL 1\n").c_str());
+  program_ = BuildProgram(kVs, kFs, error, rules.c_str());
   if (!program_) return false;
-  wholeProgram_ = BuildProgram(kVs, kFs, error, rules.c_str());
+  wholeProgram_ = BuildProgram(kVs, kWholeFs, error, (rules + "#define WHOLE 1\n").c_str());
   if (!wholeProgram_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -196,6 +238,10 @@ bool WorldLabels::Init(std::string& error) {
   attribute(3, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, params));
   attribute(4, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, extra));
   attribute(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Quad, color));
+  attribute(6, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, glyph));
+  attribute(7, 4, GL_FLOAT, GL_FALSE, offsetof(Quad, glyphUv));
+  attribute(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Quad, text));
+  attribute(9, 1, GL_FLOAT, GL_FALSE, offsetof(Quad, disc));
   glBindVertexArray(0);
   return true;
 }
@@ -380,12 +426,31 @@ void WorldLabels::Layout(Label& label, const CanvasEntry& entry, const ViewInfo&
     for (const Element& el : parts.elements)
       if (el.text) AddBeadText(make, el, *bead, discColour, ppu, H);
       else AddImage(make, el, bead, ppu);
+    MergeNumber(label);
   } else {
     const float scale = LabelLayout::LabelScale(ppu, parts.smallest, H);
     for (const Element& el : parts.elements)
       if (el.text) AddBoxText(make, el, scale);
       else AddImage(make, el, nullptr, scale);
   }
+}
+
+void WorldLabels::MergeNumber(Label& label) {
+  auto& q = label.quads;
+  const auto number = [](const Quad& k) { return k.params[0] == kBeadNumberMode; };
+  if (std::count_if(q.begin(), q.end(), number) != 1) return;
+  const auto glyph = std::find_if(q.begin(), q.end(), number);
+  // The disc it stands on: the last round one before it.
+  auto disc = q.end();
+  for (auto it = q.begin(); it != glyph; ++it)
+    if (it->disc > 0.5f) disc = it;
+  if (disc == q.end() || disc->params[3] < 0.999f) return;
+  std::copy(std::begin(glyph->rect), std::end(glyph->rect), disc->glyph);
+  std::copy(std::begin(glyph->uv), std::end(glyph->uv), disc->glyphUv);
+  std::copy(std::begin(glyph->color), std::end(glyph->color), disc->text);
+  disc->params[1] = glyph->params[1], disc->params[2] = glyph->params[2];
+  std::copy(std::begin(glyph->extra), std::end(glyph->extra), disc->extra);
+  q.erase(glyph);
 }
 
 const MeshRenderer* WorldLabels::BeadUnder(const Canvas& canvas) {
@@ -464,10 +529,13 @@ void WorldLabels::AddImage(Maker& make, const Element& el, const MeshRenderer* b
     bool lit = img.color.a >= 0.99f;
     if (!lit) make.label.dim = true;
     // The chosen colour's beads: a ring of the group's own colour, within the bead.
-    if (lit && highlight_)
+    if (lit && highlight_) {
       make.Sprite(DiscFor(atlas, pixels * 1.08f), el.centre, el.size * 1.08f,
                   Legibility::Over(bead->material.color, make.board), el.alpha, 1);
+      make.label.quads.back().disc = 1;
+    }
     make.Sprite(DiscFor(atlas, pixels), el.centre, el.size, disc, el.alpha, 1);
+    make.label.quads.back().disc = 1;
   } else if (img.sprite == "disc") {
     make.Sprite(DiscFor(atlas, pixels), el.centre, el.size, img.color, el.alpha, fill);
   } else if (img.sprite == "ring") {
@@ -562,7 +630,9 @@ void WorldLabels::Draw(const ViewInfo& view) const {
   // The quads that fill whole first (the beads', which come first), then the rest.
   if (wholeQuads_ > 0) {
     glUseProgram(wholeProgram_);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(wholeQuads_ * 6), GL_UNSIGNED_INT, nullptr);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
   if (wholeQuads_ < quads_.size()) {
     glUseProgram(program_);

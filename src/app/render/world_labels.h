@@ -75,12 +75,22 @@ class WorldLabels {
     float params[4];  // mode, smallest text or font size, a bead number's width (ems), fill
     float extra[4];   // a bead number's centre and its disc's size (label units)
     unsigned char color[4];
+    // A bead's disc is drawn round in the shader (disc = 1), with its number's
+    // one glyph in it when it has one: the glyph's rectangle (ems around
+    // `extra`), its place in the atlas and colour (alpha 0: none). Any other
+    // quad (disc = 0) is its own picture.
+    float glyph[4] = {};
+    float glyphUv[4] = {};
+    unsigned char text[4] = {};
+    float disc = 0;
   };
   // What a label draws, as last laid out.
   struct Label {
     bool bead = false, dim = false;
     std::vector<Quad> quads;
   };
+  // Folds a bead label's one-glyph number into its disc's quad: one quad a bead.
+  static void MergeNumber(Label& label);
   struct Element;
   struct Parts;
   struct Maker;

@@ -28,6 +28,7 @@
 #include "platform/capture.h"
 #include "platform/json.h"
 #include "platform/ui.h"
+#include "ui/gallery.h"
 #include "ui/picture_chooser.h"
 #include "ui/save_notice.h"
 #include "platform/engine.h"
@@ -463,6 +464,8 @@ EMSCRIPTEN_KEEPALIVE const char* bq_web_state() {
   j["coins"] = bq::GameManager::PlayerData().coins;
   bq::PictureChooser* c = bq::FindInScene<bq::PictureChooser>([](bq::GameObject&, bq::PictureChooser&) { return true; });
   j["message"] = c ? c->message() : "";
+  bq::Gallery* g = bq::FindInScene<bq::Gallery>([](bq::GameObject&, bq::Gallery&) { return true; });
+  j["gallery"] = g ? g->status() : "";
   bq::SaveNotice* n = bq::FindInScene<bq::SaveNotice>([](bq::GameObject&, bq::SaveNotice&) { return true; });
   j["notice"] = n ? n->shownText() : "";
   text = j.dump();
