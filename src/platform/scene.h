@@ -209,6 +209,8 @@ class GameObject final : public Object {
   // This object and its descendants in hierarchy order (depth first).
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   const detail::OwnedList<Component>& components() const { return components_; }
+  // The direct children in order, for walks that visit every object (Transform::GetChild checks its index).
+  const detail::OwnedList<GameObject>& children() const { return children_; }
 
   // Scene the object belongs to: 0 the template store, 1 kept across loads,
   // 2 and up a loaded scene.

@@ -280,12 +280,22 @@ void SceneRenderer::BuildInstances(const SceneSnapshot& scene, float realDt) {
     groundDrawn_ = groundDrawn_ || b.grid;
     b.first = instanceData_.size() / kInstanceFloats;
     b.shadowFirst = shadowData_.size() / kInstanceFloats;
+    bool allCast = true;
     for (const MeshInstance& i : list) {
       AddInstance(instanceData_, i.world, i.color);
-      if (i.castShadows) AddInstance(shadowData_, i.world, i.color);
+      allCast = allCast && i.castShadows;
     }
     b.count = instanceData_.size() / kInstanceFloats - b.first;
-    b.shadowCount = shadowData_.size() / kInstanceFloats - b.shadowFirst;
+    if (allCast) {
+      // The shadow pass reads the instances' own rows: no copy of its own.
+      b.shadowsInInstances = true;
+      b.shadowFirst = b.first;
+      b.shadowCount = b.count;
+    } else {
+      for (const MeshInstance& i : list)
+        if (i.castShadows) AddInstance(shadowData_, i.world, i.color);
+      b.shadowCount = shadowData_.size() / kInstanceFloats - b.shadowFirst;
+    }
     batches_.push_back(b);
   };
   for (const MeshBatch& batch : scene.batches) {
@@ -334,10 +344,14 @@ void SceneRenderer::DrawGroundMarks() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_DST_COLOR, GL_ZERO);
-  if (!shadowData_.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(),
-                 GL_STREAM_DRAW);
+  const bool casters = std::any_of(batches_.begin(), batches_.end(), [](const Batch& b) { return b.shadowCount > 0; });
+  if (casters) {
+    if (shadowsStale_ && !uploadedShadows_.empty()) {
+      glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadedShadows_.size() * sizeof(float)),
+                   uploadedShadows_.data(), GL_STREAM_DRAW);
+    }
+    shadowsStale_ = false;
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(Uniform(shadowProgram_, "uViewProj"), 1, GL_FALSE, view_.viewProjection.m);
     glUniform3f(Uniform(shadowProgram_, "uTravel"), travel_.x, travel_.y, travel_.z);
@@ -352,7 +366,7 @@ void SceneRenderer::DrawGroundMarks() {
     for (const Batch& b : batches_) {
       if (!b.shadowCount) continue;
       glBindVertexArray(b.mesh->vao);
-      BindInstances(shadowVbo_, b.shadowFirst);
+      BindInstances(b.shadowsInInstances ? instanceVbo_ : shadowVbo_, b.shadowFirst);
       glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(b.shadowCount));
       ++drawCalls_;
@@ -450,14 +464,27 @@ void SceneRenderer::SetView(int width, int height) {
   }
 }
 
+bool SceneRenderer::Keep(std::vector<float>& data, std::vector<float>& uploaded, uint64_t& changes) {
+  if (data.size() == uploaded.size() &&
+      (data.empty() || std::memcmp(data.data(), uploaded.data(), data.size() * sizeof(float)) == 0))
+    return false;
+  std::swap(data, uploaded);
+  ++changes;
+  return true;
+}
+
 void SceneRenderer::Prepare(const SceneSnapshot& scene, float realDt) {
   BuildInstances(scene, realDt);
   BuildUnlit(scene);
+  if (Keep(instanceData_, uploadedInstances_, instanceChanges_)) instancesStale_ = true;
+  if (Keep(shadowData_, uploadedShadows_, shadowChanges_)) shadowsStale_ = true;
 }
 
 void SceneRenderer::Hide() {
   instanceData_.clear();
   shadowData_.clear();
+  if (Keep(instanceData_, uploadedInstances_, instanceChanges_)) instancesStale_ = true;
+  if (Keep(shadowData_, uploadedShadows_, shadowChanges_)) shadowsStale_ = true;
   unlitData_.clear();
   batches_.clear();
   groundDrawn_ = false;
@@ -469,9 +496,10 @@ void SceneRenderer::AddTo(FrameFingerprint& f) const {
   f.AddValue(view_.width), f.AddValue(view_.height);
   f.AddValue(sky_);
   f.AddValue(plainGround_), f.AddValue(groundRows_);
-  for (const Batch& b : batches_) f.AddValue(b.mesh), f.AddValue(b.count), f.AddValue(b.shadowCount);
-  f.AddVector(instanceData_);
-  f.AddVector(shadowData_);
+  for (const Batch& b : batches_)
+    f.AddValue(b.mesh), f.AddValue(b.count), f.AddValue(b.shadowCount), f.AddValue(b.shadowsInInstances);
+  f.AddValue(instanceChanges_);
+  f.AddValue(shadowChanges_);
   f.AddVector(unlitData_);
 }
 
@@ -497,10 +525,13 @@ void SceneRenderer::Render(GLuint target, ScreenRows rows) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  if (!instanceData_.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
-                 GL_STREAM_DRAW);
+  if (!uploadedInstances_.empty()) {
+    if (instancesStale_) {
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadedInstances_.size() * sizeof(float)),
+                   uploadedInstances_.data(), GL_STREAM_DRAW);
+      instancesStale_ = false;
+    }
     const Vector3 toLight = -travel_;
     for (GLuint program : {meshProgram_, groundProgram_}) {
       glUseProgram(program);

@@ -75,7 +75,9 @@ class SceneRenderer {
     bool grid = false;
     bool trueColour = false;  // a bead: its top as bright as its colour
     size_t first = 0, count = 0;        // instances in instanceData_
-    size_t shadowFirst = 0, shadowCount = 0;  // casters in shadowData_
+    // The casters: in shadowData_, or when every instance casts, the instances themselves.
+    size_t shadowFirst = 0, shadowCount = 0;
+    bool shadowsInInstances = false;
   };
 
   GpuMesh& MeshFor(const std::string& name);
@@ -102,6 +104,14 @@ class SceneRenderer {
   std::unordered_map<std::string, std::vector<MeshInstance>> extra_;
   std::vector<Batch> batches_;
   std::vector<float> instanceData_, shadowData_, unlitData_;
+  // The instance and caster data as last uploaded: the buffers are uploaded
+  // only when a frame's data differs, and each change counts once, so that a
+  // frame's fingerprint takes the counts in place of the data.
+  std::vector<float> uploadedInstances_, uploadedShadows_;
+  uint64_t instanceChanges_ = 0, shadowChanges_ = 0;
+  bool instancesStale_ = true, shadowsStale_ = true;
+  // Keeps `data` as `uploaded` when it differs (counting the change); true then.
+  static bool Keep(std::vector<float>& data, std::vector<float>& uploaded, uint64_t& changes);
   Color sky_;
   // The ground in one colour over the whole frame but for the fog's rows:
   // the frame is cleared to it and only those rows drawn (and its grid).

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -466,6 +467,7 @@ void UiPainter::Build(const SceneSnapshot& scene, const ViewInfo& view, float re
   });
 
   for (const CanvasEntry* e : screenCanvases) PaintScreenCanvas(*e, view, screen);
+  CountListChange();
   // Labels behind a full-screen panel would not show: they wait, laid out as
   // they were, until it closes.
   if (!coversScreen()) labels_.Update(scene, view, atlas_);
@@ -836,6 +838,29 @@ void UiPainter::RenderList(const ImDrawList& list, int width, int height, const 
 
 namespace bq::gfx {
 
+void UiPainter::CountListChange() {
+  const ImDrawList& list = *ImGui::GetForegroundDrawList();
+  // Each part with its size before it, so that no two different lists read the same.
+  std::vector<unsigned char>& now = scratchList_;
+  now.clear();
+  auto put = [&](const void* data, size_t bytes) {
+    const size_t at = now.size();
+    now.resize(at + sizeof bytes + bytes);
+    std::memcpy(now.data() + at, &bytes, sizeof bytes);
+    if (bytes) std::memcpy(now.data() + at + sizeof bytes, data, bytes);
+  };
+  put(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+  put(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    put(&cmd.ClipRect, sizeof cmd.ClipRect), put(&cmd.TextureId, sizeof cmd.TextureId);
+    put(&cmd.ElemCount, sizeof cmd.ElemCount), put(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+    put(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+  }
+  if (now == lastList_) return;
+  std::swap(now, lastList_);
+  ++listChanges_;
+}
+
 ScreenRows UiPainter::shownRows() const {
   if (cover_.index < 0) return {0, height_};
   if (cover_.top <= 0) return {std::min(cover_.bottom, height_), height_};
@@ -846,16 +871,8 @@ ScreenRows UiPainter::shownRows() const {
 void UiPainter::AddTo(FrameFingerprint& f) const {
   f.AddValue(frameOpen_);
   if (!frameOpen_) return;
-  const ImDrawList& list = *ImGui::GetForegroundDrawList();
   f.AddValue(cover_.index), f.AddValue(cover_.top), f.AddValue(cover_.bottom);
-  f.AddValue(list.VtxBuffer.Size);
-  f.Add(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-  f.AddValue(list.IdxBuffer.Size);
-  f.Add(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-  for (const ImDrawCmd& cmd : list.CmdBuffer) {
-    f.AddValue(cmd.ClipRect), f.AddValue(cmd.TextureId);
-    f.AddValue(cmd.ElemCount), f.AddValue(cmd.IdxOffset), f.AddValue(cmd.VtxOffset);
-  }
+  f.AddValue(listChanges_);
   labels_.AddTo(f);
   // An atlas drawn over several frames (the gallery's thumbnails) changes what shows under the same lists.
   for (const auto& [key, a] : atlases_) f.AddValue(a.version);

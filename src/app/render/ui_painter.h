@@ -10,6 +10,7 @@
 // model's, from the pointer the window reports).
 #include "app/render/gl.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +109,12 @@ class UiPainter {
 
   Cover cover_;
   std::vector<Clear> clears_;
+  // The screen's draw list as last built (vertices, indices, commands) and
+  // how many times it has differed from the one before: a frame's
+  // fingerprint takes the count, and a comparison costs less than hashing it.
+  std::vector<unsigned char> lastList_, scratchList_;
+  uint64_t listChanges_ = 0;
+  void CountListChange();
   bool contextMade_ = false;
   bool frameOpen_ = false;
   int width_ = 0, height_ = 0;

@@ -313,6 +313,7 @@ void WorldLabels::Update(const SceneSnapshot& scene, const ViewInfo& view, const
     return distance[a] > distance[b];
   });
   quads_.clear();
+  ++rebuilt_;
   for (size_t k : order) quads_.insert(quads_.end(), labels_[k].quads.begin(), labels_[k].quads.end());
   wholeQuads_ = static_cast<size_t>(std::find_if(quads_.begin(), quads_.end(), [](const Quad& q) { return q.params[3] < 0.999f; }) -
                                     quads_.begin());

@@ -15,6 +15,7 @@
 // hides its number.
 #include "app/render/gl.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,10 @@ class WorldLabels {
   // Labels laid out again by the last Update, and quads drawn.
   int relaidLast() const { return relaid_; }
   int quadCount() const { return static_cast<int>(quads_.size()); }
-  // What Update left to draw, for telling a frame equal to the last one.
+  // What Update left to draw, for telling a frame equal to the last one: the
+  // quads are only ever rebuilt by Update, which counts each rebuilding.
   void AddTo(FrameFingerprint& f) const {
-    f.AddVector(quads_);
+    f.AddValue(rebuilt_);
     f.AddValue(highlight_);
   }
 
@@ -117,6 +119,7 @@ class WorldLabels {
   bool highlight_ = false;  // some bead's disc is dimmed: the lit ones get a ring
   float builtScale_ = 0;    // pixels per unit at the labels' middle when last laid out
   int relaid_ = 0;
+  uint64_t rebuilt_ = 0;  // times quads_ was rebuilt
   // The quads as drawn: each one's four corners, two triangles by index.
   std::vector<Quad> corners_;
   // The first wholeQuads_ quads fill whole, and are drawn by wholeProgram_, without the partial fill.
