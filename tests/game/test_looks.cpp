@@ -34,12 +34,6 @@ class LooksTest : public testing::PhoneSceneTest {
   }
   static Shop& shop() { return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<Shop>(); }
   static LookDresser& dresser() { return *shop().dresser; }
-  void TapButton(const std::string& name) {
-    Button* b = ButtonNamed(name);
-    ASSERT_NE(b, nullptr) << name << " is not shown";
-    Canvas::ForceUpdateCanvases(false);
-    Tap(b->GetComponent<RectTransform>()->GetScreenRect().center);
-  }
 };
 
 TEST_F(LooksTest, ATapOnAPriceBuysTheLookOnceTheCoinsReachItAndSavesTheTotalAtOnce) {

@@ -115,6 +115,18 @@ class MainSceneTest : public EngineTest {
     Step();
   }
 
+  // The middle of an object's rectangle on the screen, its layout brought up to date.
+  static Vector2 CentreOf(GameObject& g) {
+    Canvas::ForceUpdateCanvases(false);
+    return g.GetComponent<RectTransform>()->GetScreenRect().center;
+  }
+  // A tap on the middle of a shown button, through the pointer as a player makes it.
+  void TapButton(const std::string& name) {
+    Button* b = ButtonNamed(name);
+    ASSERT_NE(b, nullptr) << name << " is not shown";
+    Tap(CentreOf(b->gameObject()));
+  }
+
   static std::string LevelLabel() { return GameManager::UI()->levelTxt->text; }
   static std::string CoinLabel() { return GameManager::UI()->coinsTxt->text; }
   static std::string LevelName() {

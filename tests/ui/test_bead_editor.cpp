@@ -19,15 +19,6 @@ namespace {
 class BeadEditorTest : public testing::PhoneSceneTest {
  protected:
   static BeadEditor& Editor() { return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<BeadEditor>(); }
-  static Vector2 CentreOf(GameObject& g) {
-    Canvas::ForceUpdateCanvases(false);
-    return g.GetComponent<RectTransform>()->GetScreenRect().center;
-  }
-  void TapButton(const std::string& name) {
-    Button* b = ButtonNamed(name);
-    ASSERT_NE(b, nullptr) << name << " is not shown";
-    Tap(CentreOf(b->gameObject()));
-  }
   // The screen point of a cell's centre (screen y grows upwards, the grid's first row is its top).
   static Vector2 Cell(int column, int row) {
     Canvas::ForceUpdateCanvases(false);

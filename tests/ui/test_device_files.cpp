@@ -43,12 +43,6 @@ class DeviceFilesTest : public testing::MainSceneTest {
     engine.SetDeviceFiles(std::move(fake));
   }
   MovePanel& Panel() { return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<MovePanel>(); }
-  void TapButton(const std::string& name) {
-    Canvas::ForceUpdateCanvases(false);
-    Button* b = ButtonNamed(name);
-    ASSERT_NE(b, nullptr) << name << " is not shown";
-    Tap(b->GetComponent<RectTransform>()->GetScreenRect().center);
-  }
 };
 
 TEST_F(DeviceFilesTest, TheBackupOfferedRestoresElsewhereAfterSayingWhatItChanges) {

@@ -37,15 +37,6 @@ class GalleryTest : public testing::PhoneSceneTest {
   static Gallery& gallery() {
     return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->GetComponent<Gallery>();
   }
-  Vector2 CentreOf(GameObject& g) {
-    Canvas::ForceUpdateCanvases(false);
-    return g.GetComponent<RectTransform>()->GetScreenRect().center;
-  }
-  void TapButton(const std::string& name) {
-    Button* b = ButtonNamed(name);
-    ASSERT_NE(b, nullptr) << name << " is not shown";
-    Tap(CentreOf(b->gameObject()));
-  }
   // A press, a move of `dy` screen pixels over a few frames, a release.
   void Drag(Vector2 from, float dy) {
     InputSystem::Get().Press(from);

@@ -71,13 +71,10 @@ class PictureChooserTest : public testing::PhoneSceneTest {
   static PictureChooser& chooser() {
     return *GameManager::UI()->FindByScreen(UIScreen::MENU_PANEL)->gameObject().GetComponentInChildren<PictureChooser>(true);
   }
-  // A tap on the middle of a shown button, through the pointer as a player makes it.
-  void TapButton(const char* name) {
-    Canvas::ForceUpdateCanvases(false);
-    Button* b = ButtonNamed(name);
-    ASSERT_NE(b, nullptr) << name << " is not shown";
-    Tap(b->GetComponent<RectTransform>()->GetScreenRect().center);
-    Step();  // a scene the tap loaded starts
+  // The fixture's tap on a button, then the frame where a scene the tap loaded starts.
+  void TapButton(const std::string& name) {
+    MainSceneTest::TapButton(name);
+    Step();
   }
   static bool Shown(UIScreen s) {
     BaseScreen* p = GameManager::UI()->FindByScreen(s);

@@ -48,7 +48,6 @@ void TextSprites::BeginFrame() {
   pending_.clear();
   rowX_ = rowY_ = rowHeight_ = 0;
   full_ = cleared_ = false;
-  ++resets_;
 }
 
 bool TextSprites::Place(int width, int height, int& x, int& y) {
@@ -61,11 +60,15 @@ bool TextSprites::Place(int width, int height, int& x, int& y) {
   return true;
 }
 
-const TextSprites::Sprite* TextSprites::Use(const Key& key, ImVec2 from, ImVec2 to, Paint paint) {
-  if (!framebuffer_) return nullptr;
+const TextSprites::Sprite* TextSprites::Held(const Key& key) {
   seenNow_.insert(key);
-  if (auto it = sprites_.find(key); it != sprites_.end()) return &it->second;
-  if (full_ || !seenBefore_.count(key)) return nullptr;
+  const auto it = sprites_.find(key);
+  return it != sprites_.end() ? &it->second : nullptr;
+}
+
+const TextSprites::Sprite* TextSprites::Make(const Key& key, Layout layout) {
+  const ImVec2 from = layout.from, to = layout.to;
+  if (to.x < from.x || to.y < from.y) return nullptr;
   const ImVec2 margin{-std::floor(from.x), -std::floor(from.y)};
   const int width = static_cast<int>(margin.x + std::ceil(to.x));
   const int height = static_cast<int>(margin.y + std::ceil(to.y));
@@ -80,7 +83,7 @@ const TextSprites::Sprite* TextSprites::Use(const Key& key, ImVec2 from, ImVec2 
            {static_cast<float>(x + width) / w, 1 - static_cast<float>(y + height) / h},
            {static_cast<float>(width), static_cast<float>(height)},
            margin};
-  pending_.push_back({x, y, {static_cast<float>(x) + margin.x, static_cast<float>(y) + margin.y}, std::move(paint)});
+  pending_.push_back({{static_cast<float>(x) + margin.x, static_cast<float>(y) + margin.y}, std::move(layout.paint)});
   return &sprites_.emplace(key, s).first->second;
 }
 

@@ -52,23 +52,33 @@ class TextSprites {
 
   // Called at the start of each frame's UI.
   void BeginFrame();
-  // The sprite of `key`, the rectangle from `from` to `to` around the text's
-  // origin (pixels, y down; all that it draws), when it can be drawn from the
-  // texture this frame; null: draw the text itself.
-  const Sprite* Use(const Key& key, ImVec2 from, ImVec2 to, Paint paint);
+  // What a new sprite holds: the rectangle from `from` to `to` around the
+  // text's origin (pixels, y down; all that `paint` draws; from > to: nothing).
+  struct Layout {
+    ImVec2 from, to;
+    Paint paint;
+  };
+  // The sprite of `key`, when it can be drawn from the texture this frame;
+  // null: draw the text itself. `lay()` gives the Layout, and is called only
+  // when the sprite is made.
+  template <class Lay>
+  const Sprite* Use(const Key& key, Lay&& lay) {
+    if (!framebuffer_) return nullptr;
+    if (const Sprite* held = Held(key)) return held;
+    return !full_ && seenBefore_.count(key) ? Make(key, lay()) : nullptr;
+  }
   // Draws the sprites first used this frame into the texture, through
   // `render` (which paints a list into the bound framebuffer, `width` by
   // `height`, y down); then binds the window's framebuffer again.
   void Fill(const std::function<void(const ImDrawList&, int width, int height)>& render);
 
-  // How many sprites are held, and how many times the texture was started afresh.
-  size_t count() const { return sprites_.size(); }
-  int resets() const { return resets_; }
-
  private:
   struct KeyHash {
     size_t operator()(const Key& k) const;
   };
+  // The sprite held for `key`, or null; either way `key` is seen this frame.
+  const Sprite* Held(const Key& key);
+  const Sprite* Make(const Key& key, Layout layout);
   bool Place(int width, int height, int& x, int& y);
 
   static constexpr int kWidth = 2048, kHeight = 1024;
@@ -78,14 +88,12 @@ class TextSprites {
   // that is being animated) is drawn directly.
   std::unordered_set<Key, KeyHash> seenBefore_, seenNow_;
   struct Pending {
-    int x, y;
-    ImVec2 at;
+    ImVec2 at;  // the text's origin in the texture
     Paint paint;
   };
   std::vector<Pending> pending_;
   int rowX_ = 0, rowY_ = 0, rowHeight_ = 0;
   bool full_ = false, cleared_ = false;
-  int resets_ = 0;
 };
 
 }  // namespace bq::gfx

@@ -659,15 +659,17 @@ void UiPainter::PaintItem(const Item& it, ImDrawList& l, bool shadowText) {
       const float o = OutlineWidth(px);
       // Drawn once into a sprite, with the text's own colour; a fade scales the sprite.
       const ImU32 own = ToU32(t.color, 1);
-      const TextSprites::Paint paint = [font, px, own, edgeShare, text = t.text](ImDrawList& list, ImVec2 at) {
-        PaintOutlinedText(list, font, px, at, own, edgeShare, text.c_str());
+      // A new sprite holds the ink's box and the outline around it.
+      auto lay = [&] {
+        ImVec2 inkFrom{FLT_MAX, FLT_MAX}, inkTo{-FLT_MAX, -FLT_MAX};
+        InkBox(*font, px, t.text, inkFrom, inkTo);
+        return TextSprites::Layout{{inkFrom.x - o - 2, inkFrom.y - o - 2},
+                                   {inkTo.x + o + 2, inkTo.y + o * 1.6f + 2},
+                                   [font, px, own, edgeShare, text = t.text](ImDrawList& list, ImVec2 at) {
+                                     PaintOutlinedText(list, font, px, at, own, edgeShare, text.c_str());
+                                   }};
       };
-      // The ink's box, and the outline around it.
-      ImVec2 inkFrom{FLT_MAX, FLT_MAX}, inkTo{-FLT_MAX, -FLT_MAX};
-      InkBox(*font, px, t.text, inkFrom, inkTo);
-      if (inkTo.x < inkFrom.x) return;  // nothing to see
-      if (const TextSprites::Sprite* sprite = sprites_.Use({t.text, px, own}, {inkFrom.x - o - 2, inkFrom.y - o - 2},
-                                                           {inkTo.x + o + 2, inkTo.y + o * 1.6f + 2}, paint)) {
+      if (const TextSprites::Sprite* sprite = sprites_.Use({t.text, px, own}, lay)) {
         const ImVec2 at{std::floor(x) - sprite->margin.x, std::floor(y) - sprite->margin.y};
         const int fade = static_cast<int>(std::lround(Mathf::Clamp01(it.alpha) * 255));
         l.PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(sprites_.texture())));
